@@ -1,0 +1,46 @@
+# make run    build, make a demo directory and start the editor in it
+# make test   build and run every test (unit, end-to-end, fuzz smoke runs)
+# make bench  build and run the benchmarks
+# make fuzz   build the fuzz harnesses and run each for FUZZ_SECONDS
+BUILD      ?= build
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+SMOKE_SECONDS ?= 8
+PACKAGES = cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
+           libbenchmark-dev libpng-dev clang libclang-rt-14-dev xvfb xauth xdotool
+
+.PHONY: deps build run test bench fuzz fuzz-build fuzz-smoke clean
+
+deps:
+	@bash scripts/install-deps.sh $(PACKAGES)
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	rm -rf $(BUILD)/demo
+	$(BUILD)/vexlan-demo $(BUILD)/demo
+	cd $(BUILD)/demo && ../vexlan
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz-smoke
+
+bench: build
+	$(BUILD)/vexlan_bench
+
+fuzz-build: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DVEXLAN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(SMOKE_SECONDS)
+
+clean:
+	rm -rf $(BUILD) $(FUZZ_BUILD)

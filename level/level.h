@@ -1,0 +1,69 @@
+// Level files: the header and 100-slot directory, the three 128x128 planes
+// and their run-length packing, and the writing of a one-level file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+constexpr int kLevelSlots = 100;
+constexpr uint32_t kLevelHeaderBytes = 8;
+constexpr uint32_t kLevelDataStart = 6408; // 8 + 100 * 64
+constexpr int kPlaneSide = 128;
+constexpr int kPlaneCells = kPlaneSide * kPlaneSide;
+
+// One 64-byte directory slot, field for field as in the file.
+struct LevelSlot {
+  uint32_t used = 0;
+  uint32_t reserved = 0;
+  uint32_t rleTag = 0;
+  int32_t flags = 0;
+  uint32_t planeOffset[3] = {};
+  uint32_t planeLength[3] = {};
+  char name[24] = {};
+};
+
+void DecodeLevelSlot(std::span<const uint8_t, 64> bytes, LevelSlot& slot);
+void EncodeLevelSlot(const LevelSlot& slot, std::span<uint8_t, 64> bytes);
+
+struct LevelDirectory {
+  std::array<std::unique_ptr<LevelSlot>, kLevelSlots> slots; // none = empty slot
+};
+
+std::unique_ptr<LevelDirectory> NewLevelDirectory();
+void FreeLevelDirectory(std::unique_ptr<LevelDirectory>& directory);
+std::unique_ptr<LevelDirectory> ReadLevelDirectory(const char* fileName);
+
+// ---- Planes -----------------------------------------------------------------
+struct Plane {
+  std::array<uint16_t, kPlaneCells> cells{}; // cell (x, y) at y * 128 + x
+};
+
+struct LevelPlanes {
+  std::unique_ptr<Plane> walls;
+  std::unique_ptr<Plane> sprites;
+  std::unique_ptr<Plane> info;
+};
+
+struct PackedPlane {
+  uint32_t length = 0;        // always even
+  std::vector<uint8_t> bytes; // `length` bytes of little-endian words
+};
+
+std::unique_ptr<Plane> NewPlane();
+void FreePlane(std::unique_ptr<Plane>& plane);
+bool TagIsAbsent(const Plane& plane, uint16_t tag);
+std::unique_ptr<PackedPlane> PackPlane(const Plane& plane, uint16_t tag);
+std::unique_ptr<PackedPlane> NewPackedPlane(uint32_t length);
+void FreePackedPlane(std::unique_ptr<PackedPlane>& packed);
+// Unpacks packed words into a new plane; never writes past the plane nor
+// reads past `packed`.
+std::unique_ptr<Plane> UnpackPlane(std::span<const uint8_t> packed, uint32_t tag);
+std::unique_ptr<Plane> ReadPlane(const char* fileName, uint32_t offset, uint32_t length,
+                                 uint32_t tag);
+std::unique_ptr<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
+                                               const Plane& walls, const Plane& sprites,
+                                               const Plane& info);

@@ -1,0 +1,44 @@
+// Object catalogues: the definition file compiler and the compiled
+// catalogue files.
+//
+// Design notes:
+// - A catalogue is a chain of ObjectDef records in definition order, owned
+//   through `first`; ~ObjectDef unlinks its chain iteratively so that long
+//   catalogues do not recurse on release.
+// - `lookup` holds, sorted by id, the first object of every id; it is built
+//   once by BuildCatalogueIndex when a catalogue is complete, so that a
+//   look-up by id is a binary search and still finds the first object of
+//   that id in catalogue order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/gfx.h"
+
+struct ObjectDef {
+  uint16_t id = 0;
+  std::unique_ptr<Image> icon;     // 16x16, or none
+  std::optional<std::string> name; // or none
+  std::unique_ptr<ObjectDef> next;
+  ~ObjectDef();
+};
+
+struct ObjectCatalogue {
+  std::unique_ptr<ObjectDef> first;
+  std::vector<const ObjectDef*> lookup; // first object of each id, sorted by id
+};
+
+void FreeCatalogue(std::unique_ptr<ObjectCatalogue>& catalogue);
+void BuildCatalogueIndex(ObjectCatalogue& catalogue);
+
+// One quoted argument of a definition line starting at `position`; prints
+// the line and the message and returns false on a quoting error.
+bool ParseArgument(const std::string& line, size_t& position, std::string& argument);
+std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName);
+
+bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue);
+std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName);

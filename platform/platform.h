@@ -1,0 +1,75 @@
+// The platform layer: stand-ins for the DOS console and keyboard services,
+// the BIOS video modes, the VGA DAC, the mouse driver and the free-memory
+// figure. Everything above this folder reaches the machine only through
+// these functions.
+//
+// Design notes:
+// - Two backends implement this header: the host one (terminal + SDL2
+//   window, linked into the `vexlan` executable) and the script one (a
+//   headless stand-in that tests drive, see script.h). Which one a program
+//   uses is decided when it is linked.
+// - End of input (a closed pipe or terminal, a closed graphics window, an
+//   exhausted test script) is not an error: every further key read returns
+//   Escape (27) and InputEnded() turns true. Loops that would ask again after
+//   an Escape test InputEnded() so that the program ends as after Quit.
+// - Memory: every allocation made through operator new is counted
+//   (memory.cpp). FreeMemory() is a fixed budget taken once at the first call
+//   minus the bytes held now, so differences between two figures are exactly
+//   the bytes the program allocated in between. An allocation beyond the
+//   budget, or one that the system refuses, ends the process with exit
+//   code 203 after the terminal has been restored.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// ---- Text console -------------------------------------------------------
+void ConsoleClear();                      // clear screen, cursor top-left
+void ConsolePrint(std::string_view text); // print text at the cursor
+void ConsoleLineEnd();                    // cursor to the start of the next line
+void ConsoleBackspace();                  // cursor one column left, no erase
+void ConsoleColumn(int column);           // cursor to this column (1-based) of the current line
+
+// ---- Keyboard service ---------------------------------------------------
+// The same byte stream serves the text console and the graphics screens:
+// while graphics mode is on the bytes come from the graphics window,
+// otherwise from the terminal. An extended key is 0 followed by its PC scan
+// code.
+bool KeyWaiting();     // never blocks
+uint8_t ReadKeyByte(); // blocks until a byte is there
+bool InputEnded();     // true once the input source has ended (see notes)
+
+// ---- Video --------------------------------------------------------------
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
+
+// Mode 0x13 opens (or shows) the graphics window, mode 0x03 hides it.
+// Returns false when mode 0x13 cannot be entered (no display); the one-line
+// reason has then been printed on the console and the caller gives up.
+bool SetVideoMode(uint8_t mode);
+uint8_t* ScreenMemory(); // the 64,000-byte mode 13h screen, row after row
+// Loads DAC registers first..first+count-1 from 6-bit red, green, blue triples.
+void SetDacRegisters(int first, int count, const uint8_t* rgb);
+
+// ---- Mouse driver -------------------------------------------------------
+void MouseReset();    // function 0: pointer hidden, show count -1
+void MouseLightPen(); // function 0Dh
+void MouseShow();     // function 1: count + 1 (never above 0); shown at 0
+void MouseHide();     // function 2: count - 1
+struct MouseStatus {
+  uint16_t buttons; // bit 0 left, bit 1 right, bit 2 middle
+  uint16_t x;       // 0..639
+  uint16_t y;       // 0..199
+};
+MouseStatus MouseRead(); // function 3
+
+// ---- Memory and process -------------------------------------------------
+int32_t FreeMemory();             // bytes the program can still allocate
+int64_t AllocatedBytes();         // bytes held by operator new right now
+[[noreturn]] void ExitProgram(int code); // restores the console, ends the process
+[[noreturn]] void OutOfMemory();         // exit code 203
+
+} // namespace platform

@@ -1,0 +1,55 @@
+// Control of the script backend, for tests only. The backend is a headless
+// stand-in for the console, keyboard, video and mouse services.
+//
+// Input is one ordered queue of key bytes and mouse states:
+// - KeyWaiting() is true when the front item is a key byte.
+// - MouseRead() applies the front item when it is a mouse state, at most one
+//   mouse state per keyboard poll (KeyWaiting or ReadKeyByte), so that a
+//   loop that reads the mouse and then polls the keys once per pass sees one
+//   mouse state per pass. A KeyWaiting() call that finds an unread mouse
+//   state at the front applies it itself, so loops that never read the mouse
+//   still make progress.
+// - ReadKeyByte() applies mouse states until a key byte is at the front.
+// - When the queue is empty, the input has ended: KeyWaiting() is true and
+//   every key byte is 27 (Escape); InputEnded() is true.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace script {
+
+// Thrown by platform::ExitProgram in the script backend so that a test can
+// see the exit code of the code under test.
+struct ProgramExit {
+  int code;
+};
+
+void Reset(); // empty queues and transcript, text mode, DAC zero, count -1
+
+// Queue input.
+void PushKeys(std::string_view bytes); // each byte as typed ("\r" is Enter)
+void PushKey(uint8_t byte);
+void PushExtended(uint8_t scanCode); // 0, scanCode
+// A mouse state in screen pixels (x 0..319 is sent to the driver as 2x).
+void PushMouse(uint16_t buttons, int x, int y);
+void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y);
+size_t PendingInput(); // items left in the queue
+
+// Console transcript: printed text; line end "\n", clear "\f", backspace
+// "\b"; column placement pads with spaces from the tracked column.
+const std::string& Transcript();
+void ClearTranscript();
+
+// Video and mouse state.
+uint8_t VideoMode();              // 0x03 or 0x13
+const uint8_t* Screen();          // 64,000 bytes
+const uint8_t* Dac();             // 768 bytes of 6-bit values
+int ShowCount();                  // driver count: >= 0 means pointer shown
+void SetDisplayAvailable(bool available); // false: mode 13h fails
+int GraphicsEntries();            // times mode 13h was entered since Reset
+
+} // namespace script

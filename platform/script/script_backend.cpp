@@ -1,0 +1,202 @@
+// The script backend: a headless stand-in for the console, keyboard, video
+// and mouse services, driven by tests through script.h.
+#include <array>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "platform/script.h"
+
+namespace {
+
+struct Item {
+  bool isMouse = false;
+  uint8_t key = 0;
+  platform::MouseStatus mouse{};
+};
+
+struct ScriptState {
+  std::deque<Item> queue;
+  std::string transcript;
+  int column = 1; // 1-based column the console has reached
+  uint8_t mode = 0x03;
+  std::array<uint8_t, platform::kScreenBytes> screen{};
+  std::array<uint8_t, 768> dac{};
+  int showCount = -1;
+  bool displayAvailable = true;
+  int graphicsEntries = 0;
+  bool ended = false;
+  bool mouseTakenThisPoll = false;
+  platform::MouseStatus mouse{};
+};
+
+ScriptState& State() {
+  static ScriptState* state = new ScriptState();
+  return *state;
+}
+
+void ApplyFrontMouse() {
+  auto& s = State();
+  s.mouse = s.queue.front().mouse;
+  s.queue.pop_front();
+  s.mouseTakenThisPoll = true;
+}
+
+} // namespace
+
+namespace script {
+
+void Reset() {
+  auto& s = State();
+  s.queue.clear();
+  s.transcript.clear();
+  s.column = 1;
+  s.mode = 0x03;
+  s.screen.fill(0);
+  s.dac.fill(0);
+  s.showCount = -1;
+  s.displayAvailable = true;
+  s.graphicsEntries = 0;
+  s.ended = false;
+  s.mouseTakenThisPoll = false;
+  s.mouse = {};
+}
+
+void PushKeys(std::string_view bytes) {
+  for (char c : bytes) PushKey(static_cast<uint8_t>(c));
+}
+void PushKey(uint8_t byte) {
+  Item item;
+  item.key = byte;
+  State().queue.push_back(item);
+  State().ended = false;
+}
+void PushExtended(uint8_t scanCode) {
+  PushKey(0);
+  PushKey(scanCode);
+}
+void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y) {
+  Item item;
+  item.isMouse = true;
+  item.mouse = {buttons, driverX, y};
+  State().queue.push_back(item);
+  State().ended = false;
+}
+void PushMouse(uint16_t buttons, int x, int y) {
+  PushDriverMouse(buttons, static_cast<uint16_t>(x * 2), static_cast<uint16_t>(y));
+}
+size_t PendingInput() { return State().queue.size(); }
+
+const std::string& Transcript() { return State().transcript; }
+void ClearTranscript() { State().transcript.clear(); }
+
+uint8_t VideoMode() { return State().mode; }
+const uint8_t* Screen() { return State().screen.data(); }
+const uint8_t* Dac() { return State().dac.data(); }
+int ShowCount() { return State().showCount; }
+void SetDisplayAvailable(bool available) { State().displayAvailable = available; }
+int GraphicsEntries() { return State().graphicsEntries; }
+
+} // namespace script
+
+namespace platform {
+
+void ConsoleClear() {
+  State().transcript += '\f';
+  State().column = 1;
+}
+void ConsolePrint(std::string_view text) {
+  auto& s = State();
+  s.transcript += text;
+  for (char c : text) {
+    if (c == '\b') {
+      if (s.column > 1) --s.column;
+    } else {
+      ++s.column;
+    }
+  }
+}
+void ConsoleLineEnd() {
+  State().transcript += '\n';
+  State().column = 1;
+}
+void ConsoleBackspace() {
+  State().transcript += '\b';
+  if (State().column > 1) --State().column;
+}
+void ConsoleColumn(int column) {
+  auto& s = State();
+  while (s.column < column) {
+    s.transcript += ' ';
+    ++s.column;
+  }
+}
+
+bool KeyWaiting() {
+  auto& s = State();
+  if (!s.queue.empty() && s.queue.front().isMouse && !s.mouseTakenThisPoll) ApplyFrontMouse();
+  s.mouseTakenThisPoll = false;
+  if (s.queue.empty()) {
+    s.ended = true;
+    return true;
+  }
+  return !s.queue.front().isMouse;
+}
+
+uint8_t ReadKeyByte() {
+  auto& s = State();
+  s.mouseTakenThisPoll = false;
+  while (!s.queue.empty() && s.queue.front().isMouse) ApplyFrontMouse();
+  s.mouseTakenThisPoll = false;
+  if (s.queue.empty()) {
+    s.ended = true;
+    return 27;
+  }
+  const uint8_t key = s.queue.front().key;
+  s.queue.pop_front();
+  return key;
+}
+
+bool InputEnded() { return State().ended; }
+
+bool SetVideoMode(uint8_t mode) {
+  auto& s = State();
+  if (mode == 0x13) {
+    if (!s.displayAvailable) {
+      ConsolePrint("No graphics display available.");
+      ConsoleLineEnd();
+      return false;
+    }
+    ++s.graphicsEntries;
+    s.screen.fill(0);
+  }
+  s.mode = mode;
+  return true;
+}
+
+uint8_t* ScreenMemory() { return State().screen.data(); }
+
+void SetDacRegisters(int first, int count, const uint8_t* rgb) {
+  for (int i = 0; i < count * 3 && (first * 3 + i) < 768; ++i) State().dac[first * 3 + i] = rgb[i];
+}
+
+void MouseReset() { State().showCount = -1; }
+void MouseLightPen() {}
+void MouseShow() {
+  if (State().showCount < 0) ++State().showCount; // the driver never counts above shown
+}
+void MouseHide() { --State().showCount; }
+
+MouseStatus MouseRead() {
+  auto& s = State();
+  if (!s.queue.empty() && s.queue.front().isMouse && !s.mouseTakenThisPoll) ApplyFrontMouse();
+  return s.mouse;
+}
+
+void ExitProgram(int code) { throw script::ProgramExit{code}; }
+
+void OutOfMemory() { _exit(203); }
+
+} // namespace platform

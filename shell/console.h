@@ -1,0 +1,24 @@
+// Console operations of the shell: printing, line input with a default,
+// pausing, and abbreviated command words.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+void PrintText(std::string_view text);
+void PrintLine(std::string_view text); // text and a line end
+void PrintLineEnd();
+// "Error opening file '<name>'." and its reading and writing forms.
+void PrintOpenError(std::string_view fileName);
+void PrintReadError(std::string_view fileName);
+void PrintWriteError(std::string_view fileName);
+
+// The edited line, or none when Escape ended it.
+std::optional<std::string> AskLine(std::string_view prompt, const char* defaultText,
+                                   uint16_t maximum);
+uint8_t WaitKey(const char* message);
+bool MatchCommand(const char* input, const char* name);
+
+constexpr const char* kPressAnyKey = "Press any key to continue or ESC to abort...";

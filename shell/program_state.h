@@ -1,0 +1,28 @@
+// ProgramState: the one program-wide record of state that the shell, the
+// level commands, the WAD browser and the editor share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "level/level.h"
+#include "objects/objects.h"
+#include "shell/settings.h"
+#include "wad/wad.h"
+
+struct ProgramState {
+  int32_t startupFreeMemory = 0;
+  std::string defaultCommand; // at most 9 characters
+  Options options;
+  std::unique_ptr<WadDirectory> wadDirectory;
+  std::optional<std::string> OpenLevelFileName;
+  std::unique_ptr<LevelDirectory> OpenLevelDirectory;
+  LevelPlanes levelPlanes;
+  std::unique_ptr<ObjectCatalogue> wallCatalogue;
+  std::unique_ptr<ObjectCatalogue> spriteCatalogue;
+  std::unique_ptr<ObjectCatalogue> infoCatalogue;
+};
+
+extern ProgramState gProgram;

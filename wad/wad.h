@@ -1,0 +1,58 @@
+// The WAD file: its lump directory, the grouping of lumps by marker, and
+// the decoding of the five picture formats into images and icons.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "gfx/gfx.h"
+
+// ---- Directory ------------------------------------------------------------
+struct WadEntry {
+  int32_t offset = 0;
+  int32_t size = 0;
+  char name[9] = {}; // the 8 stored name bytes plus a NUL
+};
+
+struct WadDirectory {
+  int32_t count = 0;
+  std::vector<std::unique_ptr<WadEntry>> entries; // `count` slots, none until filled
+};
+
+constexpr int32_t kMaxWadEntries = 16382;
+
+std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName);
+std::unique_ptr<WadDirectory> NewWadDirectory(int32_t count);
+void FreeWadDirectory(std::unique_ptr<WadDirectory>& directory);
+// Index of the first entry of the program-wide directory with that name
+// (letters compared without case), or -1.
+int32_t FindLump(const char* name);
+// The lump's bytes, or none (cannot open, size 0, short read). Prints nothing.
+std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offset, int32_t size);
+
+// ---- Lump groups (program-wide directory) ---------------------------------
+enum class PictureKind { NoPicture, Wall, Floor, Sky, Shape, MaskedWall };
+
+int32_t FindGroupMarker(int32_t index);
+bool IsWallPicture(int32_t index);
+bool IsFloorPicture(int32_t index);
+bool IsSkyPicture(int32_t index);
+bool IsShapePicture(int32_t index);
+bool IsMaskedWallPicture(int32_t index);
+PictureKind ClassifyLump(int32_t index);
+
+// ---- Pictures ---------------------------------------------------------------
+std::unique_ptr<Image> ReadWallPicture(const char* fileName, int32_t offset, int32_t size);
+std::unique_ptr<Image> ReadFloorPicture(const char* fileName, int32_t offset, int32_t size);
+std::unique_ptr<Image> ReadSkyPicture(const char* fileName, int32_t offset, int32_t size);
+std::unique_ptr<Image> ReadShapePicture(const char* fileName, int32_t offset, int32_t size);
+std::unique_ptr<Image> ReadMaskedWallPicture(const char* fileName, int32_t offset, int32_t size);
+std::unique_ptr<Image> ReadLumpPicture(PictureKind kind, const char* fileName, int32_t offset,
+                                       int32_t size);
+// Decoding of lump bytes already in memory (the Read...Picture operations
+// read the lump and call this); none when the bytes do not form a picture.
+std::unique_ptr<Image> DecodePicture(PictureKind kind, std::span<const uint8_t> lump);
+std::unique_ptr<Image> MakeIcon(const Image& picture, int alignment);
