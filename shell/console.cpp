@@ -1,0 +1,92 @@
+// Console operations of the shell.
+#include "shell/console.h"
+
+#include <string>
+
+#include "platform/platform.h"
+
+void PrintText(std::string_view text) { platform::ConsolePrint(text); }
+
+void PrintLine(std::string_view text) {
+  platform::ConsolePrint(text);
+  platform::ConsoleLineEnd();
+}
+
+void PrintLineEnd() { platform::ConsoleLineEnd(); }
+
+namespace {
+void PrintFileError(std::string_view lead, std::string_view fileName) {
+  std::string line(lead);
+  line += fileName;
+  line += "'.";
+  PrintLine(line);
+}
+} // namespace
+
+void PrintOpenError(std::string_view fileName) { PrintFileError("Error opening file '", fileName); }
+void PrintReadError(std::string_view fileName) {
+  PrintFileError("Error reading from file '", fileName);
+}
+void PrintWriteError(std::string_view fileName) {
+  PrintFileError("Error writing to file '", fileName);
+}
+
+std::optional<std::string> AskLine(std::string_view prompt, const char* defaultText,
+                                   uint16_t maximum) {
+  std::string buffer;
+  std::string shown(prompt);
+  if (defaultText != nullptr) {
+    shown += " <";
+    shown += defaultText;
+    shown += ">: ";
+  } else {
+    shown += ": ";
+  }
+  PrintText(shown);
+  for (;;) {
+    const uint8_t key = platform::ReadKeyByte();
+    if (key == 0) {
+      platform::ReadKeyByte(); // the scan code of an extended key
+    } else if (key == 8) {
+      if (!buffer.empty()) {
+        buffer.pop_back();
+        platform::ConsoleBackspace();
+        PrintText(" ");
+        platform::ConsoleBackspace();
+      }
+    } else if (key == 13) {
+      if (buffer.empty() && defaultText != nullptr) buffer = defaultText;
+      PrintLineEnd();
+      return buffer;
+    } else if (key == 27) {
+      PrintLineEnd();
+      return std::nullopt;
+    } else if (key >= 32) {
+      if (buffer.size() < maximum) {
+        buffer.push_back(static_cast<char>(key));
+        PrintText(std::string_view(&buffer.back(), 1));
+      }
+    }
+  }
+}
+
+uint8_t WaitKey(const char* message) {
+  if (message != nullptr) PrintLine(message);
+  const uint8_t key = platform::ReadKeyByte();
+  if (key == 0) {
+    platform::ReadKeyByte();
+    return 0;
+  }
+  return key;
+}
+
+bool MatchCommand(const char* input, const char* name) {
+  auto upper = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
+  size_t i = 0;
+  for (; input[i] != '\0'; ++i) {
+    if (name[i] == '\0') return false;
+    if (upper(static_cast<unsigned char>(input[i])) != upper(static_cast<unsigned char>(name[i])))
+      return false;
+  }
+  return !(name[i] >= 'A' && name[i] <= 'Z');
+}
