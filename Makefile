@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 8
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
-           libbenchmark-dev libpng-dev clang libclang-rt-14-dev xvfb xauth xdotool
+           libbenchmark-dev libpng-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps python3
 
 .PHONY: deps build run test bench fuzz fuzz-build fuzz-smoke clean
 
