@@ -17,9 +17,20 @@ struct WadEntry {
   char name[9] = {}; // the 8 stored name bytes plus a NUL
 };
 
+// One entry of the look-up index: the upper-cased name bytes packed into 64
+// bits (NUL-padded), and the entry's index.
+struct WadNameKey {
+  uint64_t name = 0;
+  int32_t index = 0;
+};
+
 struct WadDirectory {
   int32_t count = 0;
   std::vector<std::unique_ptr<WadEntry>> entries; // `count` slots, none until filled
+  // Sorted by (name, index); built by the first FindLump on this directory,
+  // so the entries must be filled in before names are looked up.
+  std::vector<WadNameKey> nameIndex;
+  bool nameIndexBuilt = false;
 };
 
 constexpr int32_t kMaxWadEntries = 16382;

@@ -1,0 +1,98 @@
+// Lump groups: every zero-size entry starts a group named by it, and the
+// picture kind of a lump follows from its group's marker and, for a few
+// lumps, from its own size and name. Names are compared case-sensitively.
+//
+// Indexes outside the directory (and entries not filled in) belong to no
+// group and are no picture.
+#include <cstring>
+#include <initializer_list>
+
+#include "shell/program_state.h"
+#include "wad/wad.h"
+
+namespace {
+
+const WadEntry* EntryAt(int32_t index) {
+  const WadDirectory* directory = gProgram.wadDirectory.get();
+  if (directory == nullptr || index < 0 || index >= directory->count ||
+      static_cast<size_t>(index) >= directory->entries.size())
+    return nullptr;
+  return directory->entries[static_cast<size_t>(index)].get();
+}
+
+bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
+
+bool IsAnyOf(const char* name, std::initializer_list<const char*> wanted) {
+  for (const char* w : wanted)
+    if (Is(name, w)) return true;
+  return false;
+}
+
+// What the five tests look at: the group marker's name M, the lump's size S
+// and name N. None when the lump belongs to no group.
+struct LumpFacts {
+  const char* marker;
+  int32_t size;
+  const char* name;
+};
+
+std::optional<LumpFacts> FactsOf(int32_t index) {
+  const WadEntry* entry = EntryAt(index);
+  if (entry == nullptr) return std::nullopt;
+  const int32_t m = FindGroupMarker(index);
+  if (m < 0) return std::nullopt;
+  return LumpFacts{EntryAt(m)->name, entry->size, entry->name};
+}
+
+} // namespace
+
+int32_t FindGroupMarker(int32_t index) {
+  if (EntryAt(index) == nullptr) return -1;
+  for (int32_t k = index; k >= 0; --k) {
+    const WadEntry* entry = EntryAt(k);
+    if (entry != nullptr && entry->size == 0) return k;
+  }
+  return -1;
+}
+
+bool IsWallPicture(int32_t index) {
+  const auto f = FactsOf(index);
+  if (!f) return false;
+  return IsAnyOf(f->marker, {"WALLSTRT", "ANIMSTRT", "ABVWSTRT", "ELEVSTRT", "SIDESTRT"}) ||
+         (Is(f->marker, "EXITSTRT") && f->size == 4096) ||
+         (Is(f->marker, "DOORSTRT") && f->size == 4096 && !Is(f->name, "SDOOR4A"));
+}
+
+bool IsFloorPicture(int32_t index) {
+  const auto f = FactsOf(index);
+  return f && Is(f->marker, "UPDNSTRT");
+}
+
+bool IsSkyPicture(int32_t index) {
+  const auto f = FactsOf(index);
+  return f && Is(f->marker, "SKYSTART");
+}
+
+bool IsShapePicture(int32_t index) {
+  const auto f = FactsOf(index);
+  if (!f) return false;
+  return IsAnyOf(f->marker, {"ABVMSTRT", "GUNSTART", "SHAPSTRT"}) ||
+         (Is(f->marker, "DOORSTRT") && f->size != 4096) ||
+         IsAnyOf(f->name, {"SDOOR4A", "HSWITCH3", "HSWTICH4"});
+}
+
+bool IsMaskedWallPicture(int32_t index) {
+  const auto f = FactsOf(index);
+  if (!f) return false;
+  return Is(f->marker, "MASKSTRT") || (Is(f->marker, "EXITSTRT") && f->size != 4096) ||
+         (Is(f->marker, "HMSKSTRT") && !IsAnyOf(f->name, {"HSWITCH", "HSWTICH4"}));
+}
+
+PictureKind ClassifyLump(int32_t index) {
+  if (IsWallPicture(index)) return PictureKind::Wall;
+  if (IsFloorPicture(index)) return PictureKind::Floor;
+  if (IsSkyPicture(index)) return PictureKind::Sky;
+  if (IsShapePicture(index)) return PictureKind::Shape;
+  if (IsMaskedWallPicture(index)) return PictureKind::MaskedWall;
+  return PictureKind::NoPicture;
+}

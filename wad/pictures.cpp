@@ -1,0 +1,167 @@
+// The five picture formats of the WAD, decoded into images, and the 16x16
+// icon made from a decoded picture.
+//
+// Pictures are stored column by column; images hold their pixels row after
+// row. Decoding reads only inside the lump's bytes: a lump too short for
+// its format, or a column offset or post that points past the lump's end,
+// gives none, as does a post that runs past the picture's height and a
+// shape or masked wall of kMaxPicturePixels pixels or more.
+#include <cstddef>
+
+#include "wad/wad.h"
+
+namespace {
+
+constexpr uint32_t kMaxPicturePixels = 65532;
+constexpr uint8_t kEndOfColumn = 255;
+constexpr uint8_t kFillRun = 254;
+constexpr uint8_t kFillColour = 32;
+
+uint16_t GetU16(std::span<const uint8_t> bytes, size_t at) {
+  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+void SetPixel(Image& image, uint32_t x, uint32_t y, uint8_t value) {
+  image.pixels[static_cast<size_t>(y) * image.width + x] = value;
+}
+
+// Wall, floor and sky: every pixel (x, y) is byte start + columnHeight*x + y.
+std::unique_ptr<Image> DecodeColumns(std::span<const uint8_t> lump, uint16_t width, uint16_t height,
+                                     size_t start) {
+  if (lump.size() < start + static_cast<size_t>(width) * height) return nullptr;
+  auto image = NewImage(width, height);
+  if (!image) return nullptr;
+  for (uint32_t x = 0; x < width; ++x)
+    for (uint32_t y = 0; y < height; ++y) SetPixel(*image, x, y, lump[start + x * height + y]);
+  return image;
+}
+
+// Shapes (column offsets from byte 10) and masked walls (from byte 12, with
+// fill runs).
+std::unique_ptr<Image> DecodePosts(std::span<const uint8_t> lump, bool masked) {
+  const size_t table = masked ? 12 : 10;
+  if (lump.size() < 6) return nullptr;
+  const uint16_t width = GetU16(lump, 2);
+  const uint16_t height = GetU16(lump, 4);
+  if (static_cast<uint32_t>(width) * height >= kMaxPicturePixels) return nullptr;
+  if (lump.size() < table + 2 * static_cast<size_t>(width)) return nullptr;
+  auto image = NewImage(width, height);
+  if (!image) return nullptr;
+  const size_t size = lump.size();
+  for (uint32_t x = 0; x < width; ++x) {
+    size_t p = GetU16(lump, table + 2 * x);
+    for (;;) {
+      if (p >= size) return nullptr;
+      const uint8_t top = lump[p];
+      if (top == kEndOfColumn) break;
+      if (p + 1 >= size) return nullptr;
+      const uint8_t length = lump[p + 1];
+      if (static_cast<uint32_t>(top) + length > height) return nullptr;
+      if (masked) {
+        if (p + 2 >= size) return nullptr;
+        if (lump[p + 2] == kFillRun) {
+          for (uint32_t k = 0; k < length; ++k) SetPixel(*image, x, top + k, kFillColour);
+          p += 3;
+          continue;
+        }
+      }
+      if (p + 2 + length > size) return nullptr;
+      for (uint32_t k = 0; k < length; ++k) SetPixel(*image, x, top + k, lump[p + 2 + k]);
+      p += 2 + length;
+    }
+  }
+  return image;
+}
+
+std::unique_ptr<Image> ReadAndDecode(PictureKind kind, const char* fileName, int32_t offset,
+                                     int32_t size) {
+  const auto lump = ReadLump(fileName, offset, size);
+  if (!lump) return nullptr;
+  return DecodePicture(kind, *lump);
+}
+
+} // namespace
+
+std::unique_ptr<Image> DecodePicture(PictureKind kind, std::span<const uint8_t> lump) {
+  switch (kind) {
+    case PictureKind::Wall:
+      return DecodeColumns(lump, 64, 64, 0);
+    case PictureKind::Floor:
+      return DecodeColumns(lump, 128, 128, 8);
+    case PictureKind::Sky:
+      return DecodeColumns(lump, 256, 200, 0);
+    case PictureKind::Shape:
+      return DecodePosts(lump, false);
+    case PictureKind::MaskedWall:
+      return DecodePosts(lump, true);
+    case PictureKind::NoPicture:
+      break;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<Image> ReadWallPicture(const char* fileName, int32_t offset, int32_t size) {
+  return ReadAndDecode(PictureKind::Wall, fileName, offset, size);
+}
+std::unique_ptr<Image> ReadFloorPicture(const char* fileName, int32_t offset, int32_t size) {
+  return ReadAndDecode(PictureKind::Floor, fileName, offset, size);
+}
+std::unique_ptr<Image> ReadSkyPicture(const char* fileName, int32_t offset, int32_t size) {
+  return ReadAndDecode(PictureKind::Sky, fileName, offset, size);
+}
+std::unique_ptr<Image> ReadShapePicture(const char* fileName, int32_t offset, int32_t size) {
+  return ReadAndDecode(PictureKind::Shape, fileName, offset, size);
+}
+std::unique_ptr<Image> ReadMaskedWallPicture(const char* fileName, int32_t offset, int32_t size) {
+  return ReadAndDecode(PictureKind::MaskedWall, fileName, offset, size);
+}
+
+std::unique_ptr<Image> ReadLumpPicture(PictureKind kind, const char* fileName, int32_t offset,
+                                       int32_t size) {
+  switch (kind) {
+    case PictureKind::Wall:
+      return ReadWallPicture(fileName, offset, size);
+    case PictureKind::Floor:
+      return ReadFloorPicture(fileName, offset, size);
+    case PictureKind::Sky:
+      return ReadSkyPicture(fileName, offset, size);
+    case PictureKind::Shape:
+      return ReadShapePicture(fileName, offset, size);
+    case PictureKind::MaskedWall:
+      return ReadMaskedWallPicture(fileName, offset, size);
+    case PictureKind::NoPicture:
+      break;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<Image> MakeIcon(const Image& picture, int alignment) {
+  auto icon = NewImage(16, 16);
+  if (!icon) return nullptr;
+  const uint32_t w = picture.width;
+  const uint32_t h = picture.height;
+  // A picture whose pixel block does not match its size is not sampled.
+  if (picture.pixels.size() < static_cast<size_t>(w) * h) return icon;
+  const bool top = alignment == 1;
+  auto sample = [&](uint32_t px, uint32_t py) { return picture.pixels[py * w + px]; };
+  if (w == 64 && h == 64) {
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 16; ++x) SetPixel(*icon, x, y, sample(4 * x, 4 * y));
+  } else if (w == 64 && h == 44) {
+    const uint32_t r = top ? 0 : 5;
+    for (uint32_t y = 0; y < 11; ++y)
+      for (uint32_t x = 0; x < 16; ++x) SetPixel(*icon, x, y + r, sample(4 * x, 4 * y));
+  } else if (w <= 128 && h <= 128) {
+    const uint32_t columns = (16 * w) / 128;
+    const uint32_t rows = (16 * h) / 128;
+    const uint32_t s = (16 * (128 - w)) / 256;
+    const uint32_t r = top ? 0 : (16 * (128 - h)) / 128;
+    for (uint32_t y = 0; y < rows; ++y)
+      for (uint32_t x = 0; x < columns; ++x) SetPixel(*icon, x + s, y + r, sample(8 * x, 8 * y));
+  } else if (w == 256 && h == 200) {
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 16; ++x)
+        SetPixel(*icon, x, y, sample((200 * x) / 16, (200 * y) / 16));
+  }
+  return icon;
+}

@@ -1,0 +1,148 @@
+// The Wads command: a sub-prompt that lists the WAD's entry names on the
+// console or shows the entries' pictures one at a time in graphics mode.
+#include "wad/wad_browser.h"
+
+#include <algorithm>
+#include <string>
+
+#include "gfx/gfx.h"
+#include "gfx/input.h"
+#include "platform/platform.h"
+#include "shell/console.h"
+#include "shell/program_state.h"
+#include "wad/wad.h"
+
+namespace {
+
+constexpr int32_t kNamesPerRow = 5;
+constexpr int32_t kColumnWidth = 16;
+constexpr int32_t kNamesPerPage = 115; // 23 full rows
+constexpr int32_t kPageStep = 16;
+constexpr int16_t kTextRow = 191;
+
+int32_t EntryCount() {
+  const WadDirectory* directory = gProgram.wadDirectory.get();
+  if (directory == nullptr) return 0;
+  return std::clamp<int32_t>(directory->count, 0, static_cast<int32_t>(directory->entries.size()));
+}
+
+const WadEntry* Entry(int32_t index) {
+  return gProgram.wadDirectory->entries[static_cast<size_t>(index)].get();
+}
+
+// Clears the screen and draws entry `index`: its picture and size when it
+// has one, and its name at the bottom left. With no entries the screen
+// stays black.
+void DrawEntry(int32_t index) {
+  ClearScreen(0);
+  if (index >= EntryCount()) return;
+  const WadEntry* entry = Entry(index);
+  if (entry == nullptr) return;
+  const PictureKind kind = ClassifyLump(index);
+  if (kind != PictureKind::NoPicture) {
+    auto picture =
+        ReadLumpPicture(kind, gProgram.options.WadFilename.c_str(), entry->offset, entry->size);
+    if (picture) {
+      DrawImage(0, 0, picture.get());
+      DrawText(160, kTextRow, std::to_string(picture->width).c_str());
+      DrawText(208, kTextRow, "x");
+      DrawText(224, kTextRow, std::to_string(picture->height).c_str());
+      FreeImage(picture);
+    }
+  }
+  DrawText(0, kTextRow, entry->name);
+}
+
+// The new index after a movement key, kept inside 0 .. count - 1 (0 when
+// there are no entries).
+int32_t Move(int32_t index, int32_t step) {
+  const int32_t last = std::max(EntryCount() - 1, 0);
+  return std::clamp(index + step, 0, last);
+}
+
+} // namespace
+
+void WadsCommand() {
+  gProgram.defaultCommand = "Wads";
+  for (;;) {
+    const auto line = AskLine("Wads List/View/Exit", "Exit", 8);
+    if (!line) {
+      // Escape asks again, unless the input has ended for good.
+      if (platform::InputEnded()) return;
+      continue;
+    }
+    if (MatchCommand(line->c_str(), "List")) {
+      ListWadEntries();
+    } else if (MatchCommand(line->c_str(), "View")) {
+      ViewWadEntries();
+    } else if (MatchCommand(line->c_str(), "Exit")) {
+      return;
+    } else {
+      PrintLine("Unknown command '" + *line + "'.");
+    }
+  }
+}
+
+void ListWadEntries() {
+  const int32_t count = EntryCount();
+  int32_t i = 0;
+  while (i < count) {
+    platform::ConsoleColumn((i % kNamesPerRow) * kColumnWidth + 1);
+    const WadEntry* entry = Entry(i);
+    if (entry != nullptr) PrintText(entry->name);
+    if (i % kNamesPerRow == kNamesPerRow - 1) PrintLineEnd();
+    ++i;
+    if (i % kNamesPerPage == 0 && WaitKey(kPressAnyKey) == kKeyEscape) break;
+  }
+  PrintLineEnd();
+  PrintLine(std::to_string(i) + " entries listed.");
+}
+
+void ViewWadEntries() {
+  if (!EnterGraphics()) return;
+  auto palette = LoadPalette("vexlan.pal");
+  SetPalette(palette.get());
+  auto font = LoadFont("vexlan.fon");
+  SelectFont(font.get());
+
+  int32_t index = 0;
+  bool redraw = true;
+  bool done = false;
+  while (!done) {
+    if (redraw) {
+      DrawEntry(index);
+      redraw = false;
+    }
+    switch (PollKey()) {
+      case kKeyUp:
+        index = Move(index, -1);
+        redraw = true;
+        break;
+      case kKeyDown:
+        index = Move(index, 1);
+        redraw = true;
+        break;
+      case kKeyPgUp:
+        index = Move(index, -kPageStep);
+        redraw = true;
+        break;
+      case kKeyPgDn:
+        index = Move(index, kPageStep);
+        redraw = true;
+        break;
+      case kKeyEscape:
+        done = true;
+        break;
+      default:
+        break;
+    }
+    // Once the input has ended every key reads as Escape; leave for sure.
+    if (platform::InputEnded()) done = true;
+  }
+
+  SelectFont(nullptr);
+  FreeFont(font);
+  SetPalette(nullptr);
+  FreePalette(palette);
+  LeaveGraphics();
+}

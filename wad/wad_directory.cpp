@@ -1,0 +1,149 @@
+// The WAD header and lump directory, look-up of lumps by name and reading
+// of one lump's bytes.
+//
+// Notes on the choices made here:
+// - A header whose entry count is negative or above kMaxWadEntries is
+//   refused with "Invalid file format.", like a wrong identification.
+// - ReadLump reads lumps of any size whole (our buffers are not limited to
+//   16 bits). A lump that does not lie wholly inside the file, or has a
+//   negative offset or size, gives none before anything is allocated, so a
+//   damaged size field cannot ask for gigabytes.
+// - FindLump keeps a sorted index of upper-cased names in the directory
+//   itself; the first look-up builds it. Its result is that of a scan in
+//   directory order: the lowest index whose name matches.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "shell/console.h"
+#include "shell/program_state.h"
+#include "wad/wad.h"
+
+namespace {
+
+// Closes the file on every path.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File OpenForReading(const char* fileName) { return File(std::fopen(fileName, "rb")); }
+
+int32_t GetI32(const uint8_t* bytes) {
+  const uint32_t value = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                         (static_cast<uint32_t>(bytes[2]) << 16) |
+                         (static_cast<uint32_t>(bytes[3]) << 24);
+  return static_cast<int32_t>(value);
+}
+
+bool ReadExactly(std::FILE* file, uint8_t* into, size_t count) {
+  return std::fread(into, 1, count, file) == count;
+}
+
+constexpr uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+// The name as a key: bytes up to the first NUL (at most 8), upper-cased,
+// NUL-padded. None for names longer than 8 characters, which no entry has.
+std::optional<uint64_t> NameKey(const char* name) {
+  uint64_t key = 0;
+  for (int i = 0; i < 8; ++i) {
+    const auto c = static_cast<uint8_t>(name[i]);
+    if (c == 0) return key;
+    key |= static_cast<uint64_t>(Upper(c)) << (8 * (7 - i));
+  }
+  if (name[8] != '\0') return std::nullopt;
+  return key;
+}
+
+void BuildNameIndex(WadDirectory& directory) {
+  directory.nameIndex.clear();
+  const int32_t count =
+      std::min<int32_t>(directory.count, static_cast<int32_t>(directory.entries.size()));
+  directory.nameIndex.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t k = 0; k < count; ++k) {
+    const WadEntry* entry = directory.entries[static_cast<size_t>(k)].get();
+    if (entry == nullptr) continue;
+    directory.nameIndex.push_back({*NameKey(entry->name), k});
+  }
+  std::sort(directory.nameIndex.begin(), directory.nameIndex.end(),
+            [](const WadNameKey& a, const WadNameKey& b) {
+              return a.name != b.name ? a.name < b.name : a.index < b.index;
+            });
+  directory.nameIndexBuilt = true;
+}
+
+} // namespace
+
+std::unique_ptr<WadDirectory> NewWadDirectory(int32_t count) {
+  auto directory = std::make_unique<WadDirectory>();
+  directory->count = count;
+  directory->entries.resize(static_cast<size_t>(std::max(count, 0)));
+  return directory;
+}
+
+void FreeWadDirectory(std::unique_ptr<WadDirectory>& directory) { directory.reset(); }
+
+std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName) {
+  File file = OpenForReading(fileName);
+  if (!file) {
+    PrintOpenError(fileName);
+    return nullptr;
+  }
+  uint8_t header[12];
+  if (!ReadExactly(file.get(), header, sizeof header)) {
+    PrintReadError(fileName);
+    return nullptr;
+  }
+  const int32_t count = GetI32(header + 4);
+  const int32_t position = GetI32(header + 8);
+  if (std::memcmp(header, "IWAD", 4) != 0 || count < 0 || count > kMaxWadEntries) {
+    PrintLine("Invalid file format.");
+    return nullptr;
+  }
+  // A failed move shows up as a failed read of the first entry.
+  const bool moved = position >= 0 && std::fseek(file.get(), position, SEEK_SET) == 0;
+  auto directory = NewWadDirectory(count);
+  for (int32_t k = 0; k < count; ++k) {
+    auto& entry = directory->entries[static_cast<size_t>(k)];
+    entry = std::make_unique<WadEntry>();
+    uint8_t bytes[16];
+    if (!moved || !ReadExactly(file.get(), bytes, sizeof bytes)) {
+      PrintReadError(fileName);
+      FreeWadDirectory(directory);
+      return nullptr;
+    }
+    entry->offset = GetI32(bytes);
+    entry->size = GetI32(bytes + 4);
+    std::memcpy(entry->name, bytes + 8, 8);
+    entry->name[8] = '\0';
+  }
+  return directory;
+}
+
+int32_t FindLump(const char* name) {
+  WadDirectory* directory = gProgram.wadDirectory.get();
+  if (directory == nullptr || name == nullptr) return -1;
+  if (!directory->nameIndexBuilt) BuildNameIndex(*directory);
+  const auto key = NameKey(name);
+  if (!key) return -1;
+  const auto& index = directory->nameIndex;
+  const auto found =
+      std::lower_bound(index.begin(), index.end(), *key,
+                       [](const WadNameKey& item, uint64_t wanted) { return item.name < wanted; });
+  if (found == index.end() || found->name != *key) return -1;
+  return found->index;
+}
+
+std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offset, int32_t size) {
+  File file = OpenForReading(fileName);
+  if (!file) return std::nullopt;
+  if (size <= 0 || offset < 0) return std::nullopt;
+  // The lump must lie inside the file; checked before the block is made.
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
+  const long length = std::ftell(file.get());
+  if (length < 0 || static_cast<int64_t>(offset) + size > length) return std::nullopt;
+  if (std::fseek(file.get(), offset, SEEK_SET) != 0) return std::nullopt;
+  std::vector<uint8_t> block(static_cast<size_t>(size));
+  if (!ReadExactly(file.get(), block.data(), block.size())) return std::nullopt;
+  return block;
+}
