@@ -1,0 +1,221 @@
+// Reading the WAD directory, looking lumps up by name and reading lumps.
+#include <gtest/gtest.h>
+#include <strings.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "platform/script.h"
+#include "tests/wad/wad_fixture.h"
+
+namespace {
+
+using testing_support::PutU32;
+using testing_support::WriteFile;
+using wad_fixture::BuildWad;
+using wad_fixture::Lump;
+using wad_fixture::SetDirectory;
+
+class WadDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing_support::ResetAll(); }
+  testing_support::TempDir dir;
+};
+
+std::vector<uint8_t> Header(const char* id, uint32_t count, uint32_t position) {
+  std::vector<uint8_t> out(id, id + 4);
+  PutU32(out, count);
+  PutU32(out, position);
+  return out;
+}
+
+struct BadFileCase {
+  const char* what;
+  std::vector<uint8_t> bytes;
+  const char* line; // printed line, without the line end
+};
+
+TEST_F(WadDirectoryTest, RefusesBadFilesWithOneLine) {
+  std::vector<uint8_t> oneEntryShort = Header("IWAD", 2, 12);
+  oneEntryShort.resize(12 + 16 + 15, 'A'); // the second entry ends a byte early
+  const std::vector<BadFileCase> cases = {
+      {"empty file", {}, "Error reading from file 'test.wad'."},
+      {"11 bytes, not an id", std::vector<uint8_t>(11, 'X'), "Error reading from file 'test.wad'."},
+      {"wrong id", Header("PWAD", 0, 12), "Invalid file format."},
+      {"id in lower case", Header("iwad", 0, 12), "Invalid file format."},
+      {"negative count", Header("IWAD", 0xFFFFFFFF, 12), "Invalid file format."},
+      {"most negative count", Header("IWAD", 0x80000000, 12), "Invalid file format."},
+      {"count above the table", Header("IWAD", 16383, 12), "Invalid file format."},
+      {"largest count, directory missing", Header("IWAD", 16382, 12),
+       "Error reading from file 'test.wad'."},
+      {"directory past the end", Header("IWAD", 1, 5000), "Error reading from file 'test.wad'."},
+      {"negative directory position", Header("IWAD", 1, 0xFFFFFFF0),
+       "Error reading from file 'test.wad'."},
+      {"file ends inside an entry", oneEntryShort, "Error reading from file 'test.wad'."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    script::ClearTranscript();
+    WriteFile("test.wad", c.bytes);
+    EXPECT_EQ(ReadWadDirectory("test.wad"), nullptr);
+    EXPECT_EQ(script::Transcript(), std::string(c.line) + "\n");
+  }
+}
+
+TEST_F(WadDirectoryTest, MissingFileGivesOpenError) {
+  EXPECT_EQ(ReadWadDirectory("absent.wad"), nullptr);
+  EXPECT_EQ(script::Transcript(), "Error opening file 'absent.wad'.\n");
+}
+
+TEST_F(WadDirectoryTest, CountZeroGivesEmptyDirectoryWhereverItPoints) {
+  WriteFile("test.wad", Header("IWAD", 0, 99999));
+  auto directory = ReadWadDirectory("test.wad");
+  ASSERT_NE(directory, nullptr);
+  EXPECT_EQ(directory->count, 0);
+  EXPECT_EQ(script::Transcript(), "");
+  gProgram.wadDirectory = std::move(directory);
+  EXPECT_EQ(FindLump("WALLSTRT"), -1);
+  EXPECT_EQ(FindLump(""), -1);
+}
+
+TEST_F(WadDirectoryTest, ReadsEntriesLittleEndianWithNamesAsStored) {
+  // Directory at offset 12, entries written by hand.
+  std::vector<uint8_t> file = Header("IWAD", 3, 12);
+  auto entry = [&](uint32_t offset, uint32_t size, const char(&name)[9]) {
+    PutU32(file, offset);
+    PutU32(file, size);
+    file.insert(file.end(), name, name + 8);
+  };
+  entry(0x01020304, 0xFFFFFFFE, "WALLSTRT");
+  entry(0x00000010, 0x00001000, "Door\0\0\0\0");
+  entry(0, 0, "AB\0CDEFG"); // bytes after a NUL are not part of the name
+  WriteFile("test.wad", file);
+  auto directory = ReadWadDirectory("test.wad");
+  ASSERT_NE(directory, nullptr);
+  ASSERT_EQ(directory->count, 3);
+  ASSERT_EQ(directory->entries.size(), 3u);
+  EXPECT_EQ(directory->entries[0]->offset, 0x01020304);
+  EXPECT_EQ(directory->entries[0]->size, -2);
+  EXPECT_STREQ(directory->entries[0]->name, "WALLSTRT");
+  EXPECT_EQ(directory->entries[1]->offset, 16);
+  EXPECT_EQ(directory->entries[1]->size, 4096);
+  EXPECT_STREQ(directory->entries[1]->name, "Door");
+  EXPECT_STREQ(directory->entries[2]->name, "AB");
+  EXPECT_EQ(script::Transcript(), "");
+
+  gProgram.wadDirectory = std::move(directory);
+  EXPECT_EQ(FindLump("door"), 1);
+  EXPECT_EQ(FindLump("ab"), 2);
+  EXPECT_EQ(FindLump("ABCDEFG"), -1);
+}
+
+TEST_F(WadDirectoryTest, FreeAcceptsNoneAndPartlyFilledDirectories) {
+  std::unique_ptr<WadDirectory> none;
+  FreeWadDirectory(none);
+  auto partly = NewWadDirectory(4);
+  ASSERT_NE(partly, nullptr);
+  EXPECT_EQ(partly->count, 4);
+  ASSERT_EQ(partly->entries.size(), 4u);
+  for (const auto& e : partly->entries) EXPECT_EQ(e, nullptr);
+  partly->entries[1] = std::make_unique<WadEntry>();
+  FreeWadDirectory(partly);
+  EXPECT_EQ(partly, nullptr);
+}
+
+TEST_F(WadDirectoryTest, FindLumpIgnoresLetterCaseOnlyAndTakesTheFirstMatch) {
+  SetDirectory({{"WALLSTRT", 0},
+                {"BRICK1", 4096},
+                {"brick1", 4096},
+                {"A[1", 10},
+                {"\xC4Z", 10},
+                {"BRICK1", 4096},
+                {"ABCDEFGH", 1}});
+  struct Case {
+    const char* name;
+    int32_t index;
+  };
+  const Case cases[] = {
+      {"wallstrt", 0},   {"WallStrt", 0}, {"WALLSTRT", 0}, {"BRICK1", 1},   {"brick1", 1},
+      {"a[1", 3},        {"A{1", -1},     {"\xC4z", 4},    {"\xE4Z", -1},   {"abcdefgh", 6},
+      {"ABCDEFGHI", -1}, {"ABCDEFG", -1}, {"BRICK", -1},   {"BRICK12", -1}, {"", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindLump(c.name), c.index) << c.name;
+}
+
+TEST_F(WadDirectoryTest, FindLumpAgreesWithAScanInDirectoryOrder) {
+  // Many entries with repeated names in mixed case, in a scattered order.
+  std::vector<std::string> names;
+  for (int k = 0; k < 3000; ++k) {
+    std::string name = "L" + std::to_string((k * 7919) % 1000);
+    if (k % 3 == 1)
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names.push_back(name);
+  }
+  std::vector<wad_fixture::EntrySpec> specs;
+  for (const auto& n : names) specs.push_back({n.c_str(), 1});
+  SetDirectory(specs);
+  auto scan = [&](const std::string& wanted) {
+    for (size_t k = 0; k < names.size(); ++k)
+      if (strcasecmp(names[k].c_str(), wanted.c_str()) == 0) return static_cast<int32_t>(k);
+    return -1;
+  };
+  for (int n = 0; n < 1100; ++n) {
+    const std::string wanted = (n % 2 ? "l" : "L") + std::to_string(n);
+    ASSERT_EQ(FindLump(wanted.c_str()), scan(wanted)) << wanted;
+  }
+}
+
+TEST_F(WadDirectoryTest, FindLumpFollowsTheCurrentDirectory) {
+  SetDirectory({{"FIRST", 0}, {"SECOND", 1}});
+  EXPECT_EQ(FindLump("SECOND"), 1);
+  SetDirectory({{"SECOND", 1}});
+  EXPECT_EQ(FindLump("SECOND"), 0);
+  EXPECT_EQ(FindLump("FIRST"), -1);
+  gProgram.wadDirectory.reset();
+  EXPECT_EQ(FindLump("SECOND"), -1);
+}
+
+TEST_F(WadDirectoryTest, ReadLumpReturnsExactlyTheLumpOrNone) {
+  std::vector<uint8_t> file(70000);
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 31 + 7);
+  WriteFile("test.wad", file);
+  auto slice = [&](size_t from, size_t size) {
+    return std::vector<uint8_t>(file.begin() + static_cast<long>(from),
+                                file.begin() + static_cast<long>(from + size));
+  };
+  EXPECT_EQ(ReadLump("test.wad", 100, 5), slice(100, 5));
+  EXPECT_EQ(ReadLump("test.wad", 69990, 10), slice(69990, 10)); // ends at the file's end
+  EXPECT_EQ(ReadLump("test.wad", 0, 70000), slice(0, 70000));   // above 65535: read whole
+  struct Case {
+    const char* what;
+    const char* file;
+    int32_t offset;
+    int32_t size;
+  };
+  const Case none[] = {
+      {"size 0", "test.wad", 100, 0},
+      {"one byte past the end", "test.wad", 69990, 11},
+      {"offset past the end", "test.wad", 80000, 1},
+      {"negative offset", "test.wad", -1, 4},
+      {"negative size", "test.wad", 0, -4},
+      {"size far beyond the file", "test.wad", 0, 0x7FFFFFFF},
+      {"file cannot be opened", "absent.wad", 0, 4},
+  };
+  for (const auto& c : none) EXPECT_FALSE(ReadLump(c.file, c.offset, c.size)) << c.what;
+  EXPECT_EQ(script::Transcript(), "");
+}
+
+TEST_F(WadDirectoryTest, LumpsOfAReadDirectoryCanBeRead) {
+  WriteFile("test.wad", BuildWad({{"WALLSTRT", {}}, {"ONE", {1, 2, 3}}, {"TWO", {9, 8}}}));
+  gProgram.wadDirectory = ReadWadDirectory("test.wad");
+  ASSERT_NE(gProgram.wadDirectory, nullptr);
+  const int32_t two = FindLump("two");
+  ASSERT_EQ(two, 2);
+  const WadEntry& entry = *gProgram.wadDirectory->entries[2];
+  EXPECT_EQ(ReadLump("test.wad", entry.offset, entry.size), (std::vector<uint8_t>{9, 8}));
+  const WadEntry& marker = *gProgram.wadDirectory->entries[0];
+  EXPECT_FALSE(ReadLump("test.wad", marker.offset, marker.size));
+}
+
+} // namespace
