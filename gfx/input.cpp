@@ -1,0 +1,56 @@
+// The polled mouse and keyboard.
+#include "gfx/input.h"
+
+#include "gfx/gfx.h"
+
+void ShowMouse() { platform::MouseShow(); }
+void HideMouse() { platform::MouseHide(); }
+
+MouseReading ReadMouse() {
+  const platform::MouseStatus status = platform::MouseRead();
+  return MouseReading{status.buttons, static_cast<int16_t>(status.x / 2),
+                      static_cast<int16_t>(status.y)};
+}
+
+uint8_t PollMouse() {
+  const MouseReading now = ReadMouse();
+  if (now.x != gGraphics.mouseX || now.y != gGraphics.mouseY) {
+    // A move is reported on its own; the buttons wait for the next poll.
+    gGraphics.mouseX = now.x;
+    gGraphics.mouseY = now.y;
+    return kMouseMoved;
+  }
+  const uint16_t changed = now.buttons ^ gGraphics.mouseButtons;
+  if (changed == 0) return kMouseNothing;
+  uint8_t code;
+  if (changed & 1) {
+    code = (now.buttons & 1) ? kLeftPressed : kLeftReleased;
+  } else if (changed & 2) {
+    code = (now.buttons & 2) ? kRightPressed : kRightReleased;
+  } else {
+    code = (now.buttons & 4) ? kMiddlePressed : kMiddleReleased;
+  }
+  // The whole word is taken, so a second button that changed at the same
+  // time gets no event of its own.
+  gGraphics.mouseButtons = now.buttons;
+  return code;
+}
+
+bool KeyWaiting() { return platform::KeyWaiting(); }
+uint8_t ReadKeyByte() { return platform::ReadKeyByte(); }
+
+uint16_t PollKey() {
+  if (!KeyWaiting()) return 0;
+  const uint8_t code = ReadKeyByte();
+  if (code != 0) return code;
+  return static_cast<uint16_t>(ReadKeyByte() * 256);
+}
+
+void FlushInput() {
+  while (PollMouse() != kMouseNothing) {
+  }
+  // Once the input has ended every read gives Escape, so there is nothing
+  // left to drain.
+  while (!platform::InputEnded() && PollKey() != 0) {
+  }
+}
