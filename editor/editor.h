@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "level/level.h"
 #include "objects/objects.h"
 
 enum class PlaneId : uint8_t { Walls = 0, Sprites = 1, Info = 2 };
@@ -29,6 +30,9 @@ extern EditorState gEditor;
 // Runs the editor on gProgram.levelPlanes. False when graphics mode could
 // not be entered (nothing was edited).
 bool RunEditor();
+// The plane and the catalogue of one kind; none when absent.
+Plane* EditorPlane(PlaneId plane);
+const ObjectCatalogue* EditorCatalogue(PlaneId plane);
 void SetViewOrigin(int16_t x, int16_t y);
 void ScrollView(int16_t dx, int16_t dy);
 void EdgeScroll();
@@ -52,11 +56,27 @@ struct CellPosition {
 CellPosition PointerCell();
 void DrawStatusLine();
 void ShowMapOverview();
+// Per-value icon tables of the three catalogues for the map display, built
+// at editor entry and released at exit; the catalogues must not change
+// while they exist. Without them cells look their objects up with
+// FindObject; the pixels drawn are the same either way.
+void PrepareIconTables();
+void ReleaseIconTables();
 
 // Object selection.
 void PaintAtCursor();
 void PickAtCursor();
 void SelectFromList();
+// The object list while F7 runs: the catalogue shown, the object at the top
+// of the screen and the redraw flag.
+struct ObjectList {
+  const ObjectCatalogue* catalogue = nullptr;
+  const ObjectDef* firstShown = nullptr;
+  bool redraw = false;
+};
+extern ObjectList gObjectList;
+void DrawObjectList();
+void ScrollObjectList();
 
 // Prompts and help.
 void StatusMessage(const char* message);

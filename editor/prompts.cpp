@@ -1,0 +1,144 @@
+// Messages and prompts in the status line, the F8 family of prompts that
+// set the current value from typed numbers, and the help screen.
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "editor/editor.h"
+#include "gfx/gfx.h"
+#include "gfx/input.h"
+#include "platform/platform.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int kStatusTop = 190;
+constexpr int16_t kStatusText = 192;
+constexpr int16_t kGlyphAdvance = 4;
+constexpr const char* kInvalidNumber = "Invalid numeric format.";
+
+void ClearStatusRows() {
+  std::memset(gGraphics.screen + kStatusTop * platform::kScreenWidth, 0,
+              static_cast<size_t>((platform::kScreenHeight - kStatusTop) * platform::kScreenWidth));
+}
+
+// Asks for a number; none after Esc or after a format error, which has
+// then been reported.
+std::optional<int32_t> AskNumber(const char* prompt, uint16_t maximum) {
+  std::string text;
+  if (!StatusPrompt(prompt, text, maximum)) return std::nullopt;
+  const std::optional<int32_t> number = ParseInteger(text.c_str());
+  if (!number) StatusMessage(kInvalidNumber);
+  return number;
+}
+
+struct HelpLine {
+  int16_t y;
+  const char* text;
+};
+
+constexpr HelpLine kHelpLines[] = {
+    {0, "Keys"},
+    {7, "  F1  Show this help screen"},
+    {14, "  F2  Show map"},
+    {21, "  F3  Toggle walls"},
+    {28, "  F4  Toggle sprites"},
+    {35, "  F5  Toggle info"},
+    {42, "  F6  Toggle active plane"},
+    {49, "  F7  Select object by list"},
+    {56, "  F8  Select object by id"},
+    {63, "  SF8 Select object by XY position or delay time"},
+    {70, "  CF8 Select object by height"},
+    {77, "  AF8 Select object by next level"},
+    {91, "Mouse buttons"},
+    {98, "  Left  Draw object"},
+    {105, "  Right Select object at cursor"},
+};
+
+} // namespace
+
+void StatusMessage(const char* message) {
+  HideMouse();
+  ClearStatusRows();
+  DrawText(0, kStatusText, message);
+  ShowMouse();
+  FlushInput();
+  for (;;) {
+    const uint8_t event = PollMouse();
+    const uint16_t key = PollKey();
+    if (key != 0 || (event != kMouseNothing && event != kMouseMoved)) break;
+  }
+  FlushInput();
+  gEditor.statusDirty = true;
+}
+
+bool StatusPrompt(const char* prompt, std::string& buffer, uint16_t maximum) {
+  buffer.clear();
+  const auto length = static_cast<int16_t>(std::strlen(prompt));
+  bool accepted = false;
+  for (;;) {
+    HideMouse();
+    ClearStatusRows();
+    DrawText(0, kStatusText, prompt);
+    DrawText(static_cast<int16_t>(kGlyphAdvance * length), kStatusText, ": ");
+    DrawText(static_cast<int16_t>(kGlyphAdvance * (length + 2)), kStatusText, buffer.c_str());
+    ShowMouse();
+    const uint8_t key = ReadKeyByte();
+    if (key == 0) {
+      ReadKeyByte(); // the scan code of an extended key, ignored
+    } else if (key == kKeyBackspace) {
+      if (!buffer.empty()) buffer.pop_back();
+    } else if (key == kKeyEnter) {
+      accepted = true;
+      break;
+    } else if (key == kKeyEscape) {
+      break;
+    } else if (key >= 32 && buffer.size() < maximum) {
+      buffer.push_back(static_cast<char>(key));
+    }
+  }
+  gEditor.statusDirty = true;
+  return accepted;
+}
+
+void AskId() {
+  const std::optional<int32_t> id = AskNumber("Enter id", 5);
+  if (!id) return;
+  gEditor.currentValue = static_cast<uint16_t>(*id);
+}
+
+void AskPosition() {
+  if (gEditor.activePlane != PlaneId::Info) return;
+  const std::optional<int32_t> x = AskNumber("X position/minutes", 5);
+  if (!x) return;
+  const std::optional<int32_t> y = AskNumber("Y position/seconds", 5);
+  if (!y) return;
+  gEditor.currentValue =
+      static_cast<uint16_t>(static_cast<uint32_t>(*x) * 256u + static_cast<uint32_t>(*y));
+}
+
+void AskHeight() {
+  if (gEditor.activePlane != PlaneId::Info) return;
+  const std::optional<int32_t> number = AskNumber("Height", 6);
+  if (!number) return;
+  const auto height = static_cast<int16_t>(static_cast<uint16_t>(*number));
+  const int32_t base = height < 0 ? 0xB100 : 0xB000;
+  gEditor.currentValue = static_cast<uint16_t>(base + height);
+}
+
+void AskNextLevel() {
+  if (gEditor.activePlane != PlaneId::Info) return;
+  const std::optional<int32_t> level = AskNumber("Level number or 255 for game end", 5);
+  if (!level) return;
+  gEditor.currentValue = static_cast<uint16_t>(0xE200u + static_cast<uint32_t>(*level));
+}
+
+void ShowHelp() {
+  HideMouse();
+  ClearScreen(0);
+  for (const HelpLine& line : kHelpLines) DrawText(0, line.y, line.text);
+  ShowMouse();
+  StatusMessage("Press any key to continue...");
+  gEditor.mapDirty = true;
+  gEditor.statusDirty = true;
+}
