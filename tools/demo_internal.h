@@ -1,0 +1,77 @@
+// Pieces of the demo data maker shared by its source files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+// Palette ramps: 16 shades each, dark to light, starting at these indexes.
+enum Ramp : uint8_t {
+  kGrey = 0,     // black .. white
+  kStone = 16,   // warm greys
+  kBrick = 32,   // dark maroon .. light brick red; 32 is also the fill-run colour
+  kWood = 48,    // browns
+  kSand = 64,    // tans and oranges
+  kGold = 80,    // yellows for lamps and metal trim
+  kLeaf = 96,    // greens
+  kBlue = 112,   // deep to light blue
+  kSky = 128,    // sky blue to cloud white
+  kSkin = 144,   // skin tones
+  kPurple = 160, // violets
+  kSteel = 176,  // blue-grey metal
+  kRed = 192,    // bright reds
+  kMoss = 208,   // olive greens
+  kWater = 224,  // teals
+  kFire = 240,   // eight shades of flame, 240..247
+};
+
+constexpr uint8_t kTransparent = 255;
+constexpr uint8_t kFillColour = 32;
+constexpr uint8_t kTextColour = kGrey + 15;
+
+// A ramp colour with the shade clamped to 0..15 (0..7 for kFire).
+uint8_t Shade(Ramp ramp, int shade);
+
+std::vector<uint8_t> MakePalette(); // 768 bytes of 8-bit r, g, b
+
+// A picture being drawn: pixel (x, y), every pixel starts as `fill`.
+struct Canvas {
+  int width;
+  int height;
+  std::vector<uint8_t> pixels; // row after row
+
+  Canvas(int w, int h, uint8_t fill);
+  uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+  void Set(int x, int y, uint8_t colour); // ignores pixels outside
+  void FillRect(int x, int y, int w, int h, uint8_t colour);
+  void FillCircle(int cx, int cy, int radius, uint8_t colour);
+  void Line(int x0, int y0, int x1, int y1, uint8_t colour);
+};
+
+// Lump encoders of the five picture formats.
+std::vector<uint8_t> EncodeWall(const Canvas& picture);  // 64x64
+std::vector<uint8_t> EncodeFloor(const Canvas& picture); // 128x128
+std::vector<uint8_t> EncodeSky(const Canvas& picture);   // 256x200
+std::vector<uint8_t> EncodeShape(const Canvas& picture);
+std::vector<uint8_t> EncodeMaskedWall(const Canvas& picture);
+
+// One lump of the WAD: a marker when `bytes` is empty.
+struct Lump {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+// Every lump of the demo WAD, markers included, in directory order.
+std::vector<Lump> MakeWadLumps();
+std::vector<uint8_t> EncodeWad(const std::vector<Lump>& lumps);
+
+// The font file: W = 4, H = kGlyphHeight, one light colour.
+constexpr int kGlyphWidth = 4;
+constexpr int kGlyphHeight = 6;
+std::vector<uint8_t> MakeFont();
+// True when glyph `code` has a pixel set at column x (0..2), row y.
+bool GlyphPixel(int code, int x, int y);
+
+} // namespace demo
