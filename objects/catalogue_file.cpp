@@ -1,0 +1,169 @@
+// Compiled catalogue files: the objects of a catalogue one record after
+// another, with no header, count or trailer. A record is the id, the icon's
+// width and height (both 0 without an icon), width x height pixel bytes,
+// the name's length L including its NUL (0 without a name) and the L name
+// bytes. All fields are little-endian.
+//
+// Notes on the choices made here:
+// - A record whose name does not end in a NUL byte, or whose icon has
+//   65,532 pixels or more (more than an Image holds), is a read error like
+//   a record cut off by the end of the file.
+// - A name read back keeps all L - 1 bytes before its final NUL.
+// - The written data is flushed and the file closed before success is
+//   reported; a failure there (a full disk) is a write error.
+// - An object that cannot be stored in a record (an icon whose pixel count
+//   does not match its size, a name of 65,535 characters or more) is a
+//   write error; the compiler never makes one.
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "objects/objects.h"
+#include "shell/console.h"
+
+namespace {
+
+constexpr size_t kMaxIconPixels = 65532;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+void PutU16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value & 0xFF));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+// The record of one object, or false when the object cannot be stored.
+bool EncodeRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
+  record.clear();
+  PutU16(record, object.id);
+  if (object.icon && object.icon->width != 0 && object.icon->height != 0) {
+    const Image& icon = *object.icon;
+    const size_t pixels = size_t{icon.width} * icon.height;
+    if (icon.pixels.size() != pixels) return false;
+    PutU16(record, icon.width);
+    PutU16(record, icon.height);
+    record.insert(record.end(), icon.pixels.begin(), icon.pixels.end());
+  } else {
+    PutU16(record, 0);
+    PutU16(record, 0);
+  }
+  if (object.name) {
+    const size_t length = object.name->size() + 1;
+    if (length > 0xFFFF) return false;
+    PutU16(record, static_cast<uint16_t>(length));
+    record.insert(record.end(), object.name->begin(), object.name->end());
+    record.push_back(0);
+  } else {
+    PutU16(record, 0);
+  }
+  return true;
+}
+
+// Reads from an open file; a failed or short read sets `failed`, and every
+// read after it does nothing, so a run of reads is tested once.
+class Reader {
+ public:
+  explicit Reader(std::FILE* file) : file_(file) {}
+
+  bool AtEnd() {
+    const int c = std::getc(file_);
+    if (c == EOF) return true;
+    std::ungetc(c, file_);
+    return false;
+  }
+
+  uint16_t U16() {
+    uint8_t bytes[2] = {};
+    Bytes(bytes);
+    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+  }
+
+  void Bytes(std::span<uint8_t> into) {
+    if (failed || into.empty()) return;
+    if (std::fread(into.data(), 1, into.size(), file_) != into.size()) failed = true;
+  }
+
+  bool failed = false;
+
+ private:
+  std::FILE* file_;
+};
+
+} // namespace
+
+bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
+  File file(std::fopen(fileName, "wb"));
+  if (!file) {
+    PrintOpenError(fileName);
+    return false;
+  }
+  std::vector<uint8_t> record;
+  const ObjectDef* object = catalogue != nullptr ? catalogue->first.get() : nullptr;
+  for (; object != nullptr; object = object->next.get()) {
+    if (!EncodeRecord(*object, record) ||
+        std::fwrite(record.data(), 1, record.size(), file.get()) != record.size()) {
+      PrintWriteError(fileName);
+      return false;
+    }
+  }
+  const bool flushed = std::fflush(file.get()) == 0;
+  const bool closed = std::fclose(file.release()) == 0;
+  if (!flushed || !closed) {
+    PrintWriteError(fileName);
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName) {
+  File file(std::fopen(fileName, "rb"));
+  if (!file) {
+    PrintOpenError(fileName);
+    return nullptr;
+  }
+  auto catalogue = std::make_unique<ObjectCatalogue>();
+  std::unique_ptr<ObjectDef>* tail = &catalogue->first;
+  Reader reader(file.get());
+  while (!reader.AtEnd()) {
+    auto object = std::make_unique<ObjectDef>();
+    object->id = reader.U16();
+    const uint16_t width = reader.U16();
+    const uint16_t height = reader.U16();
+    bool damaged = false;
+    if (!reader.failed && width != 0 && height != 0) {
+      if (size_t{width} * height >= kMaxIconPixels) {
+        damaged = true;
+      } else {
+        object->icon = NewImage(width, height);
+        reader.Bytes(object->icon->pixels);
+      }
+    }
+    if (!damaged) {
+      const uint16_t length = reader.U16();
+      if (!reader.failed && length != 0) {
+        std::vector<uint8_t> bytes(length);
+        reader.Bytes(bytes);
+        if (!reader.failed && bytes.back() != 0) damaged = true;
+        if (!reader.failed && !damaged) object->name.emplace(bytes.begin(), bytes.end() - 1);
+      }
+    }
+    if (reader.failed || damaged) {
+      PrintReadError(fileName);
+      return nullptr;
+    }
+    *tail = std::move(object);
+    tail = &(*tail)->next;
+  }
+  if (std::ferror(file.get()) != 0) {
+    PrintReadError(fileName);
+    return nullptr;
+  }
+  if (!catalogue->first) return nullptr;
+  BuildCatalogueIndex(*catalogue);
+  return catalogue;
+}
