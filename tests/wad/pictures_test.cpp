@@ -112,13 +112,14 @@ TEST_F(PicturesTest, ShapePostsFillTheirRowsAndLeaveTheRestTransparent) {
 }
 
 TEST_F(PicturesTest, MaskedWallFillRunsAndPixelPosts) {
-  const Bytes lump = PostLump(3, 20,
-                              {
-                                  {10, 4, 254, 0, 2, 5, 6, 255}, // fill rows 10..13, then pixels
-                                  {3, 0, 254, 4, 0, 9, 255},     // empty fill run, empty post
-                                  {255},
-                              },
-                              true);
+  const Bytes lump =
+      PostLump(3, 20,
+               {
+                   {10, 4, 254, 0, 2, 5, 6, 255}, // fill rows 10..13, then pixels
+                   {3, 0, 254, 4, 0, 255},        // empty fill run; empty post ends at the 255
+                   {255},
+               },
+               true);
   auto image = DecodePicture(PictureKind::MaskedWall, lump);
   ASSERT_NE(image, nullptr);
   ASSERT_EQ(image->width, 3);

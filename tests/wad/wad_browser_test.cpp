@@ -180,7 +180,7 @@ Bytes MakeFont() {
   return out;
 }
 
-// Entry j: a blue-to-orange ramp, with white at kInk.
+// Entry j: a blue-to-orange ramp, with black at 0 and white at kInk.
 Bytes MakePalette() {
   Bytes out;
   for (int j = 0; j < 256; ++j) {
@@ -189,6 +189,7 @@ Bytes MakePalette() {
     out.push_back(static_cast<uint8_t>(255 - j));
   }
   out[3 * kInk] = out[3 * kInk + 1] = out[3 * kInk + 2] = 255;
+  out[0] = out[1] = out[2] = 0; // a black background
   return out;
 }
 
