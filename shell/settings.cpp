@@ -1,0 +1,215 @@
+// The settings file "vexlan.ini" and the program's integer syntax.
+#include "shell/settings.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shell/console.h"
+#include "shell/program_state.h"
+
+namespace {
+
+constexpr const char* kSettingsFile = "vexlan.ini";
+constexpr size_t kMaxLineLength = 255;
+constexpr int kCarriageReturn = 0x0D;
+constexpr int kLineFeed = 0x0A;
+constexpr int kEndOfFileMark = 0x1A; // Ctrl-Z
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// A DOS text file read line by line: a line ends at CR (an LF right after
+// it belongs to the line end), Ctrl-Z or the physical end ends the file.
+class TextReader {
+ public:
+  explicit TextReader(std::FILE* file) : file_(file) {}
+
+  bool AtEnd() {
+    if (ended_) return true;
+    const int c = std::getc(file_);
+    if (c == EOF || c == kEndOfFileMark) {
+      ended_ = true;
+      return true;
+    }
+    std::ungetc(c, file_);
+    return false;
+  }
+
+  // The next line, cut at kMaxLineLength characters; the rest of a longer
+  // line is skipped up to and including its line end.
+  std::string ReadLine() {
+    std::string line;
+    for (;;) {
+      const int c = std::getc(file_);
+      if (c == EOF || c == kEndOfFileMark) {
+        ended_ = true;
+        break;
+      }
+      if (c == kCarriageReturn) {
+        const int next = std::getc(file_);
+        if (next != kLineFeed && next != EOF) std::ungetc(next, file_);
+        break;
+      }
+      if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(c));
+    }
+    return line;
+  }
+
+ private:
+  std::FILE* file_;
+  bool ended_ = false;
+};
+
+// Prints the line as read, then the message on a line of its own.
+void ReportLine(const std::string& line, std::string_view message) {
+  PrintLine(line);
+  PrintLine(message);
+}
+
+enum class ArgumentResult { Found, None, Failed };
+
+// One double-quoted argument starting at `position`. On Found the position
+// is on the closing quote; on None it is on the semicolon or the line end.
+ArgumentResult ReadArgument(const std::string& line, size_t& position, std::string& argument) {
+  argument.clear();
+  while (position < line.size() && (line[position] == ' ' || line[position] == '\t')) ++position;
+  if (position >= line.size() || line[position] == ';') return ArgumentResult::None;
+  if (line[position] != '"') {
+    ReportLine(line, "Arguments must start with '\"'.");
+    return ArgumentResult::Failed;
+  }
+  ++position;
+  const size_t close = line.find('"', position);
+  if (close == std::string::npos) {
+    position = line.size();
+    ReportLine(line, "Arguments must end with '\"'.");
+    return ArgumentResult::Failed;
+  }
+  argument.assign(line, position, close - position);
+  position = close;
+  return ArgumentResult::Found;
+}
+
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// Applies one key and value to the options; false (after the report) when
+// the line is faulty.
+bool ApplySetting(const std::string& line, const std::string& key, const std::string& value,
+                  Options& options) {
+  if (SameWithoutCase(key, "WadFilename")) {
+    options.WadFilename = value;
+    return true;
+  }
+  if (SameWithoutCase(key, "CreateGameLevels")) {
+    if (value == "0" || value == "1") {
+      options.CreateGameLevels = value == "1";
+      return true;
+    }
+    ReportLine(line, "Invalid option value.");
+    return false;
+  }
+  const bool game = SameWithoutCase(key, "GameFlags");
+  if (game || SameWithoutCase(key, "CombatFlags")) {
+    // A NUL inside the quotes would hide the rest of the value from the parser.
+    const std::optional<int32_t> number =
+        value.find('\0') == std::string::npos ? ParseInteger(value.c_str()) : std::nullopt;
+    if (!number) {
+      ReportLine(line, "Invalid numeric format.");
+      return false;
+    }
+    (game ? options.GameFlags : options.CombatFlags) = *number;
+    return true;
+  }
+  ReportLine(line, "Invalid option name.");
+  return false;
+}
+
+} // namespace
+
+void ReadSettings() {
+  Options& options = gProgram.options;
+  options.WadFilename = "zuzezad.wad";
+  options.CreateGameLevels = true;
+  options.GameFlags = 1;
+  options.CombatFlags = 0;
+
+  File file(std::fopen(kSettingsFile, "rb"));
+  if (!file) {
+    PrintOpenError(kSettingsFile);
+    return;
+  }
+  TextReader reader(file.get());
+  std::string key;
+  std::string value;
+  while (!reader.AtEnd()) {
+    const std::string line = reader.ReadLine();
+    size_t position = 0;
+    const ArgumentResult keyResult = ReadArgument(line, position, key);
+    if (keyResult == ArgumentResult::Failed) break;
+    if (keyResult == ArgumentResult::None) continue;
+    ++position; // past the key's closing quote
+    const ArgumentResult valueResult = ReadArgument(line, position, value);
+    if (valueResult == ArgumentResult::Failed) break;
+    if (valueResult == ArgumentResult::None) {
+      ReportLine(line, "Value argument missing.");
+      break;
+    }
+    if (!ApplySetting(line, key, value, options)) break;
+  }
+}
+
+std::optional<int32_t> ParseInteger(const char* text) {
+  if (text == nullptr) return std::nullopt;
+  const char* p = text;
+  while (*p == ' ') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  if (*p == '$') {
+    ++p;
+    if (*p == '\0') return std::nullopt;
+    uint64_t pattern = 0;
+    for (; *p != '\0'; ++p) {
+      int digit = 0;
+      if (*p >= '0' && *p <= '9') {
+        digit = *p - '0';
+      } else if (*p >= 'A' && *p <= 'F') {
+        digit = *p - 'A' + 10;
+      } else if (*p >= 'a' && *p <= 'f') {
+        digit = *p - 'a' + 10;
+      } else {
+        return std::nullopt;
+      }
+      pattern = pattern * 16 + static_cast<uint64_t>(digit);
+      if (pattern > 0xFFFFFFFFu) return std::nullopt; // more than 32 significant bits
+    }
+    // Two's-complement pattern; the minus sign negates it modulo 2^32.
+    uint32_t bits = static_cast<uint32_t>(pattern);
+    if (negative) bits = 0u - bits;
+    return static_cast<int32_t>(bits);
+  }
+  if (*p == '\0') return std::nullopt;
+  const uint64_t limit = negative ? 2147483648u : 2147483647u;
+  uint64_t magnitude = 0;
+  for (; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return std::nullopt;
+    magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+    if (magnitude > limit) return std::nullopt;
+  }
+  const int64_t value =
+      negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  return static_cast<int32_t>(value);
+}
