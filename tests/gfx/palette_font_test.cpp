@@ -201,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GfxTest, GlyphAForAnEightByEightFontComesFromColumnEightRowThirtyTwo) {
   std::vector<uint8_t> file(4 + 16384, 255);
   file[0] = 8;
+  file[1] = 0;
   file[2] = 8;
+  file[3] = 0;
   // Mark the sheet pixel at column 8, row 32 and its right-hand neighbour
   // cell's first pixel, which belongs to glyph 66.
   file[4 + 32 * 128 + 8] = 11;
@@ -218,8 +220,8 @@ TEST_F(GfxTest, GlyphAForAnEightByEightFontComesFromColumnEightRowThirtyTwo) {
 }
 
 TEST_F(GfxTest, DrawTextPlacesCharactersOneGlyphWidthApart) {
-  // Glyph c of this 4 x 7 font is filled with the value c, except that
-  // glyph 'T' has a transparent column 0.
+  // Glyph c of this 4 x 7 font is filled with the value c, so glyph 255 is
+  // wholly transparent; glyph 'T' also has a transparent column 0.
   std::vector<uint8_t> file;
   PutU16(file, 4);
   PutU16(file, 7);
@@ -251,7 +253,7 @@ TEST_F(GfxTest, DrawTextPlacesCharactersOneGlyphWidthApart) {
     for (int j = 0; j < 7; ++j)
       for (int i = 0; i < 4; ++i) {
         const auto code = static_cast<uint8_t>(text[k]);
-        if (code == 'T' && i == 0) continue;
+        if ((code == 'T' && i == 0) || code == 255) continue; // transparent
         expected.Plot(-4 + 4 * static_cast<long>(k) + i, 190 + j, code);
       }
   for (int k = 0; k < 3; ++k)
