@@ -158,9 +158,9 @@ std::string InfoDefinitions() {
 
 struct LevelPlan {
   const char* name;
-  uint16_t border;    // wall around the map
-  uint16_t inner;     // walls between the rooms
-  uint16_t door;      // doors in those walls
+  uint16_t border;            // wall around the map
+  uint16_t inner;             // walls between the rooms
+  uint16_t door;              // doors in those walls
   std::array<int, 2> columns; // x of the two inner north-south walls
   std::array<int, 2> rows;    // y of the two inner east-west walls
   uint32_t seed;
@@ -237,7 +237,8 @@ Level BuildLevel(const LevelPlan& plan) {
   }
 
   // Furnish the nine rooms: lamps in the corners, a few things inside.
-  constexpr std::array<uint16_t, 6> kFurniture = {kBarrel, kPlant, kTable, kColumn, kChains, kFigure};
+  constexpr std::array<uint16_t, 6> kFurniture = {kBarrel, kPlant,  kTable,
+                                                  kColumn, kChains, kFigure};
   for (size_t i = 0; i + 1 < xs.size(); ++i) {
     for (size_t j = 0; j + 1 < ys.size(); ++j) {
       const int left = xs[i] + 1;

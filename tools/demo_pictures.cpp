@@ -354,21 +354,21 @@ Canvas Lamp() {
 
 Canvas Figure() {
   Canvas c(64, 64, kTransparent);
-  c.FillRect(25, 40, 6, 20, Shade(kWood, 5));    // legs
+  c.FillRect(25, 40, 6, 20, Shade(kWood, 5)); // legs
   c.FillRect(33, 40, 6, 20, Shade(kWood, 5));
-  c.FillRect(24, 60, 7, 4, Shade(kGrey, 2));     // boots
+  c.FillRect(24, 60, 7, 4, Shade(kGrey, 2)); // boots
   c.FillRect(33, 60, 7, 4, Shade(kGrey, 2));
-  c.FillRect(23, 17, 18, 24, Shade(kBlue, 8));   // tunic
-  c.FillRect(23, 36, 18, 2, Shade(kWood, 3));    // belt
-  c.FillRect(18, 18, 5, 18, Shade(kBlue, 6));    // arms
+  c.FillRect(23, 17, 18, 24, Shade(kBlue, 8)); // tunic
+  c.FillRect(23, 36, 18, 2, Shade(kWood, 3));  // belt
+  c.FillRect(18, 18, 5, 18, Shade(kBlue, 6));  // arms
   c.FillRect(41, 18, 5, 18, Shade(kBlue, 6));
-  c.FillRect(18, 36, 5, 4, Shade(kSkin, 8));     // hands
+  c.FillRect(18, 36, 5, 4, Shade(kSkin, 8)); // hands
   c.FillRect(41, 36, 5, 4, Shade(kSkin, 8));
-  c.FillCircle(32, 10, 6, Shade(kSkin, 9));      // head
-  c.FillRect(26, 3, 13, 4, Shade(kWood, 3));     // hair
-  c.Set(30, 10, Shade(kGrey, 1));                // eyes
+  c.FillCircle(32, 10, 6, Shade(kSkin, 9));  // head
+  c.FillRect(26, 3, 13, 4, Shade(kWood, 3)); // hair
+  c.Set(30, 10, Shade(kGrey, 1));            // eyes
   c.Set(34, 10, Shade(kGrey, 1));
-  c.FillRect(31, 13, 3, 1, Shade(kBrick, 8));    // mouth
+  c.FillRect(31, 13, 3, 1, Shade(kBrick, 8)); // mouth
   return c;
 }
 
@@ -388,7 +388,8 @@ Canvas Barrel() {
 
 Canvas Plant() {
   Canvas c(64, 64, kTransparent);
-  for (int y = 46; y < 64; ++y) c.FillRect(22 + (y - 46) / 4, y, 20 - (y - 46) / 2, 1, Shade(kSand, 7));
+  for (int y = 46; y < 64; ++y)
+    c.FillRect(22 + (y - 46) / 4, y, 20 - (y - 46) / 2, 1, Shade(kSand, 7));
   c.FillRect(20, 44, 24, 3, Shade(kSand, 10));
   for (int leaf = 0; leaf < 9; ++leaf) {
     const double angle = std::numbers::pi * (0.1 + 0.8 * leaf / 8.0);
@@ -432,7 +433,8 @@ Canvas Column() {
     const int half = cap ? 22 : 15;
     for (int x = 32 - half; x < 32 + half; ++x) {
       const double light = std::cos(std::numbers::pi * (x - 32 + half * 0.4) / (2 * half));
-      c.Set(x, y, Shade(kStone, 4 + Round(light * 9 + Grain(x, y, 25) * 0.5) - (cap && y % 10 == 9)));
+      c.Set(x, y,
+            Shade(kStone, 4 + Round(light * 9 + Grain(x, y, 25) * 0.5) - (cap && y % 10 == 9)));
     }
   }
   return c;
@@ -491,9 +493,10 @@ Canvas Window() {
   Canvas c(64, 64, kTransparent);
   for (int y = 0; y < 56; ++y) {
     for (int x = 0; x < 64; ++x) {
-      const bool frame = x < 6 || x > 57 || y < 6 || y > 50 || (x >= 30 && x < 34) ||
-                         (y >= 26 && y < 30);
-      if (frame) c.Set(x, y, Shade(kWood, 7 + (x < 6 || y < 6 ? 3 : 0) + Round(Grain(x, y, 26) * 0.5)));
+      const bool frame =
+          x < 6 || x > 57 || y < 6 || y > 50 || (x >= 30 && x < 34) || (y >= 26 && y < 30);
+      if (frame)
+        c.Set(x, y, Shade(kWood, 7 + (x < 6 || y < 6 ? 3 : 0) + Round(Grain(x, y, 26) * 0.5)));
     }
   }
   c.FillRect(0, 56, 64, 8, kFillColour); // the shadowed sill
