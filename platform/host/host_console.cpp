@@ -1,38 +1,278 @@
-// Placeholder terminal half of the host backend; replaced by the real one.
-#include <cstdio>
-#include <cstdlib>
+// Terminal half of the host backend: the text console on standard output,
+// the keyboard on standard input, the dispatch of key reads between the
+// terminal and the graphics window, and the exit paths.
+//
+// On a terminal, input is switched to raw, unechoed mode at the first
+// console or keyboard call and restored on every way out: a normal exit
+// (atexit), ExitProgram, OutOfMemory and the terminating signals. Signals
+// stay enabled so that Ctrl-C still ends the program.
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "platform/host/host_internal.h"
+#include "platform/host/key_decoder.h"
 #include "platform/platform.h"
 
-namespace platform {
 namespace {
-bool gEnded = false;
+
+using Clock = std::chrono::steady_clock;
+
+// How long a lone ESC waits for the rest of a key sequence.
+constexpr auto kEscapeWait = std::chrono::milliseconds(50);
+
+// Shared with the signal handlers, hence plain and volatile.
+termios gSaved{};
+termios gRaw{};
+volatile sig_atomic_t gRawApplied = 0;
+volatile sig_atomic_t gHangup = 0;
+
+struct Terminal {
+  bool initialized = false;
+  bool inputTerminal = false;
+  bool outputTerminal = false;
+  bool ended = false;
+  int column = 1;
+  platform::host::KeyDecoder decoder;
+  Clock::time_point lastByte{};
+};
+
+Terminal& Term() {
+  static Terminal terminal;
+  return terminal;
 }
-void ConsoleClear() {}
-void ConsolePrint(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-void ConsoleLineEnd() { std::fputc('\n', stdout); }
-void ConsoleBackspace() { std::fputc('\b', stdout); }
-void ConsoleColumn(int) {}
-bool KeyWaiting() { return true; }
-uint8_t ReadKeyByte() {
-  std::fflush(stdout);
-  const int c = std::getchar();
-  if (c == EOF) {
-    gEnded = true;
-    return 27;
+
+void RestoreFromSignal() {
+  if (gRawApplied) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
+    gRawApplied = 0;
   }
-  return static_cast<uint8_t>(c == '\n' ? 13 : c);
 }
-bool InputEnded() { return gEnded; }
+
+void OnTerminatingSignal(int signal) {
+  RestoreFromSignal();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  raise(signal); // delivered, with its default action, when this handler returns
+}
+
+// The terminal went away: reads end the input from now on.
+void OnHangup(int) {
+  RestoreFromSignal();
+  gHangup = 1;
+}
+
+// Ctrl-Z: leave the terminal as it was while stopped, take it back after.
+void OnStop(int) {
+  const bool wasRaw = gRawApplied != 0;
+  RestoreFromSignal();
+  kill(getpid(), SIGSTOP);
+  if (wasRaw) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw);
+    gRawApplied = 1;
+  }
+}
+
+void Install(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+void AtExit() {
+  std::fflush(stdout);
+  platform::host::RestoreTerminal();
+  platform::host::ShutdownVideo();
+}
+
+Terminal& EnsureTerminal() {
+  Terminal& t = Term();
+  if (t.initialized) return t;
+  t.initialized = true;
+  t.outputTerminal = isatty(STDOUT_FILENO) == 1;
+  t.inputTerminal = isatty(STDIN_FILENO) == 1;
+  std::atexit(AtExit);
+  if (t.inputTerminal && tcgetattr(STDIN_FILENO, &gSaved) == 0) {
+    gRaw = gSaved;
+    gRaw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    gRaw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    gRaw.c_oflag |= OPOST | ONLCR;
+    gRaw.c_cc[VMIN] = 1;
+    gRaw.c_cc[VTIME] = 0;
+    Install(SIGINT, OnTerminatingSignal);
+    Install(SIGTERM, OnTerminatingSignal);
+    Install(SIGQUIT, OnTerminatingSignal);
+    Install(SIGHUP, OnHangup);
+    Install(SIGTSTP, OnStop);
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw) == 0) gRawApplied = 1;
+  }
+  return t;
+}
+
+void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void EndInput(Terminal& t) {
+  t.decoder.Pause();
+  t.ended = true;
+}
+
+// Reads what one read() gives and feeds it to the decoder.
+void ReadSome(Terminal& t) {
+  unsigned char buffer[64];
+  for (;;) {
+    if (gHangup) {
+      EndInput(t);
+      return;
+    }
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got > 0) {
+      for (ssize_t i = 0; i < got; ++i) t.decoder.Feed(buffer[i]);
+      t.lastByte = Clock::now();
+      return;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    EndInput(t); // end of file, or a terminal that is gone
+    return;
+  }
+}
+
+// Waits up to timeoutMs (-1: without limit) for input; true when a read
+// will not block.
+bool WaitForInput(int timeoutMs) {
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  for (;;) {
+    const int ready = poll(&fd, 1, timeoutMs);
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR || gHangup) return true; // let read() report it
+  }
+}
+
+// A pending ESC on a terminal becomes Escape once the wait has run out.
+int EscapeWaitLeftMs(const Terminal& t) {
+  const auto left = t.lastByte + kEscapeWait - Clock::now();
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  return ms > 0 ? static_cast<int>(ms) : 0;
+}
+
+bool TerminalKeyWaiting() {
+  Terminal& t = EnsureTerminal();
+  std::fflush(stdout);
+  while (!t.decoder.HasKey() && !t.ended && WaitForInput(0)) ReadSome(t);
+  if (!t.decoder.HasKey() && t.decoder.Pending() && t.inputTerminal && EscapeWaitLeftMs(t) == 0) {
+    t.decoder.Pause();
+  }
+  return t.decoder.HasKey() || t.ended;
+}
+
+uint8_t TerminalReadKeyByte() {
+  Terminal& t = EnsureTerminal();
+  std::fflush(stdout);
+  for (;;) {
+    if (t.decoder.HasKey()) return t.decoder.TakeKey();
+    if (t.ended) return 27;
+    if (t.decoder.Pending() && t.inputTerminal && !WaitForInput(EscapeWaitLeftMs(t))) {
+      t.decoder.Pause();
+      continue;
+    }
+    ReadSome(t);
+  }
+}
+
+} // namespace
+
+namespace platform {
+
+void ConsoleClear() {
+  Terminal& t = EnsureTerminal();
+  if (t.outputTerminal) Write("\x1b[H\x1b[2J");
+  t.column = 1;
+}
+
+void ConsolePrint(std::string_view text) {
+  Terminal& t = EnsureTerminal();
+  Write(text);
+  for (const char c : text) {
+    if (c == '\n' || c == '\r') {
+      t.column = 1;
+    } else if (c == '\b') {
+      if (t.column > 1) --t.column;
+    } else {
+      ++t.column;
+    }
+  }
+}
+
+void ConsoleLineEnd() {
+  Terminal& t = EnsureTerminal();
+  Write("\n");
+  t.column = 1;
+}
+
+void ConsoleBackspace() {
+  Terminal& t = EnsureTerminal();
+  Write("\b");
+  if (t.column > 1) --t.column;
+}
+
+void ConsoleColumn(int column) {
+  Terminal& t = EnsureTerminal();
+  if (column < 1) column = 1;
+  if (t.outputTerminal) {
+    Write("\x1b[" + std::to_string(column) + "G");
+    t.column = column;
+    return;
+  }
+  for (; t.column < column; ++t.column) std::fputc(' ', stdout);
+}
+
+bool KeyWaiting() {
+  if (host::VideoActive()) return host::VideoKeyWaiting();
+  return TerminalKeyWaiting();
+}
+
+uint8_t ReadKeyByte() {
+  if (host::VideoActive()) {
+    std::fflush(stdout);
+    return host::VideoReadKeyByte();
+  }
+  return TerminalReadKeyByte();
+}
+
+bool InputEnded() {
+  if (host::VideoActive()) return host::VideoWindowClosed();
+  const Terminal& t = Term();
+  return t.ended && !t.decoder.HasKey();
+}
+
 void ExitProgram(int code) {
   std::fflush(stdout);
+  host::RestoreTerminal();
+  host::ShutdownVideo();
   std::exit(code);
 }
-void OutOfMemory() { _exit(203); }
+
+void OutOfMemory() {
+  std::fflush(stdout);
+  host::RestoreTerminal();
+  _exit(203);
+}
+
 } // namespace platform
 
 namespace platform::host {
-void RestoreTerminal() {}
+
+void RestoreTerminal() { RestoreFromSignal(); }
+
 } // namespace platform::host

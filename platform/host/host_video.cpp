@@ -1,33 +1,605 @@
-// Placeholder SDL half of the host backend; replaced by the real one.
+// SDL half of the host backend: the graphics window that stands in for
+// video mode 13h, the DAC, the mouse driver and the keyboard while graphics
+// mode is on.
+//
+// Screen memory and the DAC are plain arrays that the program writes at
+// will. Whenever the program polls for input the window is refreshed from
+// them when they differ from what was last shown, at most once per display
+// refresh. Polls through KeyWaiting are paced to 70 a second, so an idle
+// loop sleeps most of the time.
+#include <SDL.h>
+
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <thread>
 
 #include "platform/host/host_internal.h"
 #include "platform/platform.h"
 
-namespace platform {
 namespace {
-std::array<uint8_t, kScreenBytes> gScreen{};
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultWidth = 960; // 320 x 200 shown at 4:3
+constexpr int kDefaultHeight = 720;
+constexpr auto kPollPeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+
+struct Rect {
+  int x, y, w, h;
+};
+
+struct Video {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool active = false; // mode 13h
+  bool closed = false; // the user closed the window in this graphics session
+  bool globalPointer = false;
+
+  std::array<uint8_t, platform::kScreenBytes> screen{};
+  std::array<uint8_t, 768> dac{};
+  std::array<uint8_t, platform::kScreenBytes> shownScreen{};
+  std::array<uint8_t, 768> shownDac{};
+  bool shownValid = false; // the window shows shownScreen through shownDac
+
+  std::deque<uint8_t> keys;
+  int showCount = -1;
+  uint16_t buttons = 0;
+  int pointerX = 0; // window coordinates of the last motion event
+  int pointerY = 0;
+
+  Clock::duration refreshPeriod = kPollPeriod;
+  Clock::time_point lastPresent{};
+  Clock::time_point nextPoll{};
+};
+
+Video& V() {
+  static Video video;
+  return video;
 }
-bool SetVideoMode(uint8_t mode) {
-  if (mode == 0x13) {
-    ConsolePrint("No graphics display available.");
-    ConsoleLineEnd();
+
+// The 4:3 picture centred in an area of the given size.
+Rect PictureRect(int width, int height) {
+  Rect r{};
+  if (static_cast<int64_t>(width) * 3 > static_cast<int64_t>(height) * 4) {
+    r.h = height;
+    r.w = height * 4 / 3;
+  } else {
+    r.w = width;
+    r.h = width * 3 / 4;
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+void ApplyCursor() {
+  Video& v = V();
+  if (v.window != nullptr) SDL_ShowCursor(v.showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void CloseWindow() {
+  Video& v = V();
+  if (v.texture != nullptr) SDL_DestroyTexture(v.texture);
+  if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
+  if (v.window != nullptr) SDL_DestroyWindow(v.window);
+  v.texture = nullptr;
+  v.renderer = nullptr;
+  v.window = nullptr;
+  v.shownValid = false;
+}
+
+bool OpenWindow(std::string& error) {
+  Video& v = V();
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the terminal half owns the signals
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+  }
+  v.window = SDL_CreateWindow("Vexlan Editor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              kDefaultWidth, kDefaultHeight,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (v.window != nullptr) {
+    v.renderer = SDL_CreateRenderer(v.window, -1, 0);
+    if (v.renderer == nullptr) v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (v.renderer != nullptr) {
+    v.texture = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  platform::kScreenWidth, platform::kScreenHeight);
+  }
+  if (v.texture == nullptr) {
+    error = SDL_GetError();
+    CloseWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  SDL_SetWindowMinimumSize(v.window, platform::kScreenWidth, platform::kScreenHeight * 6 / 5);
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(v.window), 0), &mode) == 0 &&
+      mode.refresh_rate > 0) {
+    v.refreshPeriod = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
+  }
+  // Where the system tells the pointer's position outside our window, a
+  // pointer past an edge is read from there; elsewhere the last motion event
+  // inside the window (and, while a button is held, the captured motion
+  // beyond it) gives the position.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  v.globalPointer = driver == "x11" || driver == "windows" || driver == "cocoa";
   return true;
 }
-uint8_t* ScreenMemory() { return gScreen.data(); }
-void SetDacRegisters(int, int, const uint8_t*) {}
-void MouseReset() {}
+
+// Draws the screen through the DAC into the renderer's back buffer.
+void Render() {
+  Video& v = V();
+  std::array<uint32_t, 256> colours{};
+  for (int i = 0; i < 256; ++i) {
+    uint32_t argb = 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t six = v.dac[i * 3 + c] & 63u;
+      argb |= ((six << 2) | (six >> 4)) << (16 - 8 * c);
+    }
+    colours[i] = argb;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(v.texture, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < platform::kScreenHeight; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+      const uint8_t* source = v.screen.data() + y * platform::kScreenWidth;
+      for (int x = 0; x < platform::kScreenWidth; ++x) row[x] = colours[source[x]];
+    }
+    SDL_UnlockTexture(v.texture);
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(v.renderer, &width, &height);
+  const Rect r = PictureRect(width, height);
+  const SDL_Rect target{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(v.renderer);
+  SDL_RenderCopy(v.renderer, v.texture, nullptr, &target);
+}
+
+// Shows the screen when it or the DAC changed since it was last shown, at
+// most once per display refresh.
+void Refresh() {
+  Video& v = V();
+  if (!v.active || v.window == nullptr) return;
+  if (v.shownValid && v.shownScreen == v.screen && v.shownDac == v.dac) return;
+  const auto now = Clock::now();
+  if (v.shownValid && now - v.lastPresent < v.refreshPeriod) return;
+  Render();
+  SDL_RenderPresent(v.renderer);
+  v.shownScreen = v.screen;
+  v.shownDac = v.dac;
+  v.shownValid = true;
+  v.lastPresent = now;
+}
+
+void PushExtended(uint8_t scan) {
+  V().keys.push_back(0);
+  V().keys.push_back(scan);
+}
+
+// F1..F12 (number 1..12) with the PC's Shift, Ctrl and Alt rows; Alt wins
+// over Ctrl and Ctrl over Shift.
+uint8_t FunctionScan(int number, uint16_t mod) {
+  const int row = (mod & KMOD_ALT) ? 3 : (mod & KMOD_CTRL) ? 2 : (mod & KMOD_SHIFT) ? 1 : 0;
+  if (number <= 10) {
+    static constexpr int kFirst[] = {0x3B, 0x54, 0x5E, 0x68};
+    return static_cast<uint8_t>(kFirst[row] + number - 1);
+  }
+  static constexpr int kF11[] = {0x85, 0x87, 0x89, 0x8B};
+  return static_cast<uint8_t>(kF11[row] + number - 11);
+}
+
+// The cursor block, and the keypad when Num Lock is off.
+uint8_t NavigationScan(SDL_Scancode code, uint16_t mod) {
+  const bool keypad = (mod & KMOD_NUM) == 0;
+  switch (code) {
+    case SDL_SCANCODE_UP:
+      return 0x48;
+    case SDL_SCANCODE_DOWN:
+      return 0x50;
+    case SDL_SCANCODE_LEFT:
+      return 0x4B;
+    case SDL_SCANCODE_RIGHT:
+      return 0x4D;
+    case SDL_SCANCODE_HOME:
+      return 0x47;
+    case SDL_SCANCODE_END:
+      return 0x4F;
+    case SDL_SCANCODE_PAGEUP:
+      return 0x49;
+    case SDL_SCANCODE_PAGEDOWN:
+      return 0x51;
+    case SDL_SCANCODE_INSERT:
+      return 0x52;
+    case SDL_SCANCODE_DELETE:
+      return 0x53;
+    case SDL_SCANCODE_KP_8:
+      return keypad ? 0x48 : 0;
+    case SDL_SCANCODE_KP_2:
+      return keypad ? 0x50 : 0;
+    case SDL_SCANCODE_KP_4:
+      return keypad ? 0x4B : 0;
+    case SDL_SCANCODE_KP_6:
+      return keypad ? 0x4D : 0;
+    case SDL_SCANCODE_KP_7:
+      return keypad ? 0x47 : 0;
+    case SDL_SCANCODE_KP_1:
+      return keypad ? 0x4F : 0;
+    case SDL_SCANCODE_KP_9:
+      return keypad ? 0x49 : 0;
+    case SDL_SCANCODE_KP_3:
+      return keypad ? 0x51 : 0;
+    case SDL_SCANCODE_KP_0:
+      return keypad ? 0x52 : 0;
+    case SDL_SCANCODE_KP_PERIOD:
+      return keypad ? 0x53 : 0;
+    default:
+      return 0;
+  }
+}
+
+// Keys that give no text event: control keys, function and cursor keys,
+// and Ctrl with a letter (the control codes 1..26).
+void OnKeyDown(const SDL_Keysym& key) {
+  Video& v = V();
+  const uint16_t mod = key.mod;
+  if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F12) {
+    PushExtended(FunctionScan(key.scancode - SDL_SCANCODE_F1 + 1, mod));
+    return;
+  }
+  if (const uint8_t scan = NavigationScan(key.scancode, mod); scan != 0) {
+    PushExtended(scan);
+    return;
+  }
+  switch (key.scancode) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      v.keys.push_back(13);
+      return;
+    case SDL_SCANCODE_ESCAPE:
+      v.keys.push_back(27);
+      return;
+    case SDL_SCANCODE_BACKSPACE:
+      v.keys.push_back(8);
+      return;
+    case SDL_SCANCODE_TAB:
+      if (mod & KMOD_SHIFT) {
+        PushExtended(0x0F);
+      } else {
+        v.keys.push_back(9);
+      }
+      return;
+    default:
+      break;
+  }
+  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    v.keys.push_back(static_cast<uint8_t>(key.sym - SDLK_a + 1));
+  }
+}
+
+// Printable text: ASCII and the Latin-1 letters map to their own codes.
+void OnText(const char* utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p != 0) {
+    uint32_t code = *p++;
+    if (code >= 0xC0 && code < 0xE0 && (*p & 0xC0) == 0x80) {
+      code = ((code & 0x1F) << 6) | (*p++ & 0x3F);
+    } else if (code >= 0x80) {
+      while ((*p & 0xC0) == 0x80) ++p; // beyond Latin-1: no PC code of ours
+      continue;
+    }
+    if ((code >= 32 && code < 127) || (code >= 0xA0 && code <= 0xFF)) {
+      V().keys.push_back(static_cast<uint8_t>(code));
+    }
+  }
+}
+
+void OnEvent(const SDL_Event& e) {
+  Video& v = V();
+  switch (e.type) {
+    case SDL_QUIT:
+      v.closed = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          v.closed = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          v.shownValid = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          v.buttons = 0;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      OnKeyDown(e.key.keysym);
+      break;
+    case SDL_TEXTINPUT:
+      OnText(e.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      v.pointerX = e.motion.x;
+      v.pointerY = e.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const uint16_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                           : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                           : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                  : 0;
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        v.buttons |= bit;
+      } else {
+        v.buttons &= static_cast<uint16_t>(~bit);
+      }
+      v.pointerX = e.button.x;
+      v.pointerY = e.button.y;
+      break;
+    }
+    default:
+      break;
+  }
+  if (v.closed) v.keys.clear();
+}
+
+// Takes every waiting window event, then refreshes the window.
+void Pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) OnEvent(e);
+  Refresh();
+}
+
+} // namespace
+
+namespace platform {
+
+bool SetVideoMode(uint8_t mode) {
+  Video& v = V();
+  if (mode == 0x13) {
+    if (v.window == nullptr) {
+      std::string error;
+      if (!OpenWindow(error)) {
+        ConsolePrint("Unable to open the graphics window: " + error + ".");
+        ConsoleLineEnd();
+        return false;
+      }
+    } else {
+      SDL_ShowWindow(v.window);
+      SDL_RaiseWindow(v.window);
+    }
+    v.screen.fill(0); // setting a mode clears display memory
+    v.active = true;
+    v.closed = false;
+    v.keys.clear();
+    v.buttons = 0;
+    v.shownValid = false;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_StartTextInput();
+    ApplyCursor();
+    Refresh();
+    return true;
+  }
+  if (mode == 0x03) {
+    if (v.window != nullptr) {
+      SDL_StopTextInput();
+      SDL_ShowCursor(SDL_ENABLE);
+      SDL_HideWindow(v.window);
+      SDL_PumpEvents();
+    }
+    v.active = false;
+    v.closed = false;
+    v.keys.clear();
+    return true;
+  }
+  return false;
+}
+
+uint8_t* ScreenMemory() { return V().screen.data(); }
+
+void SetDacRegisters(int first, int count, const uint8_t* rgb) {
+  Video& v = V();
+  for (int i = 0; i < count; ++i) {
+    const int reg = first + i;
+    if (reg < 0 || reg > 255) continue;
+    for (int c = 0; c < 3; ++c) v.dac[reg * 3 + c] = rgb[i * 3 + c] & 63;
+  }
+}
+
+void MouseReset() {
+  V().showCount = -1;
+  ApplyCursor();
+}
+
 void MouseLightPen() {}
-void MouseShow() {}
-void MouseHide() {}
-MouseStatus MouseRead() { return {0, 0, 0}; }
+
+void MouseShow() {
+  if (V().showCount < 0) ++V().showCount;
+  ApplyCursor();
+}
+
+void MouseHide() {
+  --V().showCount;
+  ApplyCursor();
+}
+
+MouseStatus MouseRead() {
+  Video& v = V();
+  if (!v.active || v.window == nullptr) return {v.buttons, 0, 0};
+  Pump();
+  int x = v.pointerX;
+  int y = v.pointerY;
+  if (v.globalPointer && (SDL_GetWindowFlags(v.window) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(v.window, &windowX, &windowY);
+    x -= windowX;
+    y -= windowY;
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(v.window, &width, &height);
+  const Rect r = PictureRect(width, height);
+  if (r.w <= 0 || r.h <= 0) return {v.buttons, 0, 0};
+  const int64_t screenX = (static_cast<int64_t>(x) - r.x) * kScreenWidth / r.w;
+  const int64_t screenY = (static_cast<int64_t>(y) - r.y) * kScreenHeight / r.h;
+  const auto cx = std::clamp<int64_t>(x < r.x ? -1 : screenX, 0, kScreenWidth - 1);
+  const auto cy = std::clamp<int64_t>(y < r.y ? -1 : screenY, 0, kScreenHeight - 1);
+  return {v.buttons, static_cast<uint16_t>(cx * 2), static_cast<uint16_t>(cy)};
+}
+
 } // namespace platform
 
 namespace platform::host {
-bool VideoActive() { return false; }
-bool VideoKeyWaiting() { return false; }
-uint8_t VideoReadKeyByte() { return 27; }
-void ShutdownVideo() {}
+
+bool VideoActive() { return V().active; }
+
+bool VideoKeyWaiting() {
+  Video& v = V();
+  auto now = Clock::now();
+  if (now < v.nextPoll) {
+    std::this_thread::sleep_until(v.nextPoll);
+    now = Clock::now();
+  }
+  // Keep to the 1/70 s ticks; after a long pass start counting afresh.
+  v.nextPoll = now - v.nextPoll > kPollPeriod ? now + kPollPeriod : v.nextPoll + kPollPeriod;
+  Pump();
+  return v.closed || !v.keys.empty();
+}
+
+uint8_t VideoReadKeyByte() {
+  Video& v = V();
+  for (;;) {
+    if (v.closed) return 27;
+    if (!v.keys.empty()) {
+      const uint8_t key = v.keys.front();
+      v.keys.pop_front();
+      return key;
+    }
+    Refresh();
+    SDL_Event e;
+    const int waitMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(kPollPeriod).count());
+    if (SDL_WaitEventTimeout(&e, waitMs) != 0) {
+      OnEvent(e);
+      Pump();
+    }
+  }
+}
+
+bool VideoWindowClosed() { return V().active && V().closed; }
+
+void ShutdownVideo() {
+  Video& v = V();
+  v.active = false;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  CloseWindow();
+  SDL_Quit();
+}
+
+// ---- Test hooks ---------------------------------------------------------
+
+WindowPixels ReadWindowPixels() {
+  Video& v = V();
+  WindowPixels result;
+  if (v.window == nullptr) return result;
+  Render();
+  SDL_GetRendererOutputSize(v.renderer, &result.width, &result.height);
+  result.argb.resize(static_cast<size_t>(result.width) * result.height);
+  if (SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, result.argb.data(),
+                           result.width * 4) != 0) {
+    result = {};
+  }
+  v.shownValid = false; // the back buffer was drawn over; present it anew
+  return result;
+}
+
+void ResizeTestWindow(int width, int height) {
+  if (V().window == nullptr) return;
+  SDL_SetWindowSize(V().window, width, height);
+  Pump();
+}
+
+namespace {
+uint32_t TestWindowId() { return V().window != nullptr ? SDL_GetWindowID(V().window) : 0; }
+} // namespace
+
+void PushTestKey(TestKey key, int modifiers) {
+  static constexpr SDL_Scancode kCodes[] = {
+      SDL_SCANCODE_F1,       SDL_SCANCODE_F8,        SDL_SCANCODE_F10,    SDL_SCANCODE_F11,
+      SDL_SCANCODE_F12,      SDL_SCANCODE_UP,        SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT,
+      SDL_SCANCODE_RIGHT,    SDL_SCANCODE_HOME,      SDL_SCANCODE_END,    SDL_SCANCODE_PAGEUP,
+      SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_INSERT,    SDL_SCANCODE_DELETE, SDL_SCANCODE_RETURN,
+      SDL_SCANCODE_ESCAPE,   SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_TAB,    SDL_SCANCODE_A,
+  };
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = TestWindowId();
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = kCodes[static_cast<int>(key)];
+  e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+  uint16_t mod = 0;
+  if (modifiers & kShift) mod |= KMOD_LSHIFT;
+  if (modifiers & kCtrl) mod |= KMOD_LCTRL;
+  if (modifiers & kAlt) mod |= KMOD_LALT;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+void PushTestText(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = TestWindowId();
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  SDL_PushEvent(&e);
+}
+
+void PushTestMouseMotion(int windowX, int windowY) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = TestWindowId();
+  e.motion.x = windowX;
+  e.motion.y = windowY;
+  SDL_PushEvent(&e);
+}
+
+void PushTestMouseButton(int button, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = TestWindowId();
+  e.button.button = static_cast<uint8_t>(button);
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = V().pointerX;
+  e.button.y = V().pointerY;
+  SDL_PushEvent(&e);
+}
+
+void PushTestWindowClose() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = TestWindowId();
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&e);
+}
+
+bool TestCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
 } // namespace platform::host
