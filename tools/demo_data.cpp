@@ -163,14 +163,15 @@ struct LevelPlan {
   uint16_t door;              // doors in those walls
   std::array<int, 2> columns; // x of the two inner north-south walls
   std::array<int, 2> rows;    // y of the two inner east-west walls
+  uint16_t theme;             // the sprite that this level has most of
   uint32_t seed;
 };
 
 constexpr std::array<LevelPlan, 4> kLevels = {{
-    {"Entry hall", kStones, kBricks, kWoodenDoor, {40, 84}, {36, 90}, 11},
-    {"Stone cellars", kMossyStones, kStones, kMetalDoor, {30, 70}, {50, 100}, 23},
-    {"Garden court", kBricks, kPlanks, kWoodenDoor, {48, 96}, {40, 80}, 37},
-    {"Copper works", kPanel, kCopper, kMetalDoor, {36, 92}, {60, 96}, 41},
+    {"Entry hall", kStones, kBricks, kWoodenDoor, {40, 84}, {36, 90}, kColumn, 11},
+    {"Stone cellars", kMossyStones, kStones, kMetalDoor, {30, 70}, {50, 100}, kBarrel, 23},
+    {"Garden court", kBricks, kPlanks, kWoodenDoor, {48, 96}, {40, 80}, kPlant, 37},
+    {"Copper works", kPanel, kCopper, kMetalDoor, {36, 92}, {60, 96}, kChains, 41},
 }};
 
 struct Random {
@@ -253,6 +254,8 @@ Level BuildLevel(const LevelPlan& plan) {
         const int y = top + 3 + random.Next(bottom - top - 5);
         Put(*level.sprites, x, y, kFurniture[static_cast<size_t>(random.Next(6))]);
       }
+      // A row of the level's own sprite along the room's north wall.
+      for (int x = left + 4; x <= right - 4; x += 4) Put(*level.sprites, x, top + 2, plan.theme);
       // Windows and cobwebs along the outer wall, a grate in some floors.
       if (j == 0) Put(*level.info, (left + right) / 2, top, kWindow);
       if (i == 0 && j == 2) Put(*level.info, left, bottom, kCobweb);
@@ -311,21 +314,30 @@ std::string TakeTranscript() {
   return text;
 }
 
+// Removes the one-level files once they have been gathered (or failed).
+struct PartFiles {
+  std::vector<std::string> names;
+  ~PartFiles() {
+    std::error_code ignored;
+    for (const std::string& name : names) std::filesystem::remove(name, ignored);
+  }
+};
+
 // Writes one file per level with WriteLevelFile, then gathers them into the
 // sample level file with the Built command, fed through the script keyboard.
 void WriteLevelFiles() {
+  PartFiles parts;
   std::string keys = std::string(kDemoLevelFile) + "\r";
-  std::vector<std::string> parts;
   for (size_t k = 0; k < kLevels.size(); ++k) {
     const Level level = BuildLevel(kLevels[k]);
     const std::string part = "demo-level" + std::to_string(k + 1) + ".rtl";
+    parts.names.push_back(part);
     std::unique_ptr<LevelDirectory> written =
         WriteLevelFile(part.c_str(), kLevels[k].name, *level.walls, *level.sprites, *level.info);
     if (written == nullptr) {
       throw std::runtime_error("WriteLevelFile failed for " + part + ": " + TakeTranscript());
     }
     FreeLevelDirectory(written);
-    parts.push_back(part);
     keys += part + "\r";
   }
   keys += "\r"; // an empty name ends the Built command
@@ -336,7 +348,6 @@ void WriteLevelFiles() {
   size_t levels = 0;
   while (built != nullptr && levels < kLevelSlots && built->slots[levels] != nullptr) ++levels;
   FreeLevelDirectory(built);
-  for (const std::string& part : parts) std::filesystem::remove(part);
   if (levels != kLevels.size()) {
     throw std::runtime_error(std::string("the Built command did not gather the levels into ") +
                              kDemoLevelFile + ": " + transcript + TakeTranscript());
