@@ -1,0 +1,206 @@
+// Compiled catalogue files: the record bytes, reading back, and the
+// damaged, cut-off and empty files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "objects/objects.h"
+#include "tests/objects/objects_fixture.h"
+
+namespace {
+
+using objects_fixture::Objects;
+using testing_support::PutU16;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+class CatalogueFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing_support::ResetAll(); }
+
+  testing_support::TempDir dir_;
+};
+
+// Appends an object to the end of a catalogue.
+ObjectDef& Append(ObjectCatalogue& catalogue, uint16_t id) {
+  std::unique_ptr<ObjectDef>* tail = &catalogue.first;
+  while (*tail) tail = &(*tail)->next;
+  *tail = std::make_unique<ObjectDef>();
+  (*tail)->id = id;
+  return **tail;
+}
+
+std::unique_ptr<Image> PatternIcon(uint8_t seed) {
+  auto icon = NewImage(16, 16);
+  for (size_t i = 0; i < icon->pixels.size(); ++i)
+    icon->pixels[i] = static_cast<uint8_t>(seed + i * 3);
+  return icon;
+}
+
+TEST_F(CatalogueFileTest, RecordsAreWrittenFieldForField) {
+  ObjectCatalogue catalogue;
+  Append(catalogue, 0xE201);
+  ObjectDef& torch = Append(catalogue, 0x0102);
+  torch.icon = PatternIcon(7);
+  torch.name = "Torch";
+  Append(catalogue, 0xFFFF).name = "";
+  ASSERT_TRUE(WriteCatalogue("a.bin", &catalogue));
+  EXPECT_EQ(script::Transcript(), "");
+
+  std::vector<uint8_t> expected = {0x01, 0xE2, 0, 0, 0, 0, 0, 0}; // 8 bytes
+  const std::vector<uint8_t> torchHead = {0x02, 0x01, 16, 0, 16, 0};
+  expected.insert(expected.end(), torchHead.begin(), torchHead.end());
+  expected.insert(expected.end(), torch.icon->pixels.begin(), torch.icon->pixels.end());
+  const std::vector<uint8_t> torchName = {6, 0, 'T', 'o', 'r', 'c', 'h', 0};
+  expected.insert(expected.end(), torchName.begin(), torchName.end()); // 270 bytes for Torch
+  const std::vector<uint8_t> emptyName = {0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0};
+  expected.insert(expected.end(), emptyName.begin(), emptyName.end());
+  ASSERT_EQ(expected.size(), 8u + 270u + 9u);
+  EXPECT_EQ(ReadFile("a.bin"), expected);
+}
+
+TEST_F(CatalogueFileTest, ACompiledCatalogueReadsBackTheSame) {
+  objects_fixture::LoadFixtureWad();
+  objects_fixture::WriteDefinitions("test.def", {
+                                                    "\"$E200\" \"WALL1\" \"\" \"Exit\"",
+                                                    "\"3\" \"SHAPE1\" \"1\"",
+                                                    "\"3\" \"\" \"\" \"Second three\"",
+                                                    "\"-1\" \"MASK1\" \"0\" \"Mask; masked\"",
+                                                    "\"0\"",
+                                                });
+  auto compiled = CompileDefinitions("test.def");
+  ASSERT_NE(compiled, nullptr);
+  ASSERT_TRUE(WriteCatalogue("test.bin", compiled.get()));
+  auto read = ReadCatalogue("test.bin");
+  EXPECT_EQ(script::Transcript(), "");
+  const auto before = Objects(compiled.get());
+  const auto after = Objects(read.get());
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after[i]->id, before[i]->id);
+    EXPECT_EQ(after[i]->name, before[i]->name);
+    ASSERT_EQ(after[i]->icon != nullptr, before[i]->icon != nullptr);
+    if (before[i]->icon) {
+      EXPECT_EQ(after[i]->icon->width, 16);
+      EXPECT_EQ(after[i]->icon->height, 16);
+      EXPECT_EQ(after[i]->icon->pixels, before[i]->icon->pixels);
+    }
+  }
+  // The index of the catalogue read back finds the first of the two 3s.
+  ASSERT_EQ(read->lookup.size(), 4u);
+  EXPECT_EQ(read->lookup[1], after[1]);
+}
+
+TEST_F(CatalogueFileTest, AnEmptyCatalogueIsAnEmptyFileAndReadsAsNoneSilently) {
+  WriteFile("empty.bin", std::string("junk"));
+  ASSERT_TRUE(WriteCatalogue("empty.bin", nullptr));
+  EXPECT_TRUE(ReadFile("empty.bin").empty());
+  EXPECT_EQ(ReadCatalogue("empty.bin"), nullptr);
+  EXPECT_EQ(script::Transcript(), "");
+}
+
+TEST_F(CatalogueFileTest, EveryCutInsideARecordIsAReadError) {
+  ObjectCatalogue catalogue;
+  Append(catalogue, 1).name = "One";
+  Append(catalogue, 2).icon = PatternIcon(1);
+  ASSERT_TRUE(WriteCatalogue("full.bin", &catalogue));
+  const std::vector<uint8_t> full = ReadFile("full.bin");
+  const size_t boundary = 2 + 4 + 2 + 4;
+  ASSERT_EQ(full.size(), boundary + 2 + 4 + 256 + 2);
+  for (size_t length = 1; length < full.size(); ++length) {
+    SCOPED_TRACE(length);
+    script::ClearTranscript();
+    WriteFile("cut.bin", std::vector<uint8_t>(full.begin(), full.begin() + length));
+    auto read = ReadCatalogue("cut.bin");
+    if (length == boundary) {
+      EXPECT_EQ(Objects(read.get()).size(), 1u);
+      EXPECT_EQ(script::Transcript(), "");
+    } else {
+      EXPECT_EQ(read, nullptr);
+      EXPECT_EQ(script::Transcript(), "Error reading from file 'cut.bin'.\n");
+    }
+  }
+}
+
+TEST_F(CatalogueFileTest, IconSizesAndNamesOfDamagedFiles) {
+  struct Case {
+    const char* what;
+    uint16_t width;
+    uint16_t height;
+    std::vector<uint8_t> name; // the L bytes
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"width 0: no icon, no pixel bytes", 0, 16, {'a', 'b', 0}, true},
+      {"height 0", 16, 0, {}, true},
+      {"largest icon an image holds", 1, 65531, {}, true},
+      {"icon too large", 2, 32766, {}, false},
+      {"icon far too large", 65535, 65535, {}, false},
+      {"name without its NUL", 16, 16, {'a', 'b', 'c'}, false},
+      {"name of its NUL alone", 0, 0, {0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    script::ClearTranscript();
+    std::vector<uint8_t> bytes;
+    PutU16(bytes, 42);
+    PutU16(bytes, c.width);
+    PutU16(bytes, c.height);
+    const size_t pixels = (c.width != 0 && c.height != 0) ? size_t{c.width} * c.height : 0;
+    // The pixel bytes are all there unless there are far too many.
+    if (pixels <= 65535)
+      for (size_t i = 0; i < pixels; ++i) bytes.push_back(static_cast<uint8_t>(i));
+    PutU16(bytes, static_cast<uint16_t>(c.name.size()));
+    bytes.insert(bytes.end(), c.name.begin(), c.name.end());
+    // A second record, so that misreading the first shows.
+    for (uint8_t b : {7, 0, 0, 0, 0, 0, 0, 0}) bytes.push_back(b);
+    WriteFile("damaged.bin", bytes);
+    auto read = ReadCatalogue("damaged.bin");
+    if (!c.accepted) {
+      EXPECT_EQ(read, nullptr);
+      EXPECT_EQ(script::Transcript(), "Error reading from file 'damaged.bin'.\n");
+      continue;
+    }
+    EXPECT_EQ(script::Transcript(), "");
+    const auto objects = Objects(read.get());
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->id, 42);
+    EXPECT_EQ(objects[1]->id, 7);
+    if (pixels == 0) {
+      EXPECT_EQ(objects[0]->icon, nullptr);
+    } else {
+      ASSERT_NE(objects[0]->icon, nullptr);
+      EXPECT_EQ(objects[0]->icon->width, c.width);
+      EXPECT_EQ(objects[0]->icon->height, c.height);
+      EXPECT_EQ(objects[0]->icon->pixels[pixels - 1], static_cast<uint8_t>(pixels - 1));
+    }
+    if (c.name.empty()) {
+      EXPECT_EQ(objects[0]->name, std::nullopt);
+    } else {
+      EXPECT_EQ(objects[0]->name, std::string(c.name.begin(), c.name.end() - 1));
+    }
+  }
+}
+
+TEST_F(CatalogueFileTest, OpenAndWriteFailuresAreReported) {
+  ObjectCatalogue catalogue;
+  Append(catalogue, 1).name = "One";
+  EXPECT_FALSE(WriteCatalogue("no/such/dir.bin", &catalogue));
+  EXPECT_EQ(script::Transcript(), "Error opening file 'no/such/dir.bin'.\n");
+
+  script::ClearTranscript();
+  EXPECT_EQ(ReadCatalogue("missing.bin"), nullptr);
+  EXPECT_EQ(script::Transcript(), "Error opening file 'missing.bin'.\n");
+
+  // A full disk: the buffered bytes fail when they reach the device.
+  if (std::FILE* probe = std::fopen("/dev/full", "wb")) {
+    std::fclose(probe);
+    script::ClearTranscript();
+    EXPECT_FALSE(WriteCatalogue("/dev/full", &catalogue));
+    EXPECT_EQ(script::Transcript(), "Error writing to file '/dev/full'.\n");
+  }
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+// The definition compiler: line syntax, ids, icons, messages and their
+// order, and that nothing survives an error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "objects/objects.h"
+#include "tests/objects/objects_fixture.h"
+
+namespace {
+
+using objects_fixture::LoadFixtureWad;
+using objects_fixture::Objects;
+using objects_fixture::Pixel;
+using objects_fixture::WriteDefinitions;
+
+class CompilerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::ResetAll();
+    LoadFixtureWad();
+    ASSERT_NE(gProgram.wadDirectory, nullptr);
+    script::ClearTranscript();
+  }
+
+  std::unique_ptr<ObjectCatalogue> Compile(const std::vector<std::string>& lines) {
+    WriteDefinitions("test.def", lines);
+    return CompileDefinitions("test.def");
+  }
+
+  testing_support::TempDir dir_;
+};
+
+TEST_F(CompilerTest, EachErrorIsPrintedAfterItsLineInCheckOrderAndDiscardsEverything) {
+  const std::string start = "Arguments must start with '\"'.";
+  const std::string end = "Arguments must end with '\"'.";
+  const std::string number = "Invalid numeric format.";
+  const std::string name = "Invalid icon name.";
+  const std::string type = "Invalid icon type.";
+  const std::string alignment = "Invalid alignment type.";
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"1", start},
+      {"\"1\" , \"WALL1\"", start},
+      {"\"1\"x", start},
+      {"\"1\",\"WALL1\"", start}, // a comma between arguments
+      {"\"1\" \"WALL1", end},
+      {"\"x\" \"WALL1\" \"0\" \"name", end}, // quoting comes before the number
+      {"\"x\" \"NOSUCH\" \"7\"", number},    // the number comes before the icon
+      {"\"\"", number},
+      {"\"12 \"", number},
+      {"\"1\" \"NOSUCH\" \"7\"", name}, // the icon name comes before its type
+      {"\"1\" \"WALL12345\"", name},
+      {"\"1\" \"PLAYPAL\" \"7\"", type}, // lies before the first marker
+      {"\"1\" \"NOTES\"", type},         // after an end marker
+      {"\"1\" \"WALL1\" \"2\"", alignment},
+      {"\"1\" \"WALL1\" \" 1\"", alignment},
+      {"\"1\" \"BADSHAPE\" \"01\"", alignment},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    script::ClearTranscript();
+    EXPECT_EQ(Compile({"\"5\" \"WALL1\" \"0\" \"Kept?\"", c.line, "\"6\""}), nullptr);
+    EXPECT_EQ(script::Transcript(), c.line + "\n" + c.message + "\n");
+  }
+}
+
+TEST_F(CompilerTest, IdsAreTheLowSixteenBitsOfTheNumber) {
+  const std::vector<std::pair<std::string, uint16_t>> cases = {
+      {"$E200", 0xE200}, {"57856", 0xE200}, {"-1", 0xFFFF}, {"65535", 0xFFFF},
+      {"$FFFF", 0xFFFF}, {"65536", 0},      {"  12", 12},   {"0", 0},
+  };
+  std::vector<std::string> lines;
+  for (const auto& [text, id] : cases) lines.push_back("\"" + text + "\"");
+  const auto catalogue = Compile(lines);
+  EXPECT_EQ(script::Transcript(), "");
+  const auto objects = Objects(catalogue.get());
+  ASSERT_EQ(objects.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(objects[i]->id, cases[i].second) << i;
+}
+
+TEST_F(CompilerTest, LineSyntax) {
+  const auto catalogue = Compile({
+      "", "   \t ", "; a comment \"1\"", "  \t; \"2\"", "\"1\"", "\"2\" ; comment", "\t\"3\"  ",
+      "\"4\"\t\"\" \"2\" \"a;b c\"",         // alignment not looked at without an icon
+      "\"5\"\"wall1\"\"\"\"Wall\" trailing", // lower-case lump name; nothing needed between
+      "\"6\" \"\" \"\" \"\"",                // empty name is none
+      "\"1\" ;\"WALL1\"",                    // a comment where argument 2 begins
+  });
+  EXPECT_EQ(script::Transcript(), "");
+  const auto objects = Objects(catalogue.get());
+  ASSERT_EQ(objects.size(), 7u);
+  struct Expected {
+    uint16_t id;
+    bool icon;
+    std::optional<std::string> name;
+  };
+  const std::vector<Expected> expected = {
+      {1, false, std::nullopt}, {2, false, std::nullopt}, {3, false, std::nullopt},
+      {4, false, "a;b c"},      {5, true, "Wall"},        {6, false, std::nullopt},
+      {1, false, std::nullopt},
+  };
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(objects[i]->id, expected[i].id);
+    EXPECT_EQ(objects[i]->icon != nullptr, expected[i].icon);
+    EXPECT_EQ(objects[i]->name, expected[i].name);
+  }
+}
+
+TEST_F(CompilerTest, LinesEndAtCarriageReturnAndTheFileAtCtrlZ) {
+  testing_support::WriteFile("a.def", std::string("\"1\"\r\n\"2\"\r\"3\"\x1A\"4\"\r\n\"5\"\r\n"));
+  const auto catalogue = CompileDefinitions("a.def");
+  const auto objects = Objects(catalogue.get());
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[2]->id, 3);
+  EXPECT_EQ(script::Transcript(), "");
+
+  // A line feed without a carriage return is an ordinary character.
+  testing_support::WriteFile("b.def", std::string("\"1\"\n\"2\"\r\n"));
+  EXPECT_EQ(CompileDefinitions("b.def"), nullptr);
+  EXPECT_EQ(script::Transcript(), "\"1\"\n\"2\"\nArguments must start with '\"'.\n");
+}
+
+TEST_F(CompilerTest, LinesAreCutAfter255Characters) {
+  const std::string head = "\"1\" \"\" \"\" \"";
+  const std::string name(255 - head.size() - 1, 'n');
+  // The closing quote is character 255; the rest, quotes and all, is skipped.
+  const std::string fits = head + name + "\"" + std::string(40, '"') + "x\"";
+  const auto catalogue = Compile({fits, "\"2\""});
+  const auto objects = Objects(catalogue.get());
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[0]->name, name);
+  EXPECT_EQ(objects[1]->id, 2);
+
+  // One character more and the closing quote is lost.
+  const std::string lost = head + name + "n\"";
+  EXPECT_EQ(Compile({lost}), nullptr);
+  EXPECT_EQ(script::Transcript(), lost.substr(0, 255) + "\nArguments must end with '\"'.\n");
+}
+
+TEST_F(CompilerTest, AFileWithoutObjectsGivesNoneSilently) {
+  EXPECT_EQ(Compile({"; nothing here", "", "   "}), nullptr);
+  testing_support::WriteFile("empty.def", std::string());
+  EXPECT_EQ(CompileDefinitions("empty.def"), nullptr);
+  EXPECT_EQ(script::Transcript(), "");
+
+  EXPECT_EQ(CompileDefinitions("missing.def"), nullptr);
+  EXPECT_EQ(script::Transcript(), "Error opening file 'missing.def'.\n");
+}
+
+TEST_F(CompilerTest, DuplicateIdsAreAllKeptAndTheIndexFindsTheFirst) {
+  const auto catalogue =
+      Compile({"\"7\" \"\" \"\" \"first\"", "\"3\"", "\"7\" \"\" \"\" \"second\""});
+  const auto objects = Objects(catalogue.get());
+  ASSERT_EQ(objects.size(), 3u);
+  ASSERT_EQ(catalogue->lookup.size(), 2u);
+  EXPECT_EQ(catalogue->lookup[0], objects[1]);
+  EXPECT_EQ(catalogue->lookup[1], objects[0]);
+}
+
+// Icons of every picture kind with both alignments, checked pixel by pixel.
+TEST_F(CompilerTest, IconsOfEveryPictureKind) {
+  using Expect = uint8_t (*)(uint32_t x, uint32_t y);
+  struct Case {
+    const char* lump;
+    const char* alignment;
+    Expect pixel; // none: the object has no icon
+  };
+  const Expect wall = [](uint32_t x, uint32_t y) { return Pixel(4 * x, 4 * y); };
+  const Expect floor = [](uint32_t x, uint32_t y) { return Pixel(8 * x, 8 * y); };
+  const Expect sky = [](uint32_t x, uint32_t y) { return Pixel(200 * x / 16, 200 * y / 16); };
+  // 32 x 32 shape: 4 x 4 samples, columns 6..9, rows 12..15 or 0..3.
+  const Expect shapeBottom = [](uint32_t x, uint32_t y) -> uint8_t {
+    return x >= 6 && x < 10 && y >= 12 ? Pixel(8 * (x - 6), 8 * (y - 12)) : 255;
+  };
+  const Expect shapeTop = [](uint32_t x, uint32_t y) -> uint8_t {
+    return x >= 6 && x < 10 && y < 4 ? Pixel(8 * (x - 6), 8 * y) : 255;
+  };
+  // 64 x 44 masked wall of colour 32: rows 5..15 or 0..10.
+  const Expect maskBottom = [](uint32_t, uint32_t y) -> uint8_t { return y >= 5 ? 32 : 255; };
+  const Expect maskTop = [](uint32_t, uint32_t y) -> uint8_t { return y <= 10 ? 32 : 255; };
+  const std::vector<Case> cases = {
+      {"WALL1", "0", wall},
+      {"wall1", "1", wall},
+      {"FLOOR1", "", floor},
+      {"FLOOR1", "1", floor},
+      {"SKY1", "0", sky},
+      {"SKY1", "1", sky},
+      {"SHAPE1", "", shapeBottom},
+      {"SHAPE1", "1", shapeTop},
+      {"MASK1", "0", maskBottom},
+      {"MASK1", "1", maskTop},
+      {"BADSHAPE", "0", nullptr}, // the post runs past the picture's
+                                  // height
+      {"SKYSTART", "1", nullptr}, // a marker has no picture
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lump) + " alignment '" + c.alignment + "'");
+    const auto catalogue =
+        Compile({std::string("\"9\" \"") + c.lump + "\" \"" + c.alignment + "\" \"Icon\""});
+    EXPECT_EQ(script::Transcript(), "");
+    const auto objects = Objects(catalogue.get());
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]->id, 9);
+    EXPECT_EQ(objects[0]->name, "Icon");
+    if (c.pixel == nullptr) {
+      EXPECT_EQ(objects[0]->icon, nullptr);
+      continue;
+    }
+    const Image* icon = objects[0]->icon.get();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(icon->width, 16);
+    ASSERT_EQ(icon->height, 16);
+    ASSERT_EQ(icon->pixels.size(), 256u);
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 16; ++x)
+        ASSERT_EQ(icon->pixels[y * 16 + x], c.pixel(x, y)) << "icon pixel " << x << "," << y;
+  }
+}
+
+TEST(ParseArgumentTest, PositionAfterEachArgument) {
+  struct Case {
+    std::string line;
+    size_t start;
+    bool ok;
+    std::string argument;
+    size_t position;
+  };
+  const std::vector<Case> cases = {
+      {" \t\"a b;c\" rest", 0, true, "a b;c", 8}, // on the closing quote
+      {"\"\"", 0, true, "", 1},
+      {"  ; \"x\"", 0, true, "", 2}, // on the semicolon
+      {"\"x\"   ", 3, true, "", 6},  // at the end of the line
+      {"  x", 0, false, "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    testing_support::ResetAll();
+    size_t position = c.start;
+    std::string argument = "old";
+    EXPECT_EQ(ParseArgument(c.line, position, argument), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(script::Transcript(), c.line + "\nArguments must start with '\"'.\n");
+      continue;
+    }
+    EXPECT_EQ(argument, c.argument);
+    EXPECT_EQ(position, c.position);
+    EXPECT_EQ(script::Transcript(), "");
+  }
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// Fixtures for the object catalogue tests: a small WAD with one lump of
+// every picture kind, loaded as the program-wide directory, and definition
+// files written from lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "objects/objects.h"
+#include "platform/script.h"
+#include "shell/program_state.h"
+#include "tests/support/test_support.h"
+#include "wad/wad.h"
+
+namespace objects_fixture {
+
+struct Lump {
+  std::string name;           // up to 8 bytes, stored NUL-padded
+  std::vector<uint8_t> bytes; // empty for a marker
+};
+
+// "IWAD", count, directory offset; the lumps' bytes; then 16-byte entries.
+inline std::vector<uint8_t> BuildWad(const std::vector<Lump>& lumps) {
+  using testing_support::PutU32;
+  std::vector<uint8_t> out = {'I', 'W', 'A', 'D'};
+  size_t data = 0;
+  for (const auto& lump : lumps) data += lump.bytes.size();
+  PutU32(out, static_cast<uint32_t>(lumps.size()));
+  PutU32(out, static_cast<uint32_t>(12 + data));
+  for (const auto& lump : lumps) out.insert(out.end(), lump.bytes.begin(), lump.bytes.end());
+  uint32_t offset = 12;
+  for (const auto& lump : lumps) {
+    PutU32(out, offset);
+    PutU32(out, static_cast<uint32_t>(lump.bytes.size()));
+    for (size_t i = 0; i < 8; ++i)
+      out.push_back(i < lump.name.size() ? static_cast<uint8_t>(lump.name[i]) : 0);
+    offset += static_cast<uint32_t>(lump.bytes.size());
+  }
+  return out;
+}
+
+// Pixel (x, y) of every fixture picture; never 254 or 255.
+inline uint8_t Pixel(uint32_t x, uint32_t y) {
+  return static_cast<uint8_t>((x * 7 + y * 13) % 250);
+}
+
+// Wall, floor and sky lumps: `skip` header bytes, then columns of `height`.
+inline std::vector<uint8_t> ColumnLump(uint32_t width, uint32_t height, uint32_t skip) {
+  std::vector<uint8_t> out(skip, 0xEE);
+  for (uint32_t x = 0; x < width; ++x)
+    for (uint32_t y = 0; y < height; ++y) out.push_back(Pixel(x, y));
+  return out;
+}
+
+// A shape or masked wall lump (column offsets from byte 10 or 12) whose
+// every column holds `column`'s bytes.
+inline std::vector<uint8_t> PostLump(uint16_t width, uint16_t height, bool masked,
+                                     const std::vector<std::vector<uint8_t>>& columns) {
+  using testing_support::PutU16;
+  std::vector<uint8_t> out = {0, 0};
+  PutU16(out, width);
+  PutU16(out, height);
+  out.resize(masked ? 12 : 10, 0);
+  size_t position = out.size() + 2 * columns.size();
+  for (const auto& column : columns) {
+    PutU16(out, static_cast<uint16_t>(position));
+    position += column.size();
+  }
+  for (const auto& column : columns) out.insert(out.end(), column.begin(), column.end());
+  return out;
+}
+
+// A 32 x 32 shape: one full post per column.
+inline std::vector<uint8_t> ShapeLump() {
+  std::vector<std::vector<uint8_t>> columns;
+  for (uint32_t x = 0; x < 32; ++x) {
+    std::vector<uint8_t> column = {0, 32};
+    for (uint32_t y = 0; y < 32; ++y) column.push_back(Pixel(x, y));
+    column.push_back(255);
+    columns.push_back(column);
+  }
+  return PostLump(32, 32, false, columns);
+}
+
+// A 64 x 44 masked wall: every column one fill run of colour 32.
+inline std::vector<uint8_t> MaskedLump() {
+  return PostLump(64, 44, true, std::vector<std::vector<uint8_t>>(64, {0, 44, 254, 255}));
+}
+
+constexpr const char* kWadName = "fixture.wad";
+
+// One lump of every kind, a lump before the first marker, a picture that
+// cannot be decoded, and an end marker with a plain lump after it.
+inline std::vector<Lump> FixtureLumps() {
+  return {
+      {"PLAYPAL", std::vector<uint8_t>(16, 1)},
+      {"WALLSTRT", {}},
+      {"WALL1", ColumnLump(64, 64, 0)},
+      {"UPDNSTRT", {}},
+      {"FLOOR1", ColumnLump(128, 128, 8)},
+      {"SKYSTART", {}},
+      {"SKY1", ColumnLump(256, 200, 0)},
+      {"SHAPSTRT", {}},
+      {"SHAPE1", ShapeLump()},
+      {"BADSHAPE",
+       PostLump(8, 8, false, std::vector<std::vector<uint8_t>>(8, {4, 5, 1, 1, 1, 1, 1, 255}))},
+      {"MASKSTRT", {}},
+      {"MASK1", MaskedLump()},
+      {"MASKSTOP", {}},
+      {"NOTES", std::vector<uint8_t>(8, 2)},
+  };
+}
+
+// Writes the fixture WAD into the current directory and makes it the
+// program's WAD.
+inline void LoadFixtureWad() {
+  testing_support::WriteFile(kWadName, BuildWad(FixtureLumps()));
+  gProgram.options.WadFilename = kWadName;
+  gProgram.wadDirectory = ReadWadDirectory(kWadName);
+}
+
+// A definition file of these lines, each ended by CR LF.
+inline void WriteDefinitions(const std::string& fileName, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  testing_support::WriteFile(fileName, text);
+}
+
+inline std::vector<const ObjectDef*> Objects(const ObjectCatalogue* catalogue) {
+  std::vector<const ObjectDef*> out;
+  if (catalogue == nullptr) return out;
+  for (const ObjectDef* o = catalogue->first.get(); o != nullptr; o = o->next.get())
+    out.push_back(o);
+  return out;
+}
+
+} // namespace objects_fixture
