@@ -41,7 +41,9 @@ void FreeWadDirectory(std::unique_ptr<WadDirectory>& directory);
 // Index of the first entry of the program-wide directory with that name
 // (letters compared without case), or -1.
 int32_t FindLump(const char* name);
-// The lump's bytes, or none (cannot open, size 0, short read). Prints nothing.
+// The lump's bytes, or none (cannot open, size 0 or negative, negative offset,
+// lump not wholly inside the file). Lumps of any size are read whole.
+// Prints nothing.
 std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offset, int32_t size);
 
 // ---- Lump groups (program-wide directory) ---------------------------------
