@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 constexpr int kLevelSlots = 100;
@@ -28,6 +29,9 @@ struct LevelSlot {
 
 void DecodeLevelSlot(std::span<const uint8_t, 64> bytes, LevelSlot& slot);
 void EncodeLevelSlot(const LevelSlot& slot, std::span<uint8_t, 64> bytes);
+// The slot's name: its bytes up to the first zero byte, or all 24 when a
+// damaged file left out the terminator.
+std::string LevelSlotName(const LevelSlot& slot);
 
 struct LevelDirectory {
   std::array<std::unique_ptr<LevelSlot>, kLevelSlots> slots; // none = empty slot

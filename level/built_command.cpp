@@ -1,0 +1,142 @@
+// The Built command: gathers the levels of several level files into one.
+//
+// Levels are copied in their packed form. Each level's data is written
+// before its slot, so the output is a complete level file after every
+// level. The output is written under a temporary name beside the target
+// and moved over the target when the command ends, whichever way it ends
+// after the empty directory was written; a source file with the output's
+// name is therefore read as it was before the command. A level that cannot
+// be read from its source or written to the output is reported with the
+// matching file error and ends the command with the levels copied before;
+// whatever the failed level left behind the last complete level is cut off.
+// When even the header cannot be written, or the finished file cannot be
+// moved into place, the target is left untouched.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "level/level.h"
+#include "level/level_commands.h"
+#include "level/level_io.h"
+#include "level/replacement_file.h"
+#include "shell/console.h"
+#include "shell/program_state.h"
+
+namespace {
+
+constexpr uint16_t kFileNameLength = 79;
+constexpr uint64_t kLargestOffset = UINT32_MAX;
+
+class BuiltOutput {
+ public:
+  explicit BuiltOutput(std::string name) : name_(std::move(name)) {}
+
+  // Creates the output and writes the header and 100 empty slots.
+  bool Start() {
+    if (!file_.Create(name_)) {
+      PrintOpenError(name_);
+      return false;
+    }
+    std::vector<uint8_t> header(kLevelDataStart, 0);
+    const bool gameLevels = gProgram.options.CreateGameLevels;
+    std::copy_n(gameLevels ? level_io::kGameMagic : level_io::kCombatMagic, 4, header.begin());
+    std::copy_n(level_io::kVersion, 4, header.begin() + 4);
+    if (!file_.WriteAt(0, header)) {
+      PrintWriteError(name_);
+      file_.Discard();
+      return false;
+    }
+    return true;
+  }
+
+  int levels() const { return levels_; }
+
+  // Appends one level: its packed planes, then its slot with the offsets
+  // moved to where the planes now lie. False after a reported failure.
+  bool Add(const std::string& sourceName, LevelSlot slot) {
+    const uint64_t length =
+        uint64_t{slot.planeLength[0]} + slot.planeLength[1] + slot.planeLength[2];
+    std::vector<uint8_t> data;
+    {
+      level_io::File source(std::fopen(sourceName.c_str(), "rb"));
+      if (!source || !level_io::ReadRange(source.get(), slot.planeOffset[0], length, data)) {
+        PrintReadError(sourceName);
+        return false;
+      }
+    }
+    // Every offset of the output must stay a 32-bit value.
+    if (length > kLargestOffset - writePosition_ || !file_.WriteAt(writePosition_, data)) {
+      Fail();
+      return false;
+    }
+    slot.planeOffset[0] = static_cast<uint32_t>(writePosition_);
+    slot.planeOffset[1] = slot.planeOffset[0] + slot.planeLength[0];
+    slot.planeOffset[2] = slot.planeOffset[1] + slot.planeLength[1];
+    uint8_t bytes[64];
+    EncodeLevelSlot(slot, bytes);
+    const uint64_t slotOffset = kLevelHeaderBytes + 64 * static_cast<uint64_t>(levels_);
+    if (!file_.WriteAt(slotOffset, bytes)) {
+      const uint8_t empty[64] = {};
+      file_.WriteAt(slotOffset, empty); // the directory must not list a broken level
+      Fail();
+      return false;
+    }
+    writePosition_ += length;
+    ++levels_;
+    return true;
+  }
+
+  // Moves the output over the target; reported once, unless a failure
+  // before was already reported.
+  void Finish() {
+    if (file_.Truncate(writePosition_) && file_.Commit()) return;
+    file_.Discard();
+    if (!failed_) PrintWriteError(name_);
+  }
+
+ private:
+  void Fail() {
+    PrintWriteError(name_);
+    failed_ = true;
+  }
+
+  std::string name_;
+  ReplacementFile file_;
+  uint64_t writePosition_ = kLevelDataStart;
+  int levels_ = 0;
+  bool failed_ = false;
+};
+
+// Copies the levels of one source file; false when the command must end.
+bool AddLevelsOf(const std::string& sourceName, BuiltOutput& output) {
+  std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(sourceName.c_str());
+  if (!directory) return false;
+  for (const auto& slot : directory->slots) {
+    if (!slot) break; // a source's levels end at its first empty slot
+    if (output.levels() == kLevelSlots) {
+      PrintLine("Too many levels. Built aborted.");
+      return false;
+    }
+    PrintLine("Adding " + LevelSlotName(*slot) + "...");
+    if (!output.Add(sourceName, *slot)) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void BuiltCommand() {
+  gProgram.defaultCommand = "Built";
+  const std::optional<std::string> outputName = AskLine("Built filename", nullptr, kFileNameLength);
+  if (!outputName) return;
+  BuiltOutput output(*outputName);
+  if (!output.Start()) return;
+  std::optional<std::string> sourceName = AskLine("First level filename", nullptr, kFileNameLength);
+  while (sourceName && !sourceName->empty() && AddLevelsOf(*sourceName, output)) {
+    sourceName = AskLine("Next level filename", nullptr, kFileNameLength);
+  }
+  output.Finish();
+}

@@ -1,0 +1,88 @@
+// The level file's header and its directory of 100 slots.
+//
+// A slot's name is kept as its 24 stored bytes. A damaged file may leave
+// them without a terminator; LevelSlotName then ends the name at the
+// slot's end, and nothing reads beyond the 24 bytes.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "level/level.h"
+#include "level/level_io.h"
+#include "shell/console.h"
+
+namespace {
+
+constexpr size_t kSlotBytes = 64;
+constexpr size_t kDirectoryBytes = kSlotBytes * kLevelSlots;
+
+} // namespace
+
+void DecodeLevelSlot(std::span<const uint8_t, 64> bytes, LevelSlot& slot) {
+  slot.used = level_io::GetU32(bytes, 0);
+  slot.reserved = level_io::GetU32(bytes, 4);
+  slot.rleTag = level_io::GetU32(bytes, 8);
+  slot.flags = static_cast<int32_t>(level_io::GetU32(bytes, 12));
+  for (size_t plane = 0; plane < 3; ++plane) {
+    slot.planeOffset[plane] = level_io::GetU32(bytes, 16 + 4 * plane);
+    slot.planeLength[plane] = level_io::GetU32(bytes, 28 + 4 * plane);
+  }
+  std::memcpy(slot.name, bytes.data() + 40, sizeof slot.name);
+}
+
+void EncodeLevelSlot(const LevelSlot& slot, std::span<uint8_t, 64> bytes) {
+  level_io::PutU32(bytes, 0, slot.used);
+  level_io::PutU32(bytes, 4, slot.reserved);
+  level_io::PutU32(bytes, 8, slot.rleTag);
+  level_io::PutU32(bytes, 12, static_cast<uint32_t>(slot.flags));
+  for (size_t plane = 0; plane < 3; ++plane) {
+    level_io::PutU32(bytes, 16 + 4 * plane, slot.planeOffset[plane]);
+    level_io::PutU32(bytes, 28 + 4 * plane, slot.planeLength[plane]);
+  }
+  std::memcpy(bytes.data() + 40, slot.name, sizeof slot.name);
+}
+
+std::string LevelSlotName(const LevelSlot& slot) {
+  return std::string(slot.name, strnlen(slot.name, sizeof slot.name));
+}
+
+std::unique_ptr<LevelDirectory> NewLevelDirectory() { return std::make_unique<LevelDirectory>(); }
+
+void FreeLevelDirectory(std::unique_ptr<LevelDirectory>& directory) { directory.reset(); }
+
+std::unique_ptr<LevelDirectory> ReadLevelDirectory(const char* fileName) {
+  level_io::File file(std::fopen(fileName, "rb"));
+  if (!file) {
+    PrintOpenError(fileName);
+    return nullptr;
+  }
+  uint8_t header[kLevelHeaderBytes];
+  if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
+    PrintReadError(fileName);
+    return nullptr;
+  }
+  // All four magic bytes are compared, and the magic before the version.
+  if (std::memcmp(header, level_io::kGameMagic, 4) != 0 &&
+      std::memcmp(header, level_io::kCombatMagic, 4) != 0) {
+    PrintLine("Invalid file format.");
+    return nullptr;
+  }
+  if (std::memcmp(header + 4, level_io::kVersion, 4) != 0) {
+    PrintLine("Invalid version.");
+    return nullptr;
+  }
+  std::vector<uint8_t> slots(kDirectoryBytes);
+  if (std::fread(slots.data(), 1, slots.size(), file.get()) != slots.size()) {
+    PrintReadError(fileName);
+    return nullptr;
+  }
+  std::unique_ptr<LevelDirectory> directory = NewLevelDirectory();
+  for (size_t n = 0; n < kLevelSlots; ++n) {
+    const std::span<const uint8_t, kSlotBytes> bytes(slots.data() + n * kSlotBytes, kSlotBytes);
+    if (level_io::GetU32(bytes, 0) == 0) continue; // an empty slot, whatever else it holds
+    auto slot = std::make_unique<LevelSlot>();
+    DecodeLevelSlot(bytes, *slot);
+    directory->slots[n] = std::move(slot);
+  }
+  return directory;
+}
