@@ -289,7 +289,7 @@ Level BuildLevel(const LevelPlan& plan) {
     for (int x = 0; x < kPlaneSide; ++x) {
       if (Get(walls, x, y) != 0) {
         Put(*level.sprites, x, y, 0);
-        if (Get(*level.info, x, y) != kWindow) Put(*level.info, x, y, 0);
+        Put(*level.info, x, y, 0);
       }
     }
   }

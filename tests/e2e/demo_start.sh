@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The demo maker's directory starts the real program: no start-up message,
-# the catalogues are compiled and written, the sample level file opens, and
-# Quit ends with exit code 0.
+# The demo maker's directory starts the real program: the first start only
+# misses the compiled catalogues, compiles the definition files without a
+# message and writes the catalogues; the second start reads them; the
+# sample level file opens; Quit ends with exit code 0.
 set -uo pipefail
 build="$1"
 work="$(mktemp -d)"
@@ -10,12 +11,21 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 "$build/vexlan-demo" "$work/demo" >/dev/null || fail "vexlan-demo failed"
 cd "$work/demo" || fail "no demo directory"
-printf 'ope\rdemo.rtl\rs\rq\r' | "$build/vexlan" >"$work/out.txt" 2>&1
-code=$?
-cat "$work/out.txt"
-[ "$code" -eq 0 ] || fail "exit code $code"
-grep -q "Thanks for using Vexlan Editor." "$work/out.txt" || fail "no goodbye line"
-if grep -E "Error|Invalid|Arguments must|missing" "$work/out.txt"; then fail "a message above"; fi
+for run in first second; do
+  printf 'ope\rdemo.rtl\rs\rq\r' | "$build/vexlan" >"$work/$run.txt" 2>&1
+  code=$?
+  [ "$code" -eq 0 ] || { cat "$work/$run.txt"; fail "$run start: exit code $code"; }
+  grep -q "Thanks for using Vexlan Editor." "$work/$run.txt" || fail "$run start: no goodbye line"
+  grep -q "Name: demo.rtl" "$work/$run.txt" || fail "$run start: Status shows no open demo.rtl"
+done
+# Messages of the first start, apart from the compiled catalogues not yet there.
+if grep -E "Error|Invalid|Arguments must|argument missing" "$work/first.txt" |
+  grep -vE "^Error opening file '(wall|sprite|info)\.bin'\.$"; then
+  fail "first start printed a message"
+fi
+if grep -E "Error|Invalid|Arguments must|argument missing" "$work/second.txt"; then
+  fail "second start printed a message"
+fi
 for bin in wall.bin sprite.bin info.bin; do
   [ -s "$bin" ] || fail "$bin was not written"
 done
