@@ -1,0 +1,233 @@
+// Object catalogues at scale: compiling a definition file of 5000 objects
+// over a WAD of 16,000 entries against reading the same 5000 lumps raw, and
+// reading the three compiled catalogues against a bare process start.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "objects/objects.h"
+#include "platform/script.h"
+#include "shell/program_state.h"
+#include "wad/wad.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kEntries = 16000;
+constexpr int kObjects = 5000;
+
+struct Lump {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+void PutU16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+std::vector<uint8_t> Columns(uint32_t width, uint32_t height, uint32_t skip, uint32_t seed) {
+  std::vector<uint8_t> out(skip, 0);
+  for (uint32_t x = 0; x < width; ++x)
+    for (uint32_t y = 0; y < height; ++y) out.push_back(static_cast<uint8_t>((x + y + seed) % 250));
+  return out;
+}
+
+// A shape (offsets from byte 10) or masked wall (from byte 12) of 64 x 64
+// with two posts per column; the masked wall's second post is a fill run.
+std::vector<uint8_t> Posts(bool masked, uint32_t seed) {
+  std::vector<uint8_t> out = {0, 0};
+  PutU16(out, 64);
+  PutU16(out, 64);
+  out.resize(masked ? 12 : 10, 0);
+  std::vector<uint8_t> column = {4, 20};
+  for (uint32_t y = 0; y < 20; ++y) column.push_back(static_cast<uint8_t>((y + seed) % 250));
+  if (masked) {
+    column.insert(column.end(), {30, 30, 254, 255});
+  } else {
+    column.push_back(30);
+    column.push_back(30);
+    for (uint32_t y = 0; y < 30; ++y) column.push_back(static_cast<uint8_t>((y * 3 + seed) % 250));
+    column.push_back(255);
+  }
+  size_t position = out.size() + 2 * 64;
+  for (int x = 0; x < 64; ++x) {
+    PutU16(out, static_cast<uint16_t>(position));
+    position += column.size();
+  }
+  for (int x = 0; x < 64; ++x) out.insert(out.end(), column.begin(), column.end());
+  return out;
+}
+
+char Name(int i) { return static_cast<char>('A' + i % 26); }
+
+// The WAD, the definition files and the compiled files, made once.
+struct Scale {
+  std::filesystem::path dir;
+  std::string wad;
+  std::string definitions;           // all 5000 objects
+  std::vector<std::string> compiled; // wall, sprite, info
+  std::vector<int32_t> pictureLumps; // the 5000 lumps the definitions name
+
+  Scale() {
+    dir = std::filesystem::temp_directory_path() /
+          ("vexlan-bench-objects-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    wad = (dir / "scale.wad").string();
+
+    // Non-picture lumps first (as levels and sounds are), then five groups.
+    std::vector<Lump> lumps;
+    const int groups[5] = {2500, 200, 20, 1780, 500};
+    const char* markers[5] = {"WALLSTRT", "UPDNSTRT", "SKYSTART", "SHAPSTRT", "MASKSTRT"};
+    const int filler = kEntries - kObjects - 5;
+    for (int i = 0; i < filler; ++i)
+      lumps.push_back({"X" + std::to_string(i), std::vector<uint8_t>(32, 1)});
+    std::vector<std::string> names;
+    for (int g = 0; g < 5; ++g) {
+      lumps.push_back({markers[g], {}});
+      for (int i = 0; i < groups[g]; ++i) {
+        std::string name = std::string(1, "WFKSM"[g]) + std::to_string(i);
+        const auto seed = static_cast<uint32_t>(i);
+        std::vector<uint8_t> bytes = g == 0   ? Columns(64, 64, 0, seed)
+                                     : g == 1 ? Columns(128, 128, 8, seed)
+                                     : g == 2 ? Columns(256, 200, 0, seed)
+                                              : Posts(g == 4, seed);
+        pictureLumps.push_back(static_cast<int32_t>(lumps.size()));
+        names.push_back(name);
+        lumps.push_back({name, std::move(bytes)});
+      }
+    }
+    std::vector<uint8_t> file = {'I', 'W', 'A', 'D'};
+    size_t data = 0;
+    for (const auto& lump : lumps) data += lump.bytes.size();
+    PutU32(file, static_cast<uint32_t>(lumps.size()));
+    PutU32(file, static_cast<uint32_t>(12 + data));
+    for (const auto& lump : lumps) file.insert(file.end(), lump.bytes.begin(), lump.bytes.end());
+    uint32_t offset = 12;
+    for (const auto& lump : lumps) {
+      PutU32(file, offset);
+      PutU32(file, static_cast<uint32_t>(lump.bytes.size()));
+      for (size_t i = 0; i < 8; ++i)
+        file.push_back(i < lump.name.size() ? static_cast<uint8_t>(lump.name[i]) : 0);
+      offset += static_cast<uint32_t>(lump.bytes.size());
+    }
+    WriteBytes(wad, file);
+
+    gProgram.options.WadFilename = wad;
+    gProgram.wadDirectory = ReadWadDirectory(wad.c_str());
+
+    // Definitions in a scattered order (2371 is prime to 5000, so every lump
+    // comes once), names in mixed case, both alignments, a name for each.
+    std::string all;
+    std::string parts[3];
+    std::vector<int32_t> order;
+    for (int i = 0; i < kObjects; ++i) {
+      const int k = static_cast<int>((static_cast<int64_t>(i) * 2371) % kObjects);
+      order.push_back(pictureLumps[static_cast<size_t>(k)]);
+      std::string lumpName = names[static_cast<size_t>(k)];
+      if (i % 3 == 0) lumpName[0] = static_cast<char>(lumpName[0] - 'A' + 'a');
+      const std::string line = "\"" + std::to_string(i) + "\"\t\"" + lumpName + "\" \"" +
+                               std::to_string(i % 2) + "\" \"Object " + Name(i) +
+                               std::to_string(i) + "\"\r\n";
+      all += line;
+      parts[i < 2500 ? 0 : i < 4000 ? 1 : 2] += line;
+    }
+    pictureLumps = order;
+    definitions = (dir / "all.def").string();
+    WriteBytes(definitions, std::vector<uint8_t>(all.begin(), all.end()));
+    const char* bases[3] = {"wall", "sprite", "info"};
+    for (int c = 0; c < 3; ++c) {
+      const std::string def = (dir / (std::string(bases[c]) + ".def")).string();
+      WriteBytes(def, std::vector<uint8_t>(parts[c].begin(), parts[c].end()));
+      auto catalogue = CompileDefinitions(def.c_str());
+      compiled.push_back((dir / (std::string(bases[c]) + ".bin")).string());
+      if (!catalogue || !WriteCatalogue(compiled.back().c_str(), catalogue.get()))
+        std::fprintf(stderr, "bench_objects: could not make %s:\n%s", compiled.back().c_str(),
+                     script::Transcript().c_str());
+    }
+  }
+
+  ~Scale() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+
+  static void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    if (std::FILE* out = std::fopen(name.c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    }
+  }
+};
+
+Scale& TheScale() {
+  static Scale scale;
+  return scale;
+}
+
+void BM_ReadLumpsRaw(benchmark::State& state) {
+  Scale& scale = TheScale();
+  for (auto _ : state) {
+    size_t bytes = 0;
+    for (int32_t k : scale.pictureLumps) {
+      const WadEntry& entry = *gProgram.wadDirectory->entries[static_cast<size_t>(k)];
+      auto lump = ReadLump(scale.wad.c_str(), entry.offset, entry.size);
+      if (lump) bytes += lump->size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_ReadLumpsRaw)->Name("compile/baseline")->Unit(benchmark::kMillisecond);
+
+void BM_CompileDefinitions(benchmark::State& state) {
+  Scale& scale = TheScale();
+  for (auto _ : state) {
+    auto catalogue = CompileDefinitions(scale.definitions.c_str());
+    if (!catalogue) state.SkipWithError("the definitions did not compile");
+    benchmark::DoNotOptimize(catalogue.get());
+    FreeCatalogue(catalogue);
+  }
+}
+BENCHMARK(BM_CompileDefinitions)->Name("compile/definitions")->Unit(benchmark::kMillisecond);
+
+// A bare process start: spawn a program that does nothing, wait for it.
+void BM_ProcessStart(benchmark::State& state) {
+  char program[] = "/bin/true";
+  char* argv[] = {program, nullptr};
+  for (auto _ : state) {
+    pid_t child = 0;
+    if (posix_spawn(&child, program, nullptr, nullptr, argv, environ) != 0) {
+      state.SkipWithError("cannot start /bin/true");
+      break;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+}
+BENCHMARK(BM_ProcessStart)->Name("warmstart/baseline")->Unit(benchmark::kMillisecond);
+
+void BM_ReadCompiled(benchmark::State& state) {
+  Scale& scale = TheScale();
+  for (auto _ : state) {
+    for (const std::string& file : scale.compiled) {
+      auto catalogue = ReadCatalogue(file.c_str());
+      if (!catalogue) state.SkipWithError("a compiled catalogue did not read");
+      benchmark::DoNotOptimize(catalogue.get());
+      FreeCatalogue(catalogue);
+    }
+  }
+}
+BENCHMARK(BM_ReadCompiled)->Name("warmstart/read_catalogues")->Unit(benchmark::kMillisecond);
+
+} // namespace
