@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "gfx/gfx.h"
 
@@ -26,6 +28,25 @@ inline DrawArea CurrentDrawArea() {
                   std::min<int>(int{c.y} + c.height, platform::kScreenHeight)};
 }
 
+// A word of pixels at a time: every source byte that is not 255 replaces
+// the screen byte under it. A byte is 255 exactly when its low seven bits
+// plus one carry into bit 7 while bit 7 is already set; the carry never
+// crosses into the next byte.
+template <typename Word>
+inline void BlendWord(const uint8_t* src, uint8_t* dst) {
+  constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
+  constexpr Word kLow7 = kOnes * 0x7F;
+  constexpr Word kHigh = kOnes * 0x80;
+  Word s;
+  Word d;
+  std::memcpy(&s, src, sizeof s);
+  std::memcpy(&d, dst, sizeof d);
+  const Word transparent = static_cast<Word>((((s & kLow7) + kOnes) & s & kHigh) >> 7);
+  const Word keep = static_cast<Word>(transparent * 0xFF);
+  d = static_cast<Word>((d & keep) | (s & ~keep));
+  std::memcpy(dst, &d, sizeof d);
+}
+
 // Copies a rectangle of pixels to the screen with its top-left corner at
 // (x, y), skipping the transparent value 255 and every pixel outside the
 // draw area. Pixel (i, j) of the source is source[j * stride + i].
@@ -42,7 +63,13 @@ inline void BlitTransparent(int x, int y, int width, int height, const uint8_t* 
   for (int j = j0; j < j1; ++j) {
     const uint8_t* src = source + static_cast<size_t>(j) * stride;
     uint8_t* dst = screen + (y + j) * platform::kScreenWidth + x;
-    for (int i = i0; i < i1; ++i) {
+    int i = i0;
+    for (; i + 8 <= i1; i += 8) BlendWord<uint64_t>(src + i, dst + i);
+    if (i + 4 <= i1) {
+      BlendWord<uint32_t>(src + i, dst + i);
+      i += 4;
+    }
+    for (; i < i1; ++i) {
       const uint8_t value = src[i];
       if (value != 255) dst[i] = value;
     }

@@ -83,10 +83,20 @@ TEST_F(GfxTest, DrawingHonoursTheClipRectButClearScreenIgnoresIt) {
   EXPECT_TRUE(DacAllZero());
 }
 
-// A 3 x 2 image with one transparent pixel: 1 255 3 / 4 5 6.
-std::unique_ptr<Image> SmallImage() {
-  auto image = NewImage(3, 2);
-  image->pixels = {1, 255, 3, 4, 5, 6};
+// A 19 x 3 image, wide enough to be copied several pixels at a time, with
+// transparent pixels scattered among values that differ from 255 in one bit
+// (254, 127) or lie next to it in other ways (128, 0).
+constexpr int kImageWidth = 19;
+constexpr int kImageHeight = 3;
+
+std::unique_ptr<Image> PatternImage() {
+  auto image = NewImage(kImageWidth, kImageHeight);
+  for (int j = 0; j < kImageHeight; ++j)
+    for (int i = 0; i < kImageWidth; ++i)
+      image->pixels[j * kImageWidth + i] =
+          (i + j) % 3 == 0 ? 255 : static_cast<uint8_t>((i * 37 + j * 101) % 255);
+  const uint8_t nearValues[] = {254, 127, 128, 0};
+  for (int k = 0; k < 4; ++k) image->pixels[1 + 3 * k] = nearValues[k];
   return image;
 }
 
@@ -99,14 +109,15 @@ class ImageClipTest : public GfxTest, public ::testing::WithParamInterface<Image
 
 TEST_P(ImageClipTest, WritesTheOpaquePixelsThatFallOnScreen) {
   const ImageCase& c = GetParam();
-  const auto image = SmallImage();
+  const auto image = PatternImage();
   ClearScreen(kBackground);
   DrawImage(c.x, c.y, image.get());
   ExpectedScreen expected(kBackground);
-  for (int j = 0; j < 2; ++j)
-    for (int i = 0; i < 3; ++i)
-      if (image->pixels[j * 3 + i] != 255)
-        expected.Plot(long{c.x} + i, long{c.y} + j, image->pixels[j * 3 + i]);
+  for (int j = 0; j < kImageHeight; ++j)
+    for (int i = 0; i < kImageWidth; ++i) {
+      const uint8_t value = image->pixels[j * kImageWidth + i];
+      if (value != 255) expected.Plot(long{c.x} + i, long{c.y} + j, value);
+    }
   EXPECT_EQ(ScreenBytes(), expected.Pixels());
   EXPECT_TRUE(DacAllZero());
 }
@@ -114,10 +125,12 @@ TEST_P(ImageClipTest, WritesTheOpaquePixelsThatFallOnScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Images, ImageClipTest,
     ::testing::Values(ImageCase{"inside", 100, 50}, ImageCase{"origin", 0, 0},
-                      ImageCase{"across_left", -2, 10}, ImageCase{"across_top", 10, -1},
-                      ImageCase{"across_right", 318, 10}, ImageCase{"across_bottom", 10, 199},
-                      ImageCase{"bottom_right_corner", 318, 198}, ImageCase{"at_x_320", 320, 10},
-                      ImageCase{"at_y_200", 10, 200}, ImageCase{"wholly_left", -3, 10},
+                      ImageCase{"across_left", -2, 10}, ImageCase{"across_left_unaligned", -5, 10},
+                      ImageCase{"across_top", 10, -1}, ImageCase{"across_right", 318, 10},
+                      ImageCase{"across_right_unaligned", 307, 10},
+                      ImageCase{"across_bottom", 10, 199},
+                      ImageCase{"bottom_right_corner", 310, 198}, ImageCase{"at_x_320", 320, 10},
+                      ImageCase{"at_y_200", 10, 200}, ImageCase{"wholly_left", -19, 10},
                       ImageCase{"far_negative", INT16_MIN, INT16_MIN},
                       ImageCase{"far_positive", INT16_MAX, INT16_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
