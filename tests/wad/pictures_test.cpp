@@ -138,10 +138,10 @@ TEST_F(PicturesTest, BrokenShapesAndMaskedWallsGiveNone) {
     PictureKind kind;
     Bytes lump;
   };
-  auto shape = [](uint16_t w, uint16_t h, std::vector<Bytes> columns) {
+  auto shape = [](uint16_t w, uint16_t h, const std::vector<Bytes>& columns) {
     return PostLump(w, h, columns, false);
   };
-  auto masked = [](uint16_t w, uint16_t h, std::vector<Bytes> columns) {
+  auto masked = [](uint16_t w, uint16_t h, const std::vector<Bytes>& columns) {
     return PostLump(w, h, columns, true);
   };
   auto cut = [](Bytes bytes, size_t drop) {

@@ -39,11 +39,13 @@ class WadsCommandTest : public ::testing::Test {
   void Names(const std::vector<std::string>& names) {
     names_ = names;
     std::vector<wad_fixture::EntrySpec> specs;
+    specs.reserve(names_.size());
     for (const auto& n : names_) specs.push_back({n.c_str(), 1});
     wad_fixture::SetDirectory(specs);
   }
   void NumberedNames(int count) {
     std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) names.push_back("N" + std::to_string(i));
     Names(names);
   }

@@ -14,7 +14,6 @@ namespace {
 using testing_support::PutU32;
 using testing_support::WriteFile;
 using wad_fixture::BuildWad;
-using wad_fixture::Lump;
 using wad_fixture::SetDirectory;
 
 class WadDirectoryTest : public ::testing::Test {
@@ -82,14 +81,15 @@ TEST_F(WadDirectoryTest, CountZeroGivesEmptyDirectoryWhereverItPoints) {
 TEST_F(WadDirectoryTest, ReadsEntriesLittleEndianWithNamesAsStored) {
   // Directory at offset 12, entries written by hand.
   std::vector<uint8_t> file = Header("IWAD", 3, 12);
-  auto entry = [&](uint32_t offset, uint32_t size, const char(&name)[9]) {
+  auto entry = [&](uint32_t offset, uint32_t size, const std::vector<uint8_t>& name) {
     PutU32(file, offset);
     PutU32(file, size);
-    file.insert(file.end(), name, name + 8);
+    file.insert(file.end(), name.begin(), name.end());
   };
-  entry(0x01020304, 0xFFFFFFFE, "WALLSTRT");
-  entry(0x00000010, 0x00001000, "Door\0\0\0\0");
-  entry(0, 0, "AB\0CDEFG"); // bytes after a NUL are not part of the name
+  entry(0x01020304, 0xFFFFFFFE, {'W', 'A', 'L', 'L', 'S', 'T', 'R', 'T'});
+  entry(0x00000010, 0x00001000, {'D', 'o', 'o', 'r', 0, 0, 0, 0});
+  // Bytes after a NUL are not part of the name.
+  entry(0, 0, {'A', 'B', 0, 'C', 'D', 'E', 'F', 'G'});
   WriteFile("test.wad", file);
   auto directory = ReadWadDirectory("test.wad");
   ASSERT_NE(directory, nullptr);
@@ -153,6 +153,7 @@ TEST_F(WadDirectoryTest, FindLumpAgreesWithAScanInDirectoryOrder) {
     names.push_back(name);
   }
   std::vector<wad_fixture::EntrySpec> specs;
+  specs.reserve(names.size());
   for (const auto& n : names) specs.push_back({n.c_str(), 1});
   SetDirectory(specs);
   auto scan = [&](const std::string& wanted) {
