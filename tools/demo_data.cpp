@@ -266,6 +266,13 @@ Level BuildLevel(const LevelPlan& plan) {
   // The first room holds the player start, the last one the way out.
   Put(*level.info, 4, 4, kPlayerStart);
   Put(*level.sprites, 6, 4, kKey);
+  // Furniture in view of the start, where the editor first opens.
+  Put(*level.sprites, 9, 7, kTable);
+  Put(*level.sprites, 3, 8, kBarrel);
+  Put(*level.sprites, 15, 9, kFigure);
+  Put(*level.sprites, 17, 6, kColumn);
+  Put(*level.sprites, 11, 10, kPlant);
+  WallLine(walls, 6, 10, 8, 10, plan.inner);
   Put(*level.info, last - 4, last - 4, kExitGate);
   WallLine(walls, last - 8, last - 1, last - 8, last - 6, kExitSign);
   WallLine(walls, last - 8, last - 6, last - 1, last - 6, kExitSign);
