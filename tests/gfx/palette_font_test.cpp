@@ -238,6 +238,7 @@ TEST_F(GfxTest, DrawTextPlacesCharactersOneGlyphWidthApart) {
   // Without a font nothing is drawn.
   ClearScreen(kBackground);
   DrawText(0, 0, "abc");
+  DrawChar(0, 0, 'a');
   EXPECT_EQ(ScreenBytes(), std::vector<uint8_t>(platform::kScreenBytes, kBackground));
 
   SelectFont(font.get());
