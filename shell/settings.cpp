@@ -108,7 +108,7 @@ bool SameWithoutCase(std::string_view a, std::string_view b) {
 bool ApplySetting(const std::string& line, const std::string& key, const std::string& value,
                   Options& options) {
   if (SameWithoutCase(key, "WadFilename")) {
-    options.WadFilename = value;
+    std::string(value).swap(options.WadFilename); // the old text's block goes with it
     return true;
   }
   if (SameWithoutCase(key, "CreateGameLevels")) {

@@ -95,7 +95,7 @@ void Startup() {
 }
 
 void Shutdown() {
-  gProgram.options.WadFilename = std::string(); // releases the text
+  std::string().swap(gProgram.options.WadFilename); // releases the text and its block
   FreeWadDirectory(gProgram.wadDirectory);
   FreeCatalogue(gProgram.wallCatalogue);
   FreeCatalogue(gProgram.spriteCatalogue);
