@@ -1,0 +1,296 @@
+// Level file directories, reading planes and writing one-level files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "level/level.h"
+#include "platform/script.h"
+#include "shell/program_state.h"
+#include "tests/level/level_fixture.h"
+
+namespace {
+
+using namespace level_fixture;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+class LevelFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing_support::ResetAll(); }
+  TempDir dir_;
+};
+
+std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at,
+                             std::initializer_list<uint8_t> with) {
+  std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  return bytes;
+}
+
+TEST_F(LevelFileTest, ReadLevelDirectoryFailures) {
+  const std::vector<uint8_t> good = BuildLevelFile({});
+  std::vector<uint8_t> headerOnly = Header();
+  std::vector<uint8_t> cutInDirectory(good.begin(), good.end() - 1);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string line;
+  } cases[] = {
+      {"short.rtl", {'R', 'T', 'L', 0, 1, 1, 0}, "Error reading from file 'short.rtl'."},
+      {"header.rtl", headerOnly, "Error reading from file 'header.rtl'."},
+      {"cut.rtl", cutInDirectory, "Error reading from file 'cut.rtl'."},
+      {"space.rtl", Patched(good, 3, {' '}), "Invalid file format."},
+      {"both.rtl", Patched(good, 0, {'R', 'T', 'X', 0, 2}), "Invalid file format."},
+      {"version.rtl", Patched(good, 4, {1, 0, 0, 0}), "Invalid version."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.name, c.bytes);
+    script::ClearTranscript();
+    EXPECT_EQ(ReadLevelDirectory(c.name), nullptr);
+    EXPECT_EQ(script::Transcript(), c.line + "\n");
+  }
+  script::ClearTranscript();
+  EXPECT_EQ(ReadLevelDirectory("missing.rtl"), nullptr);
+  EXPECT_EQ(script::Transcript(), "Error opening file 'missing.rtl'.\n");
+}
+
+TEST_F(LevelFileTest, ReadLevelDirectoryTakesSlotsAsStored) {
+  FixtureLevel a = MarkedLevel("first", 1, -5);
+  a.tag = 0x12345678;
+  std::vector<uint8_t> bytes = BuildLevelFile({a, MarkedLevel("second", 2)}, "RTC");
+  bytes.resize(kLevelDataStart + 3); // plane data cut short: not read here
+  // Slot 1: used 0 but other bytes set reads as empty; slot 5: used 7 reads
+  // as present, with a name that fills all 24 bytes.
+  bytes = Patched(bytes, 8 + 64 * 1, {0, 0, 0, 0, 9, 9});
+  bytes = Patched(bytes, 8 + 64 * 5, {7, 0, 0, 0});
+  for (size_t i = 0; i < 24; ++i) bytes[8 + 64 * 5 + 40 + i] = 'N';
+  bytes[8 + 64 * 6 + 40] = 'X'; // the byte after slot 5's name
+  WriteFile("levels.rtl", bytes);
+  gProgram.options.CreateGameLevels = true;
+
+  const auto directory = ReadLevelDirectory("levels.rtl");
+  ASSERT_NE(directory, nullptr);
+  EXPECT_EQ(script::Transcript(), "");
+  for (size_t n = 0; n < kLevelSlots; ++n) {
+    EXPECT_EQ(directory->slots[n] != nullptr, n == 0 || n == 5) << "slot " << n;
+  }
+  const LevelSlot& slot = *directory->slots[0];
+  EXPECT_EQ(slot.used, 1u);
+  EXPECT_EQ(slot.reserved, 0xA0A00001u);
+  EXPECT_EQ(slot.rleTag, 0x12345678u);
+  EXPECT_EQ(slot.flags, -5);
+  EXPECT_EQ(slot.planeOffset[0], kLevelDataStart);
+  EXPECT_EQ(slot.planeOffset[1], kLevelDataStart + a.data[0].size());
+  EXPECT_EQ(slot.planeLength[2], a.data[2].size());
+  EXPECT_EQ(LevelSlotName(slot), "first");
+  EXPECT_EQ(directory->slots[5]->used, 7u);
+  EXPECT_EQ(LevelSlotName(*directory->slots[5]), std::string(24, 'N'));
+
+  // An empty directory of exactly 6408 bytes.
+  WriteFile("empty.rtl", BuildLevelFile({}));
+  const auto empty = ReadLevelDirectory("empty.rtl");
+  ASSERT_NE(empty, nullptr);
+  for (const auto& entry : empty->slots) EXPECT_EQ(entry, nullptr);
+}
+
+TEST(LevelSlotCoding, FieldsAreLittleEndianAtTheirOffsets) {
+  std::array<uint8_t, 64> bytes{};
+  for (size_t i = 0; i < 64; ++i) bytes[i] = static_cast<uint8_t>(i * 3 + 1);
+  LevelSlot slot;
+  DecodeLevelSlot(bytes, slot);
+  EXPECT_EQ(slot.used, 0x0A070401u);
+  EXPECT_EQ(slot.rleTag, 0x221F1C19u);
+  EXPECT_EQ(static_cast<uint32_t>(slot.flags), 0x2E2B2825u);
+  EXPECT_EQ(slot.planeOffset[2], 0x524F4C49u);
+  EXPECT_EQ(slot.planeLength[0], 0x5E5B5855u);
+  EXPECT_EQ(static_cast<uint8_t>(slot.name[23]), 190);
+  std::array<uint8_t, 64> again{};
+  EncodeLevelSlot(slot, again);
+  EXPECT_EQ(again, bytes);
+}
+
+// The planes of a level that packs into runs and plain words.
+struct SampleLevel {
+  std::unique_ptr<Plane> walls = PlaneOf([](int i) { return uint16_t(i % 128 == 0 ? 1 : 0); });
+  std::unique_ptr<Plane> sprites = PlaneOf([](int i) { return uint16_t(i == 300 ? 0x20 : 0); });
+  std::unique_ptr<Plane> info = NewPlane();
+};
+
+TEST_F(LevelFileTest, WrittenFileBytes) {
+  gProgram.options.GameFlags = 0x11223344;
+  gProgram.options.CombatFlags = -2;
+  for (const bool game : {true, false}) {
+    SCOPED_TRACE(game ? "game levels" : "combat levels");
+    gProgram.options.CreateGameLevels = game;
+    SampleLevel level;
+    WriteFile("level.rtl", std::vector<uint8_t>(50000, 0xEE)); // replaced as a whole
+    const auto directory =
+        WriteLevelFile("level.rtl", "Hall", *level.walls, *level.sprites, *level.info);
+    ASSERT_NE(directory, nullptr);
+    EXPECT_EQ(script::Transcript(), "");
+
+    std::vector<uint8_t> expected = Header(game ? "RTL" : "RTC");
+    std::vector<uint8_t> planes;
+    uint32_t lengths[3];
+    const Plane* each[3] = {level.walls.get(), level.sprites.get(), level.info.get()};
+    for (size_t p = 0; p < 3; ++p) {
+      const auto packed = PackPlane(*each[p], 0x4344);
+      lengths[p] = packed->length;
+      planes.insert(planes.end(), packed->bytes.begin(), packed->bytes.end());
+    }
+    PutU32(expected, 1);
+    PutU32(expected, 0);
+    PutU32(expected, 0x4344);
+    PutU32(expected, static_cast<uint32_t>(game ? 0x11223344 : -2));
+    PutU32(expected, 6408);
+    PutU32(expected, 6408 + lengths[0]);
+    PutU32(expected, 6408 + lengths[0] + lengths[1]);
+    for (uint32_t length : lengths) PutU32(expected, length);
+    const uint8_t name[24] = {'H', 'a', 'l', 'l'};
+    expected.insert(expected.end(), name, name + 24);
+    expected.insert(expected.end(), 99 * 64, 0);
+    expected.insert(expected.end(), planes.begin(), planes.end());
+    EXPECT_EQ(ReadFile("level.rtl"), expected);
+
+    // The directory returned describes the file just written.
+    const auto read = ReadLevelDirectory("level.rtl");
+    ASSERT_NE(read, nullptr);
+    std::array<uint8_t, 64> written{}, reread{};
+    EncodeLevelSlot(*directory->slots[0], written);
+    EncodeLevelSlot(*read->slots[0], reread);
+    EXPECT_EQ(written, reread);
+    for (size_t n = 1; n < kLevelSlots; ++n) EXPECT_EQ(directory->slots[n], nullptr);
+
+    // And its planes read back as they were.
+    for (size_t p = 0; p < 3; ++p) {
+      const auto plane = ReadPlane("level.rtl", read->slots[0]->planeOffset[p],
+                                   read->slots[0]->planeLength[p], read->slots[0]->rleTag);
+      ASSERT_NE(plane, nullptr);
+      EXPECT_TRUE(plane->cells == each[p]->cells) << "plane " << p;
+    }
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"level.rtl"});
+  }
+}
+
+TEST_F(LevelFileTest, LevelNameFillsTheSlotName) {
+  const auto plane = NewPlane();
+  const struct {
+    const char* name;
+    std::string stored; // 24 bytes
+  } cases[] = {
+      {"", std::string(24, '\0')},
+      {"ABCDEFGHIJKLMNOPQRSTUVW", "ABCDEFGHIJKLMNOPQRSTUVW" + std::string(1, '\0')},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(WriteLevelFile("n.rtl", c.name, *plane, *plane, *plane), nullptr);
+    const std::vector<uint8_t> bytes = ReadFile("n.rtl");
+    EXPECT_EQ(std::string(bytes.begin() + 48, bytes.begin() + 72), c.stored);
+  }
+}
+
+TEST_F(LevelFileTest, TagChoice) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, uint16_t>> cells; // plane number, value at cell 77
+    uint32_t tag;                                // 0: no tag can be used
+  } cases[] = {
+      {"neither tag", {}, 0x4344},
+      {"0x4344 in info", {{2, 0x4344}}, 0x4D4B},
+      {"0x4344 in walls", {{0, 0x4344}}, 0x4D4B},
+      {"0x4D4B only", {{1, 0x4D4B}}, 0x4344},
+      {"both in one plane", {{1, 0x4344}, {1, 0x4D4B}}, 0},
+      {"both in different planes", {{0, 0x4D4B}, {2, 0x4344}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    script::ClearTranscript();
+    WriteFile("old.rtl", "old contents");
+    std::unique_ptr<Plane> planes[3] = {NewPlane(), NewPlane(), NewPlane()};
+    int cell = 77;
+    for (const auto& [plane, value] : c.cells)
+      planes[plane]->cells[static_cast<size_t>(cell++)] = value;
+    const auto directory = WriteLevelFile("old.rtl", "x", *planes[0], *planes[1], *planes[2]);
+    if (c.tag == 0) {
+      EXPECT_EQ(directory, nullptr);
+      EXPECT_EQ(script::Transcript(), "Unable to find valid RLE tag.\n");
+      EXPECT_EQ(testing_support::ReadText("old.rtl"), "old contents");
+      continue;
+    }
+    ASSERT_NE(directory, nullptr);
+    EXPECT_EQ(directory->slots[0]->rleTag, c.tag);
+    EXPECT_EQ(U32At(ReadFile("old.rtl"), 16), c.tag);
+    for (size_t p = 0; p < 3; ++p) {
+      const LevelSlot& slot = *directory->slots[0];
+      const auto back = ReadPlane("old.rtl", slot.planeOffset[p], slot.planeLength[p], slot.rleTag);
+      ASSERT_NE(back, nullptr);
+      EXPECT_TRUE(back->cells == planes[p]->cells);
+    }
+  }
+}
+
+TEST_F(LevelFileTest, ReadPlaneFailures) {
+  std::vector<uint8_t> bytes = BuildLevelFile({});
+  PutU16(bytes, 0x4344);
+  PutU16(bytes, 2);
+  WriteFile("level.rtl", bytes);
+  const struct {
+    const char* file;
+    uint32_t offset;
+    uint32_t length;
+    std::string line;
+  } cases[] = {
+      {"missing.rtl", 6408, 4, "Error opening file 'missing.rtl'."},
+      {"level.rtl", 6408, 6, "Error reading from file 'level.rtl'."},
+      {"level.rtl", 6410, 2, ""}, // the last word: one plain cell
+      {"level.rtl", 6500, 0, ""}, // nothing to read, wherever
+      {"level.rtl", 6411, 2, "Error reading from file 'level.rtl'."},
+      {"level.rtl", 0xFFFFFFF0u, 0x40, "Error reading from file 'level.rtl'."},
+      {"level.rtl", 0, 0xFFFFFFFFu, "Error reading from file 'level.rtl'."},
+      {"level.rtl", 6408, 4, "Error reading from file 'level.rtl'."}, // tag without its value
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line + " at " + std::to_string(c.offset));
+    script::ClearTranscript();
+    const auto plane = ReadPlane(c.file, c.offset, c.length, 0x4344);
+    EXPECT_EQ(plane == nullptr, !c.line.empty());
+    EXPECT_EQ(script::Transcript(), c.line.empty() ? "" : c.line + "\n");
+  }
+}
+
+// A failed save never harms the file that had the name, and leaves no
+// temporary file behind.
+TEST_F(LevelFileTest, FailedSaveOpenError) {
+  WriteFile("blocker", "a file where a directory should be");
+  const auto plane = NewPlane();
+  const char* const names[] = {"blocker/level.rtl", "nowhere/level.rtl", ""};
+  for (const char* name : names) {
+    script::ClearTranscript();
+    EXPECT_EQ(WriteLevelFile(name, "x", *plane, *plane, *plane), nullptr);
+    EXPECT_EQ(script::Transcript(), "Error opening file '" + std::string(name) + "'.\n");
+  }
+  EXPECT_EQ(testing_support::ReadText("blocker"), "a file where a directory should be");
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"blocker"});
+}
+
+TEST_F(LevelFileTest, FailedSaveAtTheFileSizeLimitKeepsTheOldFile) {
+  std::vector<uint8_t> old(9000);
+  for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<uint8_t>(i * 7);
+  WriteFile("level.rtl", old);
+  // Planes whose packed form is large, so that the write passes the limit.
+  const auto busy = PlaneOf([](int i) { return static_cast<uint16_t>(i); });
+  for (const rlim_t limit : {rlim_t{4}, rlim_t{6408}, rlim_t{40000}}) {
+    SCOPED_TRACE(limit);
+    bool finished = false;
+    const std::string transcript = RunWithFileSizeLimit(
+        limit, [&] { WriteLevelFile("level.rtl", "big", *busy, *busy, *busy); }, finished);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(transcript, "Error writing to file 'level.rtl'.\n");
+    EXPECT_EQ(ReadFile("level.rtl"), old);
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"level.rtl"});
+  }
+}
+
+} // namespace
