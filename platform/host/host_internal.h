@@ -18,7 +18,7 @@ void ShutdownVideo();       // closes SDL; safe to call more than once
 // Terminal half.
 void RestoreTerminal(); // leaves raw mode; safe to call more than once
 
-// ---- Test hooks (host_video.cpp) -----------------------------------------
+// ---- Test hooks (host_video.cpp, host_console.cpp) -----------------------------------------
 // For the host backend's own tests: they feed window events and read back
 // what the window shows without including SDL themselves.
 
@@ -65,5 +65,8 @@ void PushTestMouseMotion(int windowX, int windowY); // window coordinates
 void PushTestMouseButton(int button, bool down);    // 1 left, 2 middle, 3 right
 void PushTestWindowClose();
 bool TestCursorShown(); // the host pointer is visible over the window
+
+// The terminal on fd is in its ordinary cooked, echoing mode.
+bool TestTerminalIsCooked(int fd);
 
 } // namespace platform::host

@@ -105,8 +105,7 @@ bool OpenWindow(std::string& error) {
     }
   }
   v.window = SDL_CreateWindow("Vexlan Editor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              kDefaultWidth, kDefaultHeight,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              kDefaultWidth, kDefaultHeight, SDL_WINDOW_RESIZABLE);
   if (v.window != nullptr) {
     v.renderer = SDL_CreateRenderer(v.window, -1, 0);
     if (v.renderer == nullptr) v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE);
@@ -161,6 +160,9 @@ void Render() {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(v.renderer, &width, &height);
+  // Not every renderer follows a resize with its viewport; take the whole
+  // output each time.
+  SDL_RenderSetViewport(v.renderer, nullptr);
   const Rect r = PictureRect(width, height);
   const SDL_Rect target{r.x, r.y, r.w, r.h};
   SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
@@ -289,20 +291,11 @@ void OnKeyDown(const SDL_Keysym& key) {
   }
 }
 
-// Printable text: ASCII and the Latin-1 letters map to their own codes.
+// Printable text: the ASCII characters map to their own codes; what lies
+// beyond ASCII has no code that the program's font is known to hold.
 void OnText(const char* utf8) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p != 0) {
-    uint32_t code = *p++;
-    if (code >= 0xC0 && code < 0xE0 && (*p & 0xC0) == 0x80) {
-      code = ((code & 0x1F) << 6) | (*p++ & 0x3F);
-    } else if (code >= 0x80) {
-      while ((*p & 0xC0) == 0x80) ++p; // beyond Latin-1: no PC code of ours
-      continue;
-    }
-    if ((code >= 32 && code < 127) || (code >= 0xA0 && code <= 0xFF)) {
-      V().keys.push_back(static_cast<uint8_t>(code));
-    }
+  for (const auto* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0; ++p) {
+    if (*p >= 32 && *p < 127) V().keys.push_back(*p);
   }
 }
 

@@ -1,10 +1,11 @@
 // The script backend: a headless stand-in for the console, keyboard, video
 // and mouse services, driven by tests through script.h.
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <deque>
 #include <string>
-#include <unistd.h>
 
 #include "platform/platform.h"
 #include "platform/script.h"
@@ -111,7 +112,9 @@ void ConsolePrint(std::string_view text) {
   auto& s = State();
   s.transcript += text;
   for (char c : text) {
-    if (c == '\b') {
+    if (c == '\n' || c == '\r') {
+      s.column = 1;
+    } else if (c == '\b') {
       if (s.column > 1) --s.column;
     } else {
       ++s.column;

@@ -1,0 +1,266 @@
+// The SDL half of the host backend, under SDL's offscreen video driver: the
+// window's picture, the mouse mapping, the window keys, window close and the
+// pointer count.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/host/host_internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace host = platform::host;
+
+// SDL's offscreen driver keeps the OpenGL surface at the window's first size,
+// so the tests draw with the software renderer, which follows resizes.
+const bool kSdlSettings = [] {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  return true;
+}();
+
+class HostVideo : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::SetVideoMode(0x13));
+    host::ResizeTestWindow(960, 720);
+    platform::MouseReset();
+    Drain();
+  }
+  void TearDown() override { platform::SetVideoMode(0x03); }
+
+  static void Drain() {
+    while (platform::KeyWaiting()) platform::ReadKeyByte();
+  }
+  static std::vector<int> KeysNow() {
+    std::vector<int> keys;
+    while (platform::KeyWaiting()) keys.push_back(platform::ReadKeyByte());
+    return keys;
+  }
+};
+
+uint32_t Pixel(const host::WindowPixels& p, int x, int y) {
+  return p.argb[static_cast<size_t>(y) * p.width + x] & 0xFFFFFFu;
+}
+
+TEST_F(HostVideo, WindowShowsTheScreenThroughTheDacAt4To3) {
+  // DAC: 6-bit values widened exactly (v << 2 | v >> 4).
+  const uint8_t rgb[] = {0, 0, 0, 63, 0, 1, 32, 16, 48, 0x7F, 0x40, 0x3F};
+  platform::SetDacRegisters(0, 4, rgb); // bits above the sixth are ignored
+  uint8_t* screen = platform::ScreenMemory();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) screen[y * 320 + x] = 0;
+  }
+  screen[0] = 1;               // top-left pixel
+  screen[199 * 320 + 319] = 2; // bottom-right pixel
+  screen[100 * 320 + 160] = 3; // centre
+  const host::WindowPixels p = host::ReadWindowPixels();
+  ASSERT_EQ(p.width, 960);
+  ASSERT_EQ(p.height, 720);
+  // 960 x 720 shows each screen pixel as 3 x 3.6 window pixels.
+  EXPECT_EQ(Pixel(p, 1, 1), 0xFF0004u);
+  EXPECT_EQ(Pixel(p, 958, 718), 0x8241C3u);
+  EXPECT_EQ(Pixel(p, 481, 361), 0xFF00FFu);
+  EXPECT_EQ(Pixel(p, 4, 1), 0u); // the neighbour of the top-left pixel
+}
+
+TEST_F(HostVideo, AResizedWindowIsLetterboxed) {
+  const uint8_t white[] = {63, 63, 63};
+  platform::SetDacRegisters(9, 1, white);
+  uint8_t* screen = platform::ScreenMemory();
+  for (int i = 0; i < platform::kScreenBytes; ++i) screen[i] = 9;
+  host::ResizeTestWindow(1200, 600); // wide: 800 x 600 picture at x 200
+  host::WindowPixels p = host::ReadWindowPixels();
+  ASSERT_EQ(p.width, 1200);
+  EXPECT_EQ(Pixel(p, 199, 300), 0u);
+  EXPECT_EQ(Pixel(p, 200, 300), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(p, 999, 0), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(p, 1000, 599), 0u);
+  host::ResizeTestWindow(800, 1000); // tall: 800 x 600 picture at y 200
+  p = host::ReadWindowPixels();
+  ASSERT_EQ(p.height, 1000);
+  EXPECT_EQ(Pixel(p, 400, 199), 0u);
+  EXPECT_EQ(Pixel(p, 400, 200), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(p, 0, 799), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(p, 400, 800), 0u);
+}
+
+TEST_F(HostVideo, EnteringGraphicsClearsTheScreen) {
+  platform::ScreenMemory()[1234] = 5;
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  EXPECT_EQ(platform::ScreenMemory()[1234], 0);
+}
+
+struct PointerCase {
+  int windowWidth, windowHeight, windowX, windowY;
+  uint16_t x, y;
+};
+
+TEST_F(HostVideo, PointerPositionMapsThroughTheScalingAndClampsAtTheEdges) {
+  const PointerCase cases[] = {
+      {960, 720, 0, 0, 0, 0},           {960, 720, 480, 360, 320, 100},
+      {960, 720, 959, 719, 638, 199},   {960, 720, 5, 3, 2, 0},
+      {960, 720, -40, 900, 0, 199},  // past the left and bottom edges
+      {960, 720, 2000, -7, 638, 0},  // past the right and top edges
+      {1200, 600, 100, 300, 0, 100}, // in the left bar: on the picture's edge
+      {1200, 600, 200, 300, 0, 100},    {1200, 600, 999, 300, 638, 100},
+      {1200, 600, 1100, 599, 638, 199},
+  };
+  for (const PointerCase& c : cases) {
+    host::ResizeTestWindow(c.windowWidth, c.windowHeight);
+    host::PushTestMouseMotion(c.windowX, c.windowY);
+    const platform::MouseStatus s = platform::MouseRead();
+    EXPECT_EQ(s.x, c.x) << c.windowWidth << "x" << c.windowHeight << " at " << c.windowX << ","
+                        << c.windowY;
+    EXPECT_EQ(s.y, c.y) << c.windowWidth << "x" << c.windowHeight << " at " << c.windowX << ","
+                        << c.windowY;
+  }
+}
+
+TEST_F(HostVideo, ButtonsFollowPressesAndReleases) {
+  host::PushTestMouseButton(1, true);
+  EXPECT_EQ(platform::MouseRead().buttons, 1);
+  host::PushTestMouseButton(3, true);
+  host::PushTestMouseButton(2, true);
+  EXPECT_EQ(platform::MouseRead().buttons, 7);
+  host::PushTestMouseButton(1, false);
+  host::PushTestMouseButton(2, false);
+  EXPECT_EQ(platform::MouseRead().buttons, 2);
+}
+
+struct KeyCase {
+  host::TestKey key;
+  int modifiers;
+  std::vector<int> bytes;
+};
+
+TEST_F(HostVideo, WindowKeysArriveAsPcKeyBytes) {
+  using K = host::TestKey;
+  const KeyCase cases[] = {
+      {K::kF1, host::kNoModifier, {0, 0x3B}},
+      {K::kF1, host::kShift, {0, 0x54}},
+      {K::kF8, host::kShift, {0, 0x5B}},
+      {K::kF8, host::kCtrl, {0, 0x65}},
+      {K::kF8, host::kAlt, {0, 0x6F}},
+      {K::kF8, host::kCtrl | host::kShift, {0, 0x65}},
+      {K::kF8, host::kAlt | host::kCtrl, {0, 0x6F}},
+      {K::kF10, host::kNoModifier, {0, 0x44}},
+      {K::kF10, host::kAlt, {0, 0x71}},
+      {K::kF11, host::kNoModifier, {0, 0x85}},
+      {K::kF12, host::kNoModifier, {0, 0x86}},
+      {K::kF11, host::kShift, {0, 0x87}},
+      {K::kF12, host::kCtrl, {0, 0x8A}},
+      {K::kF12, host::kAlt, {0, 0x8C}},
+      {K::kUp, host::kNoModifier, {0, 0x48}},
+      {K::kDown, host::kNoModifier, {0, 0x50}},
+      {K::kLeft, host::kNoModifier, {0, 0x4B}},
+      {K::kRight, host::kNoModifier, {0, 0x4D}},
+      {K::kHome, host::kNoModifier, {0, 0x47}},
+      {K::kEnd, host::kNoModifier, {0, 0x4F}},
+      {K::kPageUp, host::kNoModifier, {0, 0x49}},
+      {K::kPageDown, host::kNoModifier, {0, 0x51}},
+      {K::kInsert, host::kNoModifier, {0, 0x52}},
+      {K::kDelete, host::kNoModifier, {0, 0x53}},
+      {K::kEnter, host::kNoModifier, {13}},
+      {K::kEscape, host::kNoModifier, {27}},
+      {K::kBackspace, host::kNoModifier, {8}},
+      {K::kTab, host::kNoModifier, {9}},
+      {K::kTab, host::kShift, {0, 0x0F}},
+      {K::kLetterA, host::kCtrl, {1}},
+      {K::kLetterA, host::kNoModifier, {}}, // its character comes as text
+  };
+  for (const KeyCase& c : cases) {
+    host::PushTestKey(c.key, c.modifiers);
+    EXPECT_EQ(KeysNow(), c.bytes) << "key " << static_cast<int>(c.key) << " modifiers "
+                                  << c.modifiers;
+  }
+  host::PushTestText("aZ 7~");
+  host::PushTestText("\xc3\xa9\xe2\x82\xac!"); // beyond ASCII: dropped
+  EXPECT_EQ(KeysNow(), (std::vector<int>{'a', 'Z', ' ', '7', '~', '!'}));
+}
+
+TEST_F(HostVideo, ReadKeyByteWaitsForTheWindowKey) {
+  host::PushTestText("x");
+  EXPECT_EQ(platform::ReadKeyByte(), 'x');
+  host::PushTestKey(host::TestKey::kF1, host::kNoModifier);
+  EXPECT_EQ(platform::ReadKeyByte(), 0);
+  EXPECT_EQ(platform::ReadKeyByte(), 0x3B);
+}
+
+TEST_F(HostVideo, ClosingTheWindowIsEscapeUntilTextModeIsSetAgain) {
+  host::PushTestText("k");
+  host::PushTestWindowClose();
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_TRUE(platform::InputEnded());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(platform::ReadKeyByte(), 27);
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+  EXPECT_FALSE(platform::InputEnded());
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  EXPECT_FALSE(platform::InputEnded());
+  host::PushTestText("m");
+  EXPECT_EQ(platform::ReadKeyByte(), 'm');
+}
+
+TEST_F(HostVideo, PointerIsShownByTheDriverCount) {
+  EXPECT_FALSE(host::TestCursorShown()); // reset: count -1
+  platform::MouseShow();
+  EXPECT_TRUE(host::TestCursorShown());
+  platform::MouseShow(); // never counts above shown
+  platform::MouseHide();
+  EXPECT_FALSE(host::TestCursorShown());
+  platform::MouseHide();
+  platform::MouseShow();
+  EXPECT_FALSE(host::TestCursorShown());
+  platform::MouseShow();
+  EXPECT_TRUE(host::TestCursorShown());
+  platform::MouseReset();
+  EXPECT_FALSE(host::TestCursorShown());
+}
+
+TEST_F(HostVideo, DrawingNeverTouchesScreenMemoryWithThePointer) {
+  platform::MouseShow();
+  host::PushTestMouseMotion(480, 360);
+  platform::MouseRead();
+  platform::KeyWaiting();
+  for (int i = 0; i < platform::kScreenBytes; ++i) ASSERT_EQ(platform::ScreenMemory()[i], 0);
+}
+
+using HostVideoDeathTest = testing::Test;
+
+TEST_F(HostVideoDeathTest, WithoutADisplayModeSetFailsWithOneLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, SDL not yet started
+  const std::string path = testing::TempDir() + "host_no_display.txt";
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        if (std::freopen(path.c_str(), "w", stdout) == nullptr) std::_Exit(2);
+        const bool entered = platform::SetVideoMode(0x13);
+        std::fflush(stdout);
+        std::_Exit(!entered && !host::VideoActive() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  std::FILE* in = std::fopen(path.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  char text[512] = {};
+  const std::string printed(text, std::fread(text, 1, sizeof text - 1, in));
+  std::fclose(in);
+  std::remove(path.c_str());
+  const std::string lead = "Unable to open the graphics window: ";
+  EXPECT_EQ(printed.rfind(lead, 0), 0u) << printed;
+  EXPECT_GT(printed.size(), lead.size() + 2) << printed; // with the reason
+  EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
+  EXPECT_EQ(printed.substr(printed.size() - 2), ".\n") << printed;
+}
+
+TEST_F(HostVideoDeathTest, OutOfMemoryEndsWithCode203) {
+  EXPECT_EXIT(platform::OutOfMemory(), testing::ExitedWithCode(203), "");
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// Counted allocation: AllocatedBytes and FreeMemory follow the program's own
+// blocks exactly, and an allocation that cannot be met ends with code 203.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "platform/platform.h"
+
+namespace {
+
+TEST(CountedMemory, NewAndDeleteMoveTheFiguresByExactlyTheBlockSize) {
+  for (const size_t size : {size_t{1}, size_t{17}, size_t{4096}, size_t{1'000'003}}) {
+    const int64_t heldBefore = platform::AllocatedBytes();
+    const int32_t freeBefore = platform::FreeMemory();
+    auto* block = new uint8_t[size];
+    block[size - 1] = 1; // the whole block is usable
+    EXPECT_EQ(platform::AllocatedBytes() - heldBefore, static_cast<int64_t>(size));
+    EXPECT_EQ(freeBefore - platform::FreeMemory(), static_cast<int32_t>(size));
+    delete[] block;
+    EXPECT_EQ(platform::AllocatedBytes(), heldBefore);
+    EXPECT_EQ(platform::FreeMemory(), freeBefore);
+  }
+}
+
+TEST(CountedMemory, OverAlignedBlocksAreCountedAndAligned) {
+  struct alignas(64) Wide {
+    uint8_t bytes[100];
+  };
+  const int64_t before = platform::AllocatedBytes();
+  auto wide = std::make_unique<Wide>();
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(wide.get()) % 64, 0u);
+  EXPECT_EQ(platform::AllocatedBytes() - before, static_cast<int64_t>(sizeof(Wide)));
+  wide.reset();
+  EXPECT_EQ(platform::AllocatedBytes(), before);
+}
+
+TEST(CountedMemory, FreeMemoryIsPositiveAndStableWhileNothingChanges) {
+  const int32_t first = platform::FreeMemory();
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(platform::FreeMemory(), first);
+}
+
+TEST(CountedMemory, NothrowNewGivesNoneInsteadOfEnding) {
+  volatile size_t huge = SIZE_MAX / 2;
+  const int64_t before = platform::AllocatedBytes();
+  EXPECT_EQ(new (std::nothrow) uint8_t[huge], nullptr);
+  EXPECT_EQ(platform::AllocatedBytes(), before);
+}
+
+using CountedMemoryDeathTest = testing::Test;
+
+TEST_F(CountedMemoryDeathTest, AnImpossibleAllocationEndsWithCode203) {
+  volatile size_t huge = SIZE_MAX / 2;
+  EXPECT_EXIT(
+      {
+        auto* block = new uint8_t[huge];
+        block[0] = 0;
+      },
+      testing::ExitedWithCode(203), "");
+}
+
+TEST_F(CountedMemoryDeathTest, AnAllocationBeyondTheFreeFigureEndsWithCode203) {
+  EXPECT_EXIT(
+      {
+        volatile size_t beyond = static_cast<size_t>(platform::FreeMemory()) + 1;
+        auto* block = new uint8_t[beyond];
+        block[0] = 0;
+      },
+      testing::ExitedWithCode(203), "");
+}
+
+} // namespace

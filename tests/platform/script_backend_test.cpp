@@ -1,0 +1,109 @@
+// The script backend's documented behaviour, on which the other modules'
+// tests rely.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/script.h"
+
+namespace {
+
+class ScriptBackend : public testing::Test {
+ protected:
+  void SetUp() override { script::Reset(); }
+};
+
+TEST_F(ScriptBackend, OneMouseStatePerKeyboardPollWhenTheLoopReadsTheMouse) {
+  script::PushMouse(1, 10, 20);
+  script::PushMouse(0, 30, 40);
+  script::PushKeys("k");
+  // Pass 1: the mouse read takes the first state, the poll does not take
+  // the second.
+  EXPECT_EQ(platform::MouseRead().x, 20);
+  EXPECT_FALSE(platform::KeyWaiting());
+  // Pass 2: the second state; then the key.
+  const platform::MouseStatus second = platform::MouseRead();
+  EXPECT_EQ(second.buttons, 0);
+  EXPECT_EQ(second.x, 60);
+  EXPECT_EQ(second.y, 40);
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_EQ(platform::ReadKeyByte(), 'k');
+  EXPECT_EQ(script::PendingInput(), 0u);
+}
+
+TEST_F(ScriptBackend, KeyPollsAloneStillMovePastMouseStates) {
+  script::PushMouse(2, 5, 6);
+  script::PushMouse(4, 7, 8);
+  script::PushExtended(0x48);
+  EXPECT_FALSE(platform::KeyWaiting()); // each poll applies one state itself
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_EQ(platform::MouseRead().buttons, 4);
+  EXPECT_EQ(platform::ReadKeyByte(), 0);
+  EXPECT_EQ(platform::ReadKeyByte(), 0x48);
+}
+
+TEST_F(ScriptBackend, ReadKeyByteAppliesEveryMouseStateBeforeTheKey) {
+  script::PushMouse(1, 1, 1);
+  script::PushMouse(2, 3, 4);
+  script::PushKeys("z");
+  EXPECT_EQ(platform::ReadKeyByte(), 'z');
+  const platform::MouseStatus last = platform::MouseRead();
+  EXPECT_EQ(last.buttons, 2);
+  EXPECT_EQ(last.x, 6);
+  EXPECT_EQ(last.y, 4);
+}
+
+TEST_F(ScriptBackend, AnEmptyQueueIsEndedInputUntilMoreIsPushed) {
+  script::PushKeys("a");
+  EXPECT_FALSE(platform::InputEnded());
+  EXPECT_EQ(platform::ReadKeyByte(), 'a');
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_TRUE(platform::InputEnded());
+  EXPECT_EQ(platform::ReadKeyByte(), 27);
+  EXPECT_EQ(platform::ReadKeyByte(), 27);
+  script::PushKeys("b");
+  EXPECT_FALSE(platform::InputEnded());
+  EXPECT_EQ(platform::ReadKeyByte(), 'b');
+}
+
+TEST_F(ScriptBackend, TranscriptMarksAndColumnPadding) {
+  platform::ConsolePrint("ab");
+  platform::ConsoleColumn(5);
+  platform::ConsolePrint("c");
+  platform::ConsoleColumn(3); // already past it: nothing
+  platform::ConsoleBackspace();
+  platform::ConsoleColumn(7);
+  platform::ConsoleLineEnd();
+  platform::ConsoleColumn(2);
+  platform::ConsoleClear();
+  platform::ConsolePrint("x\n");
+  platform::ConsoleColumn(3);
+  EXPECT_EQ(script::Transcript(), "ab  c\b  \n \fx\n  ");
+}
+
+TEST_F(ScriptBackend, VideoDacAndPointerCount) {
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  EXPECT_EQ(script::VideoMode(), 0x13);
+  EXPECT_EQ(script::GraphicsEntries(), 1);
+  platform::ScreenMemory()[319 + 199 * 320] = 7;
+  EXPECT_EQ(script::Screen()[63999], 7);
+  const uint8_t rgb[] = {1, 2, 3, 61, 62, 63};
+  platform::SetDacRegisters(254, 3, rgb); // the third register does not exist
+  EXPECT_EQ(script::Dac()[254 * 3], 1);
+  EXPECT_EQ(script::Dac()[767], 63);
+  platform::MouseReset();
+  EXPECT_EQ(script::ShowCount(), -1);
+  platform::MouseShow();
+  platform::MouseShow();
+  EXPECT_EQ(script::ShowCount(), 0);
+  platform::MouseHide();
+  platform::MouseHide();
+  platform::MouseShow();
+  EXPECT_EQ(script::ShowCount(), -1);
+  EXPECT_TRUE(platform::SetVideoMode(0x03));
+  script::SetDisplayAvailable(false);
+  EXPECT_FALSE(platform::SetVideoMode(0x13));
+  EXPECT_EQ(script::VideoMode(), 0x03);
+  EXPECT_EQ(script::Transcript(), "No graphics display available.\n");
+}
+
+} // namespace
