@@ -190,13 +190,11 @@ struct Level {
 
 void Put(Plane& plane, int x, int y, uint16_t value) {
   if (x >= 0 && y >= 0 && x < kPlaneSide && y < kPlaneSide) {
-    plane.cells[static_cast<size_t>(y * kPlaneSide + x)] = value;
+    plane.cells[At(x, y, kPlaneSide)] = value;
   }
 }
 
-uint16_t Get(const Plane& plane, int x, int y) {
-  return plane.cells[static_cast<size_t>(y * kPlaneSide + x)];
-}
+uint16_t Get(const Plane& plane, int x, int y) { return plane.cells[At(x, y, kPlaneSide)]; }
 
 // A wall from (x0, y0) to (x1, y1), horizontal or vertical.
 void WallLine(Plane& walls, int x0, int y0, int x1, int y1, uint16_t id) {

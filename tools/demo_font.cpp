@@ -113,21 +113,21 @@ constexpr std::array<const char*, 95> kGlyphs = {
 bool GlyphPixel(int code, int x, int y) {
   if (code < 32 || code > 126 || x < 0 || x > 2 || y < 0 || y >= kGlyphHeight) return false;
   const char* rows = kGlyphs[static_cast<size_t>(code - 32)];
-  const size_t at = static_cast<size_t>(y * 4 + x); // three pixels and a space per row
+  const size_t at = At(x, y, 4); // three pixels and a space per row
   return at < std::strlen(rows) && rows[at] == '#';
 }
 
 std::vector<uint8_t> MakeFont() {
   constexpr int kSheetWidth = 16 * kGlyphWidth;
   std::vector<uint8_t> file = {kGlyphWidth, 0, kGlyphHeight, 0};
-  std::vector<uint8_t> sheet(static_cast<size_t>(kSheetWidth * 16 * kGlyphHeight), kTransparent);
+  std::vector<uint8_t> sheet(At(0, 16 * kGlyphHeight, kSheetWidth), kTransparent);
   for (int code = 32; code <= 126; ++code) {
     const int left = (code % 16) * kGlyphWidth;
     const int top = (code / 16) * kGlyphHeight;
     for (int y = 0; y < kGlyphHeight; ++y) {
       for (int x = 0; x < 3; ++x) {
         if (GlyphPixel(code, x, y)) {
-          sheet[static_cast<size_t>((top + y) * kSheetWidth + left + x)] = kTextColour;
+          sheet[At(left + x, top + y, kSheetWidth)] = kTextColour;
         }
       }
     }

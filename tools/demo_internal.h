@@ -1,6 +1,7 @@
 // Pieces of the demo data maker shared by its source files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ enum Ramp : uint8_t {
 };
 
 constexpr uint8_t kTransparent = 255;
+
+// Position of (x, y) in a row-after-row array `width` wide.
+inline size_t At(int x, int y, int width) {
+  return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+}
 constexpr uint8_t kFillColour = 32;
 constexpr uint8_t kTextColour = kGrey + 15;
 
@@ -43,7 +49,7 @@ struct Canvas {
   std::vector<uint8_t> pixels; // row after row
 
   Canvas(int w, int h, uint8_t fill);
-  uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+  uint8_t At(int x, int y) const { return pixels[demo::At(x, y, width)]; }
   void Set(int x, int y, uint8_t colour); // ignores pixels outside
   void FillRect(int x, int y, int w, int h, uint8_t colour);
   void FillCircle(int cx, int cy, int radius, uint8_t colour);

@@ -21,12 +21,10 @@ void PutRamp(std::vector<uint8_t>& palette, int first, int count, Rgb dark, Rgb 
     const Rgb& to = i <= half ? mid : light;
     const int span = i <= half ? half : count - 1 - half;
     const int step = i <= half ? i : i - half;
-    const int at = (first + i) * 3;
-    palette[static_cast<size_t>(at)] = static_cast<uint8_t>(from.r + (to.r - from.r) * step / span);
-    palette[static_cast<size_t>(at + 1)] =
-        static_cast<uint8_t>(from.g + (to.g - from.g) * step / span);
-    palette[static_cast<size_t>(at + 2)] =
-        static_cast<uint8_t>(from.b + (to.b - from.b) * step / span);
+    const size_t at = static_cast<size_t>(first + i) * 3;
+    palette[at] = static_cast<uint8_t>(from.r + (to.r - from.r) * step / span);
+    palette[at + 1] = static_cast<uint8_t>(from.g + (to.g - from.g) * step / span);
+    palette[at + 2] = static_cast<uint8_t>(from.b + (to.b - from.b) * step / span);
   }
 }
 
@@ -120,11 +118,11 @@ std::vector<uint8_t> MakePalette() {
 }
 
 Canvas::Canvas(int w, int h, uint8_t fill)
-    : width(w), height(h), pixels(static_cast<size_t>(w * h), fill) {}
+    : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), fill) {}
 
 void Canvas::Set(int x, int y, uint8_t colour) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
-  pixels[static_cast<size_t>(y * width + x)] = colour;
+  pixels[demo::At(x, y, width)] = colour;
 }
 
 void Canvas::FillRect(int x, int y, int w, int h, uint8_t colour) {

@@ -100,7 +100,8 @@ Columns CountColumns(const Image& picture) {
     int runs = 0;
     bool inside = false;
     for (int y = 0; y < picture.height; ++y) {
-      const bool opaque = picture.pixels[static_cast<size_t>(y * picture.width + x)] != 255;
+      const size_t at = static_cast<size_t>(y) * picture.width + static_cast<size_t>(x);
+      const bool opaque = picture.pixels[at] != 255;
       if (opaque && !inside) ++runs;
       inside = opaque;
     }
@@ -189,8 +190,10 @@ TEST_F(DemoDirectoryTest, PaletteAndFontLoadAndEveryPrintableGlyphIsDistinct) {
     std::string bitmap;
     for (int j = 0; j < font->height; ++j) {
       for (int i = 0; i < font->width; ++i) {
-        const size_t at = static_cast<size_t>(((code / 16) * font->height + j) * sheetWidth +
-                                              (code % 16) * font->width + i);
+        const int row = (code / 16) * font->height + j;
+        const int column = (code % 16) * font->width + i;
+        const size_t at = static_cast<size_t>(row) * static_cast<size_t>(sheetWidth) +
+                          static_cast<size_t>(column);
         const uint8_t pixel = font->sheet[at];
         bitmap += pixel == 255 ? '.' : '#';
         if (pixel == 255) continue;
