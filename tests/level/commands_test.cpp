@@ -1,0 +1,241 @@
+// The OPEn and Built commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "level/level.h"
+#include "level/level_commands.h"
+#include "platform/script.h"
+#include "shell/program_state.h"
+#include "tests/level/level_fixture.h"
+
+namespace {
+
+using namespace level_fixture;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+class LevelCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing_support::ResetAll(); }
+  TempDir dir_;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(LevelCommandTest, OpenReplacesTheOpenFileOnlyOnSuccess) {
+  WriteFile("a.rtl", BuildLevelFile({MarkedLevel("one", 1)}));
+  WriteFile("bad.rtl", "RTX");
+  script::PushKeys("a.rtl\r");
+  OpenCommand();
+  EXPECT_EQ(gProgram.defaultCommand, "OPEn");
+  EXPECT_TRUE(Contains(script::Transcript(), "Level filename: a.rtl\n"));
+  ASSERT_EQ(gProgram.OpenLevelFileName, "a.rtl");
+  ASSERT_NE(gProgram.OpenLevelDirectory, nullptr);
+  EXPECT_EQ(LevelSlotName(*gProgram.OpenLevelDirectory->slots[0]), "one");
+  const LevelDirectory* opened = gProgram.OpenLevelDirectory.get();
+
+  for (const char* keys : {"bad.rtl\r", "missing.rtl\r", "\r", "x\x1b"}) {
+    SCOPED_TRACE(keys);
+    gProgram.defaultCommand = "Help";
+    script::ClearTranscript();
+    script::PushKeys(keys);
+    OpenCommand();
+    EXPECT_EQ(gProgram.defaultCommand, "OPEn");
+    EXPECT_EQ(gProgram.OpenLevelFileName, "a.rtl");
+    EXPECT_EQ(gProgram.OpenLevelDirectory.get(), opened);
+  }
+}
+
+// Runs Built with these answers, each ended by Enter.
+std::string RunBuilt(const std::vector<std::string>& answers) {
+  script::ClearTranscript();
+  std::string keys;
+  for (const auto& answer : answers) keys += answer + "\r";
+  script::PushKeys(keys);
+  BuiltCommand();
+  return script::Transcript();
+}
+
+// The bytes a Built output must hold for these levels in this order.
+std::vector<uint8_t> ExpectedOutput(const std::vector<FixtureLevel>& levels,
+                                    const char* magic = "RTL") {
+  return BuildLevelFile(levels, magic);
+}
+
+TEST_F(LevelCommandTest, BuiltGathersLevelsInOrder) {
+  const FixtureLevel a = MarkedLevel("Alpha", 1, 3), b = MarkedLevel("Beta", 2, -9),
+                     c = MarkedLevel("Gamma", 3, 0);
+  WriteFile("a.rtl", BuildLevelFile({a}));
+  WriteFile("bc.rtl", BuildLevelFile({b, c}, "RTC"));
+  FixtureLevel gap = MarkedLevel("gap", 5);
+  gap.used = false;
+  WriteFile("holes.rtl", BuildLevelFile({MarkedLevel("Delta", 4), gap, MarkedLevel("Eps", 6)}));
+  WriteFile("emptyfirst.rtl", BuildLevelFile({gap, MarkedLevel("Zeta", 7)}));
+
+  const std::string transcript =
+      RunBuilt({"out.rtl", "a.rtl", "bc.rtl", "holes.rtl", "emptyfirst.rtl", "a.rtl", ""});
+  EXPECT_EQ(gProgram.defaultCommand, "Built");
+  EXPECT_TRUE(Contains(transcript,
+                       "Adding Alpha...\nNext level filename: bc.rtl\n"
+                       "Adding Beta...\nAdding Gamma...\n"))
+      << transcript;
+  EXPECT_FALSE(Contains(transcript, "Eps"));
+  EXPECT_FALSE(Contains(transcript, "Zeta"));
+
+  // Two levels copied byte for byte: the first at 6408, the second right
+  // behind it, each keeping flags, tag, reserved word and name.
+  const std::vector<uint8_t> out = ReadFile("out.rtl");
+  EXPECT_EQ(out, ExpectedOutput({a, b, c, MarkedLevel("Delta", 4), a}));
+  EXPECT_EQ(U32At(out, 8 + 16), 6408u);
+  EXPECT_EQ(U32At(out, 64 + 8 + 16),
+            6408u + a.data[0].size() + a.data[1].size() + a.data[2].size());
+}
+
+TEST_F(LevelCommandTest, BuiltMagicFollowsTheSettingAndLevelsKeepTheirFlags) {
+  gProgram.options.CreateGameLevels = false;
+  const FixtureLevel a = MarkedLevel("Alpha", 1, 0x7EADBEEF);
+  WriteFile("a.rtl", BuildLevelFile({a}, "RTL"));
+  RunBuilt({"out.rtl", "a.rtl", ""});
+  EXPECT_EQ(ReadFile("out.rtl"), ExpectedOutput({a}, "RTC"));
+}
+
+TEST_F(LevelCommandTest, BuiltStopsAtOneHundredLevels) {
+  std::vector<FixtureLevel> hundred;
+  for (int n = 0; n < kLevelSlots; ++n) {
+    hundred.push_back(MarkedLevel("L" + std::to_string(n), static_cast<uint8_t>(n)));
+  }
+  WriteFile("hundred.rtl", BuildLevelFile(hundred));
+  WriteFile("one.rtl", BuildLevelFile({MarkedLevel("extra", 200)}));
+  WriteFile("none.rtl", BuildLevelFile({}));
+
+  const std::string transcript =
+      RunBuilt({"out.rtl", "hundred.rtl", "none.rtl", "one.rtl", "never.rtl"});
+  EXPECT_TRUE(Contains(transcript,
+                       "Adding L99...\nNext level filename: none.rtl\n"
+                       "Next level filename: one.rtl\n"
+                       "Too many levels. Built aborted.\n"))
+      << transcript;
+  EXPECT_FALSE(Contains(transcript, "Adding extra"));
+  EXPECT_EQ(script::PendingInput(), std::string("never.rtl\r").size()); // not asked for
+  EXPECT_EQ(ReadFile("out.rtl"), ExpectedOutput(hundred));
+  script::Reset();
+
+  // 101 levels from several files: the first 100 land in order.
+  std::vector<FixtureLevel> first(hundred.begin(), hundred.begin() + 60);
+  std::vector<FixtureLevel> second(hundred.begin() + 60, hundred.end());
+  second.push_back(MarkedLevel("over", 201));
+  WriteFile("first.rtl", BuildLevelFile(first));
+  WriteFile("second.rtl", BuildLevelFile(second));
+  EXPECT_TRUE(Contains(RunBuilt({"two.rtl", "first.rtl", "second.rtl"}),
+                       "Adding L99...\nToo many levels. Built aborted.\n"));
+  EXPECT_EQ(ReadFile("two.rtl"), ExpectedOutput(hundred));
+}
+
+TEST_F(LevelCommandTest, BuiltEndings) {
+  const FixtureLevel a = MarkedLevel("Alpha", 1);
+  WriteFile("a.rtl", BuildLevelFile({a}));
+  std::vector<uint8_t> damaged = BuildLevelFile({MarkedLevel("Cut", 2)});
+  damaged.resize(damaged.size() - 1); // its planes run past the end of the file
+  WriteFile("cut.rtl", damaged);
+  WriteFile("text.txt", "not a level file");
+
+  const struct {
+    const char* name;
+    std::vector<std::string> answers;
+    std::string line; // the last line before the command ends
+    std::vector<FixtureLevel> levels;
+  } cases[] = {
+      {"empty first answer", {"out.rtl", ""}, "First level filename: \n", {}},
+      {"missing source", {"out.rtl", "a.rtl", "gone.rtl"}, "Error opening file 'gone.rtl'.\n", {a}},
+      {"not a level file", {"out.rtl", "a.rtl", "text.txt"}, "Invalid file format.\n", {a}},
+      {"level data cut short",
+       {"out.rtl", "a.rtl", "cut.rtl"},
+       "Adding Cut...\nError reading from file 'cut.rtl'.\n",
+       {a}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("out.rtl", "old output");
+    const std::string transcript = RunBuilt(c.answers);
+    EXPECT_TRUE(transcript.ends_with(c.line)) << transcript;
+    EXPECT_EQ(ReadFile("out.rtl"), ExpectedOutput(c.levels));
+    EXPECT_EQ(DirectoryEntries(),
+              (std::vector<std::string>{"a.rtl", "cut.rtl", "out.rtl", "text.txt"}));
+  }
+
+  // Esc at the first source still leaves an output with no level; Esc at
+  // the output's name creates nothing.
+  script::ClearTranscript();
+  script::PushKeys("esc.rtl\r\x1b");
+  BuiltCommand();
+  EXPECT_EQ(ReadFile("esc.rtl"), ExpectedOutput({}));
+  script::PushKeys("never\x1b");
+  BuiltCommand();
+  EXPECT_FALSE(std::filesystem::exists("never"));
+
+  WriteFile("blocker", "x");
+  EXPECT_EQ(RunBuilt({"blocker/out.rtl"}),
+            "Built filename: blocker/out.rtl\nError opening file 'blocker/out.rtl'.\n");
+}
+
+// The output is written beside the target and moved over it at the end, so
+// a source with the output's name is read as it was.
+TEST_F(LevelCommandTest, BuiltReadsASourceNamedLikeTheOutputAsItWas) {
+  const FixtureLevel a = MarkedLevel("Alpha", 1), b = MarkedLevel("Beta", 2);
+  WriteFile("out.rtl", BuildLevelFile({a, b}));
+  WriteFile("c.rtl", BuildLevelFile({MarkedLevel("Gamma", 3)}));
+  RunBuilt({"out.rtl", "c.rtl", "out.rtl", "out.rtl", ""});
+  EXPECT_EQ(ReadFile("out.rtl"), ExpectedOutput({MarkedLevel("Gamma", 3), a, b, a, b}));
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"c.rtl", "out.rtl"}));
+}
+
+TEST_F(LevelCommandTest, BuiltWriteFailureKeepsTheLevelsCopiedBefore) {
+  // Levels of about 30 KB each; the limit is reached while the third is
+  // written.
+  std::vector<FixtureLevel> levels;
+  for (uint8_t n = 0; n < 4; ++n) {
+    FixtureLevel level = MarkedLevel("Big" + std::to_string(n), n);
+    for (auto& plane : level.data) plane.resize(10000, static_cast<uint8_t>(n + 1));
+    levels.push_back(level);
+  }
+  WriteFile("big.rtl", BuildLevelFile(levels));
+  const std::vector<uint8_t> old = BuildLevelFile({MarkedLevel("Old", 9)});
+
+  const struct {
+    const char* name;
+    rlim_t limit;
+    std::string line;
+    size_t levelsKept; // SIZE_MAX: the old output stays
+  } cases[] = {
+      {"limit inside the third level", 6408 + 2 * 30000 + 100,
+       "Adding Big2...\nError writing to file 'out.rtl'.\n", 2},
+      {"limit inside the header", 3000, "Error writing to file 'out.rtl'.\n", SIZE_MAX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("out.rtl", old);
+    bool finished = false;
+    const std::string transcript = RunWithFileSizeLimit(
+        c.limit,
+        [] {
+          RunBuilt({"out.rtl", "big.rtl", "big.rtl", ""});
+        },
+        finished);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(transcript.ends_with(c.line)) << transcript;
+    if (c.levelsKept == SIZE_MAX) {
+      EXPECT_EQ(ReadFile("out.rtl"), old);
+    } else {
+      EXPECT_EQ(ReadFile("out.rtl"), ExpectedOutput(std::vector<FixtureLevel>(
+                                         levels.begin(), levels.begin() + c.levelsKept)));
+    }
+    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"big.rtl", "out.rtl"}));
+  }
+}
+
+} // namespace
