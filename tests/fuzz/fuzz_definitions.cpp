@@ -1,0 +1,204 @@
+// Fuzzes the definition compiler over a fixed small WAD with one lump of
+// every picture kind. The input is written as a definition file; a
+// catalogue that compiles must hold only sound objects, must have a sound
+// index, and must come back unchanged through its compiled file.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "objects/objects.h"
+#include "platform/script.h"
+#include "shell/program_state.h"
+#include "wad/wad.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void PutU16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+struct Lump {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<uint8_t> Columns(size_t skip, size_t count) {
+  std::vector<uint8_t> out(skip, 0);
+  for (size_t i = 0; i < count; ++i) out.push_back(static_cast<uint8_t>(i % 251));
+  return out;
+}
+
+// A shape or masked wall of 8 x 8 whose every column is `column`.
+std::vector<uint8_t> Posts(bool masked, const std::vector<uint8_t>& column) {
+  const size_t table = masked ? 12 : 10;
+  std::vector<uint8_t> out = {0, 0, 8, 0, 8, 0};
+  out.resize(table, 0);
+  for (size_t x = 0; x < 8; ++x) PutU16(out, static_cast<uint16_t>(table + 16 + x * column.size()));
+  for (int x = 0; x < 8; ++x) out.insert(out.end(), column.begin(), column.end());
+  return out;
+}
+
+std::vector<uint8_t> BuildWad(const std::vector<Lump>& lumps) {
+  std::vector<uint8_t> out = {'I', 'W', 'A', 'D'};
+  size_t data = 0;
+  for (const auto& lump : lumps) data += lump.bytes.size();
+  PutU32(out, static_cast<uint32_t>(lumps.size()));
+  PutU32(out, static_cast<uint32_t>(12 + data));
+  for (const auto& lump : lumps) out.insert(out.end(), lump.bytes.begin(), lump.bytes.end());
+  uint32_t offset = 12;
+  for (const auto& lump : lumps) {
+    PutU32(out, offset);
+    PutU32(out, static_cast<uint32_t>(lump.bytes.size()));
+    const std::string name(lump.name);
+    for (size_t i = 0; i < 8; ++i)
+      out.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+    offset += static_cast<uint32_t>(lump.bytes.size());
+  }
+  return out;
+}
+
+void WriteBytes(const std::string& name, const uint8_t* data, size_t size) {
+  std::FILE* out = std::fopen(name.c_str(), "wb");
+  Check(out != nullptr);
+  Check(std::fwrite(data, 1, size, out) == size);
+  std::fclose(out);
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A failed compile prints nothing (no object) or ends with one message.
+bool EndsWithAMessage(const std::string& transcript) {
+  if (transcript.empty()) return true;
+  for (const char* message :
+       {"Arguments must start with '\"'.\n", "Arguments must end with '\"'.\n",
+        "Invalid numeric format.\n", "Invalid icon name.\n", "Invalid icon type.\n",
+        "Invalid alignment type.\n"})
+    if (EndsWith(transcript, message)) return true;
+  return false;
+}
+
+std::filesystem::path gDir;
+
+void RemoveDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(gDir, ignored);
+}
+
+// The WAD of the harness, written once into a directory of its own.
+void SetUpOnce() {
+  if (!gDir.empty()) return;
+  std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-defs-XXXXXX").string();
+  Check(mkdtemp(pattern.data()) != nullptr);
+  gDir = pattern;
+  std::atexit(RemoveDir);
+  const std::vector<Lump> lumps = {
+      {"PLAYPAL", Columns(0, 16)},
+      {"WALLSTRT", {}},
+      {"WALL1", Columns(0, 4096)},
+      {"SHORTW", Columns(0, 100)},
+      {"UPDNSTRT", {}},
+      {"FLOOR1", Columns(8, 16384)},
+      {"SKYSTART", {}},
+      {"SKY1", Columns(0, 51200)},
+      {"SHAPSTRT", {}},
+      {"SHAPE1", Posts(false, {1, 3, 9, 8, 7, 255})},
+      {"BADSHAPE", Posts(false, {6, 5, 1, 1, 1, 1, 1, 255})},
+      {"MASKSTRT", {}},
+      {"MASK1", Posts(true, {0, 4, 254, 4, 2, 5, 6, 255})},
+      {"ENDMASK", {}},
+      {"NOTES", Columns(0, 8)},
+  };
+  const auto wad = BuildWad(lumps);
+  const std::string wadName = (gDir / "fuzz.wad").string();
+  WriteBytes(wadName, wad.data(), wad.size());
+  gProgram.options.WadFilename = wadName;
+  gProgram.wadDirectory = ReadWadDirectory(wadName.c_str());
+  Check(gProgram.wadDirectory != nullptr);
+}
+
+std::vector<const ObjectDef*> Objects(const ObjectCatalogue& catalogue) {
+  std::vector<const ObjectDef*> out;
+  for (const ObjectDef* o = catalogue.first.get(); o != nullptr; o = o->next.get())
+    out.push_back(o);
+  return out;
+}
+
+void CheckIndex(const ObjectCatalogue& catalogue, const std::vector<const ObjectDef*>& objects) {
+  for (size_t i = 1; i < catalogue.lookup.size(); ++i)
+    Check(catalogue.lookup[i - 1]->id < catalogue.lookup[i]->id);
+  size_t distinct = 0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    bool first = true;
+    for (size_t j = 0; j < i && first; ++j) first = objects[j]->id != objects[i]->id;
+    if (!first) continue;
+    ++distinct;
+    bool indexed = false;
+    for (const ObjectDef* o : catalogue.lookup) indexed = indexed || o == objects[i];
+    Check(indexed);
+  }
+  Check(distinct == catalogue.lookup.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;
+  SetUpOnce();
+  script::ClearTranscript();
+  const std::string def = (gDir / "input.def").string();
+  WriteBytes(def, data, size);
+  auto catalogue = CompileDefinitions(def.c_str());
+  if (!catalogue) {
+    Check(EndsWithAMessage(script::Transcript()));
+    return 0;
+  }
+  Check(script::Transcript().empty());
+
+  const auto objects = Objects(*catalogue);
+  Check(!objects.empty());
+  for (const ObjectDef* o : objects) {
+    if (o->icon) {
+      Check(o->icon->width == 16 && o->icon->height == 16 && o->icon->pixels.size() == 256);
+    }
+    if (o->name) {
+      Check(!o->name->empty() && o->name->size() <= 255);
+      Check(o->name->find('"') == std::string::npos);
+    }
+  }
+  CheckIndex(*catalogue, objects);
+
+  const std::string bin = (gDir / "input.bin").string();
+  Check(WriteCatalogue(bin.c_str(), catalogue.get()));
+  auto read = ReadCatalogue(bin.c_str());
+  Check(read != nullptr);
+  const auto back = Objects(*read);
+  Check(back.size() == objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) {
+    Check(back[i]->id == objects[i]->id);
+    Check(back[i]->name == objects[i]->name);
+    Check((back[i]->icon != nullptr) == (objects[i]->icon != nullptr));
+    if (objects[i]->icon) Check(back[i]->icon->pixels == objects[i]->icon->pixels);
+  }
+  CheckIndex(*read, back);
+  Check(script::Transcript().empty());
+  return 0;
+}
