@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "gfx/gfx.h"
 #include "platform/script.h"
@@ -163,21 +164,48 @@ constexpr int kGlyphWidth = 4;
 constexpr int kGlyphHeight = 6;
 constexpr uint8_t kInk = 15;
 
-// A font of 4x6 glyphs: pixel (0, 0) of glyph c has colour c, so that text
-// can be read back from the screen; rows 1 and 2 show c's bits in kInk.
+// A font of 4x6 glyphs: digits, capitals and "x" drawn 3x5 in kInk, so
+// that the pictures are legible; pixel (3, 5) of glyph c, in the gap after
+// the glyph, has colour c, so that text can be read back from the screen.
+constexpr int kMarkX = 3;
+constexpr int kMarkY = 5;
+
+// The five rows of each glyph, top first, '#' for ink.
+const char* GlyphRows(char c) {
+  static const std::pair<char, const char*> kGlyphs[] = {
+      {'0', "### #.# #.# #.# ###"}, {'1', ".#. ##. .#. .#. ###"}, {'2', "### ..# ### #.. ###"},
+      {'3', "### ..# ### ..# ###"}, {'4', "#.# #.# ### ..# ..#"}, {'5', "### #.. ### ..# ###"},
+      {'6', "### #.. ### #.# ###"}, {'7', "### ..# ..# ..# ..#"}, {'8', "### #.# ### #.# ###"},
+      {'9', "### #.# ### ..# ###"}, {'A', ".#. #.# ### #.# #.#"}, {'B', "##. #.# ##. #.# ##."},
+      {'C', ".## #.. #.. #.. .##"}, {'D', "##. #.# #.# #.# ##."}, {'E', "### #.. ##. #.. ###"},
+      {'F', "### #.. ##. #.. #.."}, {'G', ".## #.. #.# #.# .##"}, {'H', "#.# #.# ### #.# #.#"},
+      {'I', "### .#. .#. .#. ###"}, {'J', "..# ..# ..# #.# .#."}, {'K', "#.# #.# ##. #.# #.#"},
+      {'L', "#.. #.. #.. #.. ###"}, {'M', "#.# ### ### #.# #.#"}, {'N', "##. #.# #.# #.# #.#"},
+      {'O', ".#. #.# #.# #.# .#."}, {'P', "##. #.# ##. #.. #.."}, {'Q', ".#. #.# #.# ##. .##"},
+      {'R', "##. #.# ##. #.# #.#"}, {'S', ".## #.. .#. ..# ##."}, {'T', "### .#. .#. .#. .#."},
+      {'U', "#.# #.# #.# #.# ###"}, {'V', "#.# #.# #.# #.# .#."}, {'W', "#.# #.# ### ### #.#"},
+      {'X', "#.# #.# .#. #.# #.#"}, {'Y', "#.# #.# .#. .#. .#."}, {'Z', "### ..# .#. #.. ###"},
+      {'x', "... #.# .#. #.# ..."},
+  };
+  for (const auto& [code, rows] : kGlyphs)
+    if (code == c) return rows;
+  return "### #.# #.# #.# ###"; // a box for every other character
+}
+
 Bytes MakeFont() {
   Bytes out;
   testing_support::PutU16(out, kGlyphWidth);
   testing_support::PutU16(out, kGlyphHeight);
   Bytes sheet(256 * kGlyphWidth * kGlyphHeight, 255);
-  for (int c = 0; c < 256; ++c)
-    for (int j = 0; j < 3; ++j)
-      for (int i = 0; i < kGlyphWidth; ++i) {
-        const int at =
-            ((c / 16) * kGlyphHeight + j) * 16 * kGlyphWidth + (c % 16) * kGlyphWidth + i;
-        if (j == 0 && i == 0) sheet[at] = static_cast<uint8_t>(c);
-        if (j > 0 && ((c >> ((j - 1) * 4 + i)) & 1)) sheet[at] = kInk;
-      }
+  auto at = [](int c, int i, int j) {
+    return ((c / 16) * kGlyphHeight + j) * 16 * kGlyphWidth + (c % 16) * kGlyphWidth + i;
+  };
+  for (int c = 1; c < 256; ++c) {
+    const std::string rows = GlyphRows(static_cast<char>(c)); // "abc def ..."
+    for (size_t k = 0; k < rows.size(); ++k)
+      if (rows[k] == '#') sheet[at(c, static_cast<int>(k % 4), static_cast<int>(k / 4))] = kInk;
+    sheet[at(c, kMarkX, kMarkY)] = static_cast<uint8_t>(c);
+  }
   out.insert(out.end(), sheet.begin(), sheet.end());
   return out;
 }
@@ -201,7 +229,7 @@ uint8_t ScreenAt(int x, int y) { return script::Screen()[y * platform::kScreenWi
 std::string TextAt(int x, int y, size_t length) {
   std::string text;
   for (size_t k = 0; k < length; ++k)
-    text += static_cast<char>(ScreenAt(x + static_cast<int>(k) * kGlyphWidth, y));
+    text += static_cast<char>(ScreenAt(x + static_cast<int>(k) * kGlyphWidth + kMarkX, y + kMarkY));
   return text;
 }
 
