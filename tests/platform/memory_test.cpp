@@ -11,6 +11,9 @@
 
 namespace {
 
+// Keeps an allocation the tests make only to fail from being left out.
+uint8_t* volatile gSink = nullptr;
+
 TEST(CountedMemory, NewAndDeleteMoveTheFiguresByExactlyTheBlockSize) {
   for (const size_t size : {size_t{1}, size_t{17}, size_t{4096}, size_t{1'000'003}}) {
     const int64_t heldBefore = platform::AllocatedBytes();
@@ -54,20 +57,14 @@ using CountedMemoryDeathTest = testing::Test;
 
 TEST_F(CountedMemoryDeathTest, AnImpossibleAllocationEndsWithCode203) {
   volatile size_t huge = SIZE_MAX / 2;
-  EXPECT_EXIT(
-      {
-        auto* block = new uint8_t[huge];
-        block[0] = 0;
-      },
-      testing::ExitedWithCode(203), "");
+  EXPECT_EXIT({ gSink = new uint8_t[huge]; }, testing::ExitedWithCode(203), "");
 }
 
 TEST_F(CountedMemoryDeathTest, AnAllocationBeyondTheFreeFigureEndsWithCode203) {
   EXPECT_EXIT(
       {
         volatile size_t beyond = static_cast<size_t>(platform::FreeMemory()) + 1;
-        auto* block = new uint8_t[beyond];
-        block[0] = 0;
+        gSink = new uint8_t[beyond];
       },
       testing::ExitedWithCode(203), "");
 }
