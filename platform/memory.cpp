@@ -42,7 +42,7 @@ int64_t MeasureAvailable() {
   return available;
 }
 
-void* Allocate(size_t size, size_t alignment, bool mayFail) {
+[[maybe_unused]] void* Allocate(size_t size, size_t alignment, bool mayFail) {
   const int64_t budget = gBudget.load(std::memory_order_relaxed);
   const int64_t after = gAllocated.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
   if (size > (SIZE_MAX / 4) || (budget >= 0 && after > budget)) {
@@ -70,7 +70,7 @@ void* Allocate(size_t size, size_t alignment, bool mayFail) {
   return block;
 }
 
-void Release(void* pointer) {
+[[maybe_unused]] void Release(void* pointer) {
   if (pointer == nullptr) return;
   auto* block = static_cast<unsigned char*>(pointer);
   uint64_t size = 0;
