@@ -23,7 +23,8 @@ namespace {
 constexpr int kCell = 16;
 constexpr int kIconBytes = kCell * kCell;
 constexpr int kScreenWidth = platform::kScreenWidth;
-constexpr int kMapBottom = 190; // first row of the status line
+constexpr int kMapBottom = 190;                   // first row of the status line
+constexpr int kLastBandRows = kMapBottom % kCell; // rows of view row 11 in the map area
 constexpr int kStatusTop = 190;
 constexpr int kStatusText = 192;
 constexpr uint8_t kTransparent = 255;
@@ -38,37 +39,87 @@ const uint8_t* IconPixels(const ObjectDef* object) {
   return object->icon->pixels.data();
 }
 
+// ---- Row vectors -------------------------------------------------------------
+using Row = uint8_t __attribute__((vector_size(16)));
+
+Row LoadRow(const uint8_t* bytes) {
+  Row row;
+  std::memcpy(&row, bytes, sizeof row);
+  return row;
+}
+
+Row Splat(uint8_t value) {
+  Row row;
+  for (int i = 0; i < kCell; ++i) row[i] = value;
+  return row;
+}
+
 // ---- Icon tables ---------------------------------------------------------
-struct IconTable {
-  std::vector<const uint8_t*> byValue; // 65536 entries
+// For every cell value, the 256 pixels that each layer draws, so that every
+// cell is drawn by the same branch-free row loop: a wall is its icon or a
+// square of its colour (opaque); an info value is its icon or nothing (all
+// pixels 255); a sprite is its icon, its 9x9 square or nothing. Value 0
+// draws nothing in the sprites and info layers. A sprite square of colour
+// 255 cannot be told from transparency and is drawn apart (kOpaqueSquare).
+struct alignas(64) IconBlock {
+  uint8_t pixels[kIconBytes];
+};
+
+struct LayerTable {
+  std::vector<uint16_t> index; // 65536 entries: the block each value draws
+  std::vector<IconBlock> blocks;
+  const uint8_t* Pixels(uint16_t value) const { return blocks[index[value]].pixels; }
 };
 
 struct IconTables {
-  IconTable tables[3];
+  LayerTable walls;      // blocks 0..255: opaque squares of each colour; then icons
+  LayerTable sprites;    // blocks 0..255: 9x9 squares of each colour; 256: nothing; then icons
+  LayerTable info;       // block 0: nothing; then icons
+  bool wideRows = false; // the processor has 32-byte vectors
   bool ready = false;
 };
 
-IconTables& Tables() {
-  static IconTables tables;
-  return tables;
-}
+IconTables gTables;
+constexpr uint16_t kSpriteNothing = 256;
+constexpr uint16_t kInfoNothing = 0;
+constexpr uint16_t kOpaqueSquare = 0xFFFF; // sprite square of colour 255
+constexpr size_t kMaxBlocks = 0xFFFF;      // block numbers below kOpaqueSquare
 
-void BuildTable(IconTable& table, const ObjectCatalogue* catalogue) {
-  table.byValue.assign(65536, nullptr);
-  if (catalogue == nullptr) return;
+// The first object of every id of the catalogue, in catalogue order.
+std::vector<const ObjectDef*> FirstObjects(const ObjectCatalogue* catalogue) {
+  std::vector<const ObjectDef*> firsts;
+  if (catalogue == nullptr) return firsts;
   auto seen = std::make_unique<std::bitset<65536>>();
   for (const ObjectDef* object = catalogue->first.get(); object != nullptr;
        object = object->next.get()) {
     if ((*seen)[object->id]) continue;
     (*seen)[object->id] = true;
-    table.byValue[object->id] = IconPixels(object);
+    firsts.push_back(object);
   }
+  return firsts;
 }
 
-const uint8_t* IconFor(PlaneId plane, uint16_t value) {
-  const IconTables& tables = Tables();
-  if (tables.ready) return tables.tables[static_cast<int>(plane)].byValue[value];
-  return IconPixels(FindObject(EditorCatalogue(plane), value));
+// Appends the icons of the catalogue behind the fixed blocks already
+// there; `fallback(value)` gives the block of a value without icon. False
+// when the blocks would not fit the 16-bit block numbers.
+template <typename Fallback>
+bool BuildLayer(LayerTable& layer, const ObjectCatalogue* catalogue, Fallback fallback) {
+  layer.index.resize(65536);
+  for (uint32_t value = 0; value < 65536; ++value) layer.index[value] = fallback(value);
+  const std::vector<const ObjectDef*> firsts = FirstObjects(catalogue);
+  size_t icons = 0;
+  for (const ObjectDef* object : firsts) icons += IconPixels(object) != nullptr ? 1 : 0;
+  size_t next = layer.blocks.size();
+  if (next + icons > kMaxBlocks) return false;
+  layer.blocks.resize(next + icons);
+  for (const ObjectDef* object : firsts) {
+    const uint8_t* pixels = IconPixels(object);
+    if (pixels == nullptr) continue;
+    std::memcpy(layer.blocks[next].pixels, pixels, kIconBytes);
+    layer.index[object->id] = static_cast<uint16_t>(next);
+    ++next;
+  }
+  return true;
 }
 
 // ---- Pixel writers, each clipped to the map area ---------------------------
@@ -101,30 +152,15 @@ void CopyIcon(int x, int y, const uint8_t* icon, bool opaque) {
 }
 
 // ---- Row composition -------------------------------------------------------
-using Row = uint8_t __attribute__((vector_size(16)));
-
-Row LoadRow(const uint8_t* bytes) {
-  Row row;
-  std::memcpy(&row, bytes, sizeof row);
-  return row;
-}
-
-Row Splat(uint8_t value) {
-  Row row;
-  for (int i = 0; i < kCell; ++i) row[i] = value;
-  return row;
-}
-
-// Icon pixels over `under`, colour 255 leaving `under` visible.
 Row Overlay(Row under, Row icon) {
   const Row clear = reinterpret_cast<Row>(icon == kTransparent);
   return (under & clear) | (icon & ~clear);
 }
 
-Row SquareMask() {
-  Row mask = Splat(0);
-  for (int i = 4; i <= 12; ++i) mask[i] = 0xFF;
-  return mask;
+Row SquareKeep() {
+  Row keep = Splat(0xFF);
+  for (int i = 4; i <= 12; ++i) keep[i] = 0;
+  return keep;
 }
 
 uint16_t CellOf(const Plane* plane, int16_t cx, int16_t cy) {
@@ -135,8 +171,13 @@ bool InsideLevel(int16_t cx, int16_t cy) {
   return cx >= 0 && cy >= 0 && cx < kPlaneSide && cy < kPlaneSide;
 }
 
+const uint8_t* IconFor(PlaneId plane, uint16_t value) {
+  return IconPixels(FindObject(EditorCatalogue(plane), value));
+}
+
 // Draws the three layers of a level cell whose 16 columns lie inside the
-// screen; rows outside the map area are left out.
+// screen, looking the objects up in the catalogues; rows outside the map
+// area are left out.
 void ComposeCell(int x, int y, uint16_t wall, uint16_t sprite, uint16_t info) {
   const int top = std::max(y, 0);
   const int bottom = std::min(y + kCell, kMapBottom);
@@ -148,8 +189,8 @@ void ComposeCell(int x, int y, uint16_t wall, uint16_t sprite, uint16_t info) {
   const bool spriteShown = gEditor.showSprites && sprite != 0;
   const uint8_t* spriteIcon = spriteShown ? IconFor(PlaneId::Sprites, sprite) : nullptr;
   const bool spriteSquare = spriteShown && spriteIcon == nullptr;
-  const Row squareMask = SquareMask();
-  const Row squareFill = Splat(static_cast<uint8_t>(sprite)) & squareMask;
+  const Row squareKeep = SquareKeep();
+  const Row squareFill = Splat(static_cast<uint8_t>(sprite)) & ~squareKeep;
 
   uint8_t* target = Screen() + top * kScreenWidth + x;
   for (int row = top; row < bottom; ++row, target += kScreenWidth) {
@@ -159,9 +200,111 @@ void ComposeCell(int x, int y, uint16_t wall, uint16_t sprite, uint16_t info) {
     if (spriteIcon != nullptr) {
       out = Overlay(out, LoadRow(spriteIcon + j * kCell));
     } else if (spriteSquare && j >= 4 && j <= 12) {
-      out = (out & ~squareMask) | squareFill;
+      out = (out & squareKeep) | squareFill;
     }
     std::memcpy(target, &out, sizeof out);
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VEXLAN_WIDE_ROWS 1
+// Two icon rows at a time in 32-byte vectors on processors that have them;
+// the rows of an icon are contiguous, the two screen rows are stored apart.
+// `kRows` (even) rows from the top of the cell.
+template <int kRows>
+__attribute__((target("avx2"))) void ComposeRowsWide(uint8_t* target, const uint8_t* wall,
+                                                     const uint8_t* info, const uint8_t* sprite) {
+  using Pair = uint8_t __attribute__((vector_size(32)));
+#pragma GCC unroll 8
+  for (int j = 0; j < kRows; j += 2) {
+    Pair out;
+    Pair over;
+    std::memcpy(&out, wall + j * kCell, sizeof out);
+    // The empty asm keeps each loaded row in a register, so that it is read
+    // from memory once rather than once for the compare and once for the blend.
+    std::memcpy(&over, info + j * kCell, sizeof over);
+    asm("" : "+x"(over));
+    out = over == kTransparent ? out : over;
+    std::memcpy(&over, sprite + j * kCell, sizeof over);
+    asm("" : "+x"(over));
+    out = over == kTransparent ? out : over;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&out);
+    std::memcpy(target + j * kScreenWidth, bytes, kCell);
+    std::memcpy(target + (j + 1) * kScreenWidth, bytes + kCell, kCell);
+  }
+}
+
+__attribute__((target("avx2"))) void ComposeWholeCellWide(uint8_t* target, const uint8_t* wall,
+                                                          const uint8_t* info,
+                                                          const uint8_t* sprite) {
+  ComposeRowsWide<kCell>(target, wall, info, sprite);
+}
+
+// The cells of the last band, whose top 14 rows lie in the map area.
+__attribute__((target("avx2"))) void ComposeLastBandCellWide(uint8_t* target, const uint8_t* wall,
+                                                             const uint8_t* info,
+                                                             const uint8_t* sprite) {
+  ComposeRowsWide<kLastBandRows>(target, wall, info, sprite);
+}
+
+bool HaveWideRows() { return __builtin_cpu_supports("avx2"); }
+#else
+bool HaveWideRows() { return false; }
+#endif
+
+// The same through the icon tables: every layer is looked up and laid
+// over the one below, so one row loop serves every cell.
+// What the three layers of one cell draw, from the icon tables.
+struct CellSources {
+  const uint8_t* wall;
+  const uint8_t* info;
+  const uint8_t* sprite; // none: a sprite square of colour 255
+};
+
+CellSources SourcesFor(uint16_t wall, uint16_t sprite, uint16_t info) {
+  CellSources sources;
+  sources.wall = gEditor.showWalls ? gTables.walls.Pixels(wall) : gTables.walls.blocks[0].pixels;
+  sources.info =
+      gEditor.showInfo ? gTables.info.Pixels(info) : gTables.info.blocks[kInfoNothing].pixels;
+  const uint16_t spriteBlock = gEditor.showSprites ? gTables.sprites.index[sprite] : kSpriteNothing;
+  sources.sprite =
+      spriteBlock == kOpaqueSquare ? nullptr : gTables.sprites.blocks[spriteBlock].pixels;
+  return sources;
+}
+
+// Lays the three sources over each other row by row; every layer is
+// applied, so one row loop serves every cell.
+void ComposeFromSources(int x, int y, const CellSources& sources) {
+  const int top = std::max(y, 0);
+  const int bottom = std::min(y + kCell, kMapBottom);
+  if (top >= bottom) return;
+  uint8_t* target = Screen() + top * kScreenWidth + x;
+  const auto compose = [&](int j, uint8_t* row) {
+    Row out = LoadRow(sources.wall + j * kCell);
+    out = Overlay(out, LoadRow(sources.info + j * kCell));
+    out = Overlay(out, LoadRow(sources.sprite + j * kCell));
+    std::memcpy(row, &out, sizeof out);
+  };
+  if (top == y && bottom == y + kCell) {
+#ifdef VEXLAN_WIDE_ROWS
+    if (gTables.wideRows) {
+      ComposeWholeCellWide(target, sources.wall, sources.info, sources.sprite);
+      return;
+    }
+#endif
+#pragma GCC unroll 16
+    for (int j = 0; j < kCell; ++j) compose(j, target + j * kScreenWidth);
+  } else {
+    for (int j = top - y; j < bottom - y; ++j, target += kScreenWidth) compose(j, target);
+  }
+}
+
+void ComposeCellFromTables(int x, int y, uint16_t wall, uint16_t sprite, uint16_t info) {
+  const CellSources sources = SourcesFor(wall, sprite, info);
+  if (sources.sprite == nullptr) {
+    ComposeCell(x, y, wall, sprite, info);
+  } else {
+    ComposeFromSources(x, y, sources);
   }
 }
 
@@ -238,21 +381,40 @@ const ObjectCatalogue* EditorCatalogue(PlaneId plane) {
 }
 
 void PrepareIconTables() {
-  IconTables& tables = Tables();
-  BuildTable(tables.tables[0], gProgram.wallCatalogue.get());
-  BuildTable(tables.tables[1], gProgram.spriteCatalogue.get());
-  BuildTable(tables.tables[2], gProgram.infoCatalogue.get());
-  tables.ready = true;
+  gTables = IconTables{};
+  gTables.walls.blocks.resize(256);
+  gTables.sprites.blocks.resize(kSpriteNothing + 1);
+  for (size_t colour = 0; colour < 256; ++colour) {
+    std::memset(gTables.walls.blocks[colour].pixels, static_cast<int>(colour), kIconBytes);
+    uint8_t* square = gTables.sprites.blocks[colour].pixels;
+    std::memset(square, kTransparent, kIconBytes);
+    for (int j = 4; j <= 12; ++j) std::memset(square + j * kCell + 4, static_cast<int>(colour), 9);
+  }
+  std::memset(gTables.sprites.blocks[kSpriteNothing].pixels, kTransparent, kIconBytes);
+  gTables.info.blocks.resize(kInfoNothing + 1);
+  std::memset(gTables.info.blocks[kInfoNothing].pixels, kTransparent, kIconBytes);
+
+  const bool built =
+      BuildLayer(gTables.walls, gProgram.wallCatalogue.get(),
+                 [](uint32_t value) { return static_cast<uint16_t>(value & 0xFF); }) &&
+      BuildLayer(gTables.sprites, gProgram.spriteCatalogue.get(),
+                 [](uint32_t value) {
+                   return (value & 0xFF) == kTransparent ? kOpaqueSquare
+                                                         : static_cast<uint16_t>(value & 0xFF);
+                 }) &&
+      BuildLayer(gTables.info, gProgram.infoCatalogue.get(), [](uint32_t) { return kInfoNothing; });
+  if (!built) {
+    // Catalogues too large for the tables are drawn through FindObject.
+    gTables = IconTables{};
+    return;
+  }
+  gTables.sprites.index[0] = kSpriteNothing;
+  gTables.info.index[0] = kInfoNothing;
+  gTables.wideRows = HaveWideRows();
+  gTables.ready = true;
 }
 
-void ReleaseIconTables() {
-  IconTables& tables = Tables();
-  for (IconTable& table : tables.tables) {
-    table.byValue.clear();
-    table.byValue.shrink_to_fit();
-  }
-  tables.ready = false;
-}
+void ReleaseIconTables() { gTables = IconTables{}; }
 
 const ObjectDef* FindObject(const ObjectCatalogue* catalogue, uint16_t value) {
   if (catalogue == nullptr) return nullptr;
@@ -310,7 +472,11 @@ void DrawMapCell(int16_t x, int16_t y, int16_t cx, int16_t cy) {
   const uint16_t sprite = CellOf(sprites, cx, cy);
   const uint16_t infoValue = CellOf(info, cx, cy);
   if (x >= 0 && x + kCell <= kScreenWidth) {
-    ComposeCell(x, y, wall, sprite, infoValue);
+    if (gTables.ready) {
+      ComposeCellFromTables(x, y, wall, sprite, infoValue);
+    } else {
+      ComposeCell(x, y, wall, sprite, infoValue);
+    }
     return;
   }
   if (gEditor.showWalls) {
@@ -322,16 +488,84 @@ void DrawMapCell(int16_t x, int16_t y, int16_t cx, int16_t cy) {
   if (gEditor.showSprites) DrawSpriteCell(x, y, sprite);
 }
 
+namespace {
+
+// One band of view cells (view row j) through the icon tables.
+void DrawBandFromTables(int16_t j, const Plane& walls, const Plane& sprites, const Plane& info) {
+  const int16_t y = static_cast<int16_t>(j * kCell);
+  const int16_t cy = static_cast<int16_t>(gEditor.originY + j);
+  const int across = std::min<int>(gEditor.cellsAcross, kScreenWidth / kCell);
+  int inside = 0; // cells of the band inside the level
+  if (cy < kPlaneSide) inside = std::clamp(kPlaneSide - gEditor.originX, 0, across);
+
+  const size_t rowStart =
+      static_cast<size_t>(cy) * kPlaneSide + static_cast<size_t>(gEditor.originX);
+  const uint16_t* wallCells = walls.cells.data() + rowStart;
+  const uint16_t* spriteCells = sprites.cells.data() + rowStart;
+  const uint16_t* infoCells = info.cells.data() + rowStart;
+  const IconBlock* wallBlocks = gTables.walls.blocks.data();
+  const IconBlock* spriteBlocks = gTables.sprites.blocks.data();
+  const IconBlock* infoBlocks = gTables.info.blocks.data();
+  const uint16_t* wallIndex = gTables.walls.index.data();
+  const uint16_t* spriteIndex = gTables.sprites.index.data();
+  const uint16_t* infoIndex = gTables.info.index.data();
+  const bool showWalls = gEditor.showWalls;
+  const bool showSprites = gEditor.showSprites;
+  const bool showInfo = gEditor.showInfo;
+  [[maybe_unused]] const bool wholeRows = y + kCell <= kMapBottom;
+  [[maybe_unused]] const bool lastBand = y + kCell > kMapBottom && y + kLastBandRows == kMapBottom;
+  uint8_t* target = Screen() + y * kScreenWidth;
+
+  for (int i = 0; i < inside; ++i) {
+    const uint16_t spriteBlock = showSprites ? spriteIndex[spriteCells[i]] : kSpriteNothing;
+    const auto x = static_cast<int16_t>(i * kCell);
+    if (spriteBlock == kOpaqueSquare) {
+      DrawMapCell(x, y, static_cast<int16_t>(gEditor.originX + i), cy);
+      continue;
+    }
+    CellSources sources;
+    sources.wall = wallBlocks[showWalls ? wallIndex[wallCells[i]] : 0].pixels;
+    sources.info = infoBlocks[showInfo ? infoIndex[infoCells[i]] : kInfoNothing].pixels;
+    sources.sprite = spriteBlocks[spriteBlock].pixels;
+#ifdef VEXLAN_WIDE_ROWS
+    if (gTables.wideRows && wholeRows) {
+      ComposeWholeCellWide(target + x, sources.wall, sources.info, sources.sprite);
+      continue;
+    }
+    if (gTables.wideRows && lastBand) {
+      ComposeLastBandCellWide(target + x, sources.wall, sources.info, sources.sprite);
+      continue;
+    }
+#endif
+    ComposeFromSources(x, y, sources);
+  }
+  for (int i = inside; i < across; ++i) ClearCell(static_cast<int16_t>(i * kCell), y);
+}
+
+} // namespace
+
 void DrawMap() {
   HideMouse();
-  for (int16_t i = 0; i < gEditor.cellsAcross; ++i) {
-    const int16_t x = static_cast<int16_t>(i * kCell);
-    if (x >= kScreenWidth) break; // nothing of these cells is on the screen
-    for (int16_t j = 0; j < gEditor.cellsDown; ++j) {
-      const int16_t y = static_cast<int16_t>(j * kCell);
-      if (y >= kMapBottom) break;
+  const Plane* walls = EditorPlane(PlaneId::Walls);
+  const Plane* sprites = EditorPlane(PlaneId::Sprites);
+  const Plane* info = EditorPlane(PlaneId::Info);
+  const bool fast = gTables.ready && walls != nullptr && sprites != nullptr && info != nullptr &&
+                    gEditor.originX >= 0 && gEditor.originY >= 0;
+  // Cells do not overlap, so they are drawn band by band, which writes the
+  // screen in address order. Cells that lie wholly beyond the right edge or
+  // below the map area have no pixel to draw.
+  for (int16_t j = 0; j < gEditor.cellsDown; ++j) {
+    const int16_t y = static_cast<int16_t>(j * kCell);
+    if (y >= kMapBottom) break;
+    if (fast) {
+      DrawBandFromTables(j, *walls, *sprites, *info);
+      continue;
+    }
+    const int16_t cy = static_cast<int16_t>(gEditor.originY + j);
+    for (int16_t i = 0; i < gEditor.cellsAcross; ++i) {
+      const int16_t x = static_cast<int16_t>(i * kCell);
+      if (x >= kScreenWidth) break;
       const int16_t cx = static_cast<int16_t>(gEditor.originX + i);
-      const int16_t cy = static_cast<int16_t>(gEditor.originY + j);
       if (cx >= kPlaneSide || cy >= kPlaneSide) {
         ClearCell(x, y);
       } else {

@@ -1,0 +1,97 @@
+// Map display speed: a full DrawMap of a busy level (every cell a wall with
+// an icon, many sprites and info objects with icons) against catalogues of
+// 5000 objects each, measured against ClearScreen.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+#include "editor/editor.h"
+#include "gfx/gfx.h"
+#include "level/level.h"
+#include "objects/objects.h"
+#include "shell/program_state.h"
+
+namespace {
+
+constexpr int kObjects = 5000;
+constexpr int kUsed = kObjects;
+
+// Objects of ids first .. first + kObjects - 1, each with a 16x16 icon;
+// `holes` makes a quarter of every icon's pixels transparent.
+std::unique_ptr<ObjectCatalogue> BusyCatalogue(uint16_t first, bool holes, std::mt19937& random) {
+  auto catalogue = std::make_unique<ObjectCatalogue>();
+  std::unique_ptr<ObjectDef>* link = &catalogue->first;
+  for (int i = 0; i < kObjects; ++i) {
+    auto object = std::make_unique<ObjectDef>();
+    object->id = static_cast<uint16_t>(first + i);
+    object->name = "object " + std::to_string(i);
+    object->icon = std::make_unique<Image>();
+    object->icon->width = 16;
+    object->icon->height = 16;
+    object->icon->pixels.resize(256);
+    for (uint8_t& pixel : object->icon->pixels) {
+      pixel = static_cast<uint8_t>(random() % 255);
+      if (holes && random() % 4 == 0) pixel = 255;
+    }
+    *link = std::move(object);
+    link = &(*link)->next;
+  }
+  BuildCatalogueIndex(*catalogue);
+  return catalogue;
+}
+
+struct BusyLevel {
+  BusyLevel() {
+    std::mt19937 random(7);
+    StartGraphics();
+    gProgram.wallCatalogue = BusyCatalogue(1, false, random);
+    gProgram.spriteCatalogue = BusyCatalogue(1, true, random);
+    gProgram.infoCatalogue = BusyCatalogue(1, true, random);
+    gProgram.levelPlanes.walls = std::make_unique<Plane>();
+    gProgram.levelPlanes.sprites = std::make_unique<Plane>();
+    gProgram.levelPlanes.info = std::make_unique<Plane>();
+    for (int i = 0; i < kPlaneCells; ++i) {
+      gProgram.levelPlanes.walls->cells[i] = static_cast<uint16_t>(1 + random() % kUsed);
+      if (random() % 2 == 0) {
+        gProgram.levelPlanes.sprites->cells[i] = static_cast<uint16_t>(1 + random() % kUsed);
+      }
+      if (random() % 2 == 0) {
+        gProgram.levelPlanes.info->cells[i] = static_cast<uint16_t>(1 + random() % kUsed);
+      }
+    }
+    gEditor = EditorState{};
+    gEditor.cellsAcross = 21;
+    gEditor.cellsDown = 13;
+    gEditor.showWalls = gEditor.showSprites = gEditor.showInfo = true;
+    gEditor.originX = 40;
+    gEditor.originY = 50;
+    PrepareIconTables();
+  }
+  ~BusyLevel() {
+    ReleaseIconTables();
+    gProgram = ProgramState{};
+  }
+};
+
+void BM_ClearScreen(benchmark::State& state) {
+  StartGraphics();
+  uint8_t colour = 0;
+  for (auto _ : state) {
+    ClearScreen(colour++);
+    benchmark::DoNotOptimize(gGraphics.screen[0]);
+  }
+}
+BENCHMARK(BM_ClearScreen)->Name("drawmap/baseline");
+
+void BM_DrawMapBusy(benchmark::State& state) {
+  BusyLevel level;
+  for (auto _ : state) {
+    DrawMap();
+    benchmark::DoNotOptimize(gGraphics.screen[0]);
+  }
+}
+BENCHMARK(BM_DrawMapBusy)->Name("drawmap/busy");
+
+} // namespace
