@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The real program on pipes: plain text without escape sequences, nothing on
+# standard error, the input byte protocol (CR LF one Enter, DEL as
+# Backspace, terminal key sequences ignored at a prompt), the end of input
+# ending the program as after Quit, and graphics mode without a display
+# reported in one line while the shell goes on.
+set -uo pipefail
+build="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$build/vexlan-demo" "$work/demo" >/dev/null || fail "vexlan-demo failed"
+cd "$work/demo" || fail "no demo directory"
+
+# h, the Up key's sequence, e, CR LF; then x, DEL, CR: Help twice; then the
+# input ends without Quit.
+printf 'h\033[Ae\r\nx\177\r' | "$build/vexlan" >"$work/out.txt" 2>"$work/err.txt"
+code=$?
+[ "$code" -eq 0 ] || { cat "$work/out.txt"; fail "session: exit code $code"; }
+[ -s "$work/err.txt" ] && { cat "$work/err.txt"; fail "session: standard error was used"; }
+if grep -q $'\033' "$work/out.txt"; then fail "session: escape sequence in piped output"; fi
+grep -qx 'Command <Help>: he' "$work/out.txt" || fail "session: the key sequence was not ignored"
+grep -q $'^Command <Help>: x\b \b$' "$work/out.txt" || fail "session: DEL did not erase the x"
+helps=$(grep -cx 'Commands' "$work/out.txt")
+[ "$helps" -eq 2 ] || fail "session: Help ran $helps times, not 2 (CR LF must be one Enter)"
+[ "$(tail -n 1 "$work/out.txt")" = "Thanks for using Vexlan Editor." ] ||
+  fail "session: the end of input did not end as after Quit"
+
+# Graphics mode without a display: one line, then the shell goes on.
+printf 'w\rv\r\033\rs\rq\r' |
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=no-such-driver \
+    "$build/vexlan" >"$work/nodisplay.txt" 2>"$work/err.txt"
+code=$?
+[ "$code" -eq 0 ] || { cat "$work/nodisplay.txt"; fail "no display: exit code $code"; }
+[ -s "$work/err.txt" ] && { cat "$work/err.txt"; fail "no display: standard error was used"; }
+lines=$(grep -c '^Unable to open the graphics window: .*\.$' "$work/nodisplay.txt")
+[ "$lines" -eq 1 ] || { cat "$work/nodisplay.txt"; fail "no display: $lines report lines, not 1"; }
+grep -q '^Command <Status>: ' "$work/nodisplay.txt" || fail "no display: the shell did not go on"
+[ "$(tail -n 1 "$work/nodisplay.txt")" = "Thanks for using Vexlan Editor." ] ||
+  fail "no display: no goodbye line"
+echo "platform pipe tests passed"
