@@ -2,7 +2,7 @@
 # Runs every fuzz harness of a fuzz build for the given number of seconds,
 # starting from its seed corpus under tests/fuzz/corpus/<harness> if any.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 seconds=$2
 here=$(cd "$(dirname "$0")/.." && pwd)
 status=0
