@@ -1,0 +1,70 @@
+// Fuzzes the level file directory reader: the input is written to a file
+// and read back. A directory, when there is one, must match the file's
+// slots byte for byte, and every present slot must have a non-zero `used`.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "level/level.h"
+#include "platform/script.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+const std::string& InputFile() {
+  static const std::string name = (std::filesystem::temp_directory_path() /
+                                   ("fuzz-level-" + std::to_string(::getpid()) + ".rtl"))
+                                      .string();
+  return name;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(InputFile().c_str(), "wb");
+  if (file == nullptr) return 0;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  std::fclose(file);
+  if (!written) return 0;
+
+  script::Reset();
+  std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(InputFile().c_str());
+  const std::string& transcript = script::Transcript();
+  if (!directory) {
+    // Exactly one line of the four messages.
+    Check(!transcript.empty() && transcript.find('\n') == transcript.size() - 1);
+    Check(transcript == "Invalid file format.\n" || transcript == "Invalid version.\n" ||
+          transcript.starts_with("Error reading from file '"));
+    // A complete header and directory always reads.
+    const bool magic =
+        size >= 4 && (std::memcmp(data, "RTL", 4) == 0 || std::memcmp(data, "RTC", 4) == 0);
+    const bool version = size >= 8 && std::memcmp(data + 4, "\x01\x01\x00\x00", 4) == 0;
+    Check(size < kLevelDataStart || !magic || !version);
+  } else {
+    Check(transcript.empty());
+    Check(size >= kLevelDataStart);
+    for (size_t n = 0; n < kLevelSlots; ++n) {
+      const std::span<const uint8_t, 64> stored(data + 8 + 64 * n, 64);
+      const bool used = stored[0] | stored[1] | stored[2] | stored[3];
+      Check(used == (directory->slots[n] != nullptr));
+      if (!used) continue;
+      uint8_t again[64];
+      EncodeLevelSlot(*directory->slots[n], again);
+      Check(std::memcmp(again, stored.data(), 64) == 0);
+      Check(LevelSlotName(*directory->slots[n]).size() <= 24);
+    }
+  }
+  FreeLevelDirectory(directory);
+  std::remove(InputFile().c_str());
+  return 0;
+}
