@@ -2,6 +2,7 @@
 // over a WAD of 16,000 entries against reading the same 5000 lumps raw, and
 // reading the three compiled catalogues against a bare process start.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,6 +191,36 @@ void BM_ReadLumpsRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLumpsRaw)->Name("compile/baseline")->Unit(benchmark::kMillisecond);
 
+// What the compile cannot do without: each of the 5000 pictures read,
+// decoded and turned into an icon, kinds found beforehand.
+void BM_PicturesAndIcons(benchmark::State& state) {
+  Scale& scale = TheScale();
+  std::vector<PictureKind> kinds;
+  for (int32_t k : scale.pictureLumps) kinds.push_back(ClassifyLump(k));
+  for (auto _ : state) {
+    size_t icons = 0;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      const WadEntry& entry =
+          *gProgram.wadDirectory->entries[static_cast<size_t>(scale.pictureLumps[i])];
+      auto picture = ReadLumpPicture(kinds[i], scale.wad.c_str(), entry.offset, entry.size);
+      if (picture && MakeIcon(*picture, static_cast<int>(i % 2))) ++icons;
+    }
+    benchmark::DoNotOptimize(icons);
+  }
+}
+BENCHMARK(BM_PicturesAndIcons)->Name("compile/pictures_and_icons")->Unit(benchmark::kMillisecond);
+
+// The group look-up of the 5000 lumps alone.
+void BM_Classify(benchmark::State& state) {
+  Scale& scale = TheScale();
+  for (auto _ : state) {
+    int pictures = 0;
+    for (int32_t k : scale.pictureLumps) pictures += ClassifyLump(k) != PictureKind::NoPicture;
+    benchmark::DoNotOptimize(pictures);
+  }
+}
+BENCHMARK(BM_Classify)->Name("compile/classify")->Unit(benchmark::kMillisecond);
+
 void BM_CompileDefinitions(benchmark::State& state) {
   Scale& scale = TheScale();
   for (auto _ : state) {
@@ -229,5 +260,47 @@ void BM_ReadCompiled(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadCompiled)->Name("warmstart/read_catalogues")->Unit(benchmark::kMillisecond);
+
+// The real program started in the directory of the compiled files (settings
+// naming the 16,000-entry WAD), quitting at once: read settings, WAD
+// directory and the three catalogues, then shut down. Measured only when
+// "vexlan" lies beside this benchmark program.
+void BM_ProgramWarmStart(benchmark::State& state) {
+  Scale& scale = TheScale();
+  const std::filesystem::path program =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vexlan";
+  if (!std::filesystem::exists(program)) {
+    state.SkipWithError("no vexlan beside the benchmark program");
+    return;
+  }
+  const std::string ini = (scale.dir / "vexlan.ini").string();
+  const std::string quit = (scale.dir / "quit.txt").string();
+  const std::string settings = "\"WadFilename\" \"scale.wad\"\r\n";
+  Scale::WriteBytes(ini, std::vector<uint8_t>(settings.begin(), settings.end()));
+  Scale::WriteBytes(quit, {'q', '\r'});
+  std::string path = program.string();
+  char* argv[] = {path.data(), nullptr};
+  for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, scale.dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, quit.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) {
+      state.SkipWithError("cannot start vexlan");
+      break;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("vexlan did not end with exit code 0");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_ProgramWarmStart)->Name("warmstart/program")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,13 +9,17 @@
 //   65,532 pixels or more (more than an Image holds), is a read error like
 //   a record cut off by the end of the file.
 // - A name read back keeps all L - 1 bytes before its final NUL.
+// - The file is read whole with one read and closed, then taken apart in
+//   memory.
 // - The written data is flushed and the file closed before success is
 //   reported; a failure there (a full disk) is a write error.
 // - An object that cannot be stored in a record (an icon whose pixel count
 //   does not match its size, a name of 65,535 characters or more) is a
 //   write error; the compiler never makes one.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,18 +68,14 @@ bool EncodeRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
   return true;
 }
 
-// Reads from an open file; a failed or short read sets `failed`, and every
-// read after it does nothing, so a run of reads is tested once.
+// The whole file in memory, read field by field; a read past its end sets
+// `failed`, and every read after it does nothing, so a run of reads is
+// tested once.
 class Reader {
  public:
-  explicit Reader(std::FILE* file) : file_(file) {}
+  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
-  bool AtEnd() {
-    const int c = std::getc(file_);
-    if (c == EOF) return true;
-    std::ungetc(c, file_);
-    return false;
-  }
+  bool AtEnd() const { return position_ >= bytes_.size(); }
 
   uint16_t U16() {
     uint8_t bytes[2] = {};
@@ -85,14 +85,42 @@ class Reader {
 
   void Bytes(std::span<uint8_t> into) {
     if (failed || into.empty()) return;
-    if (std::fread(into.data(), 1, into.size(), file_) != into.size()) failed = true;
+    if (bytes_.size() - position_ < into.size()) {
+      failed = true;
+      return;
+    }
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), into.size(), into.begin());
+    position_ += into.size();
+  }
+
+  // The next `count` bytes where they lie; empty after a failure.
+  std::span<const uint8_t> Take(size_t count) {
+    if (failed) return {};
+    if (bytes_.size() - position_ < count) {
+      failed = true;
+      return {};
+    }
+    const auto taken = bytes_.subspan(position_, count);
+    position_ += count;
+    return taken;
   }
 
   bool failed = false;
 
  private:
-  std::FILE* file_;
+  std::span<const uint8_t> bytes_;
+  size_t position_ = 0;
 };
+
+// The file's bytes, or none when it cannot be read whole.
+std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return std::nullopt;
+  const long length = std::ftell(file);
+  if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return std::nullopt;
+  return bytes;
+}
 
 } // namespace
 
@@ -126,9 +154,15 @@ std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName) {
     PrintOpenError(fileName);
     return nullptr;
   }
+  const auto bytes = ReadWhole(file.get());
+  file.reset();
+  if (!bytes) {
+    PrintReadError(fileName);
+    return nullptr;
+  }
   auto catalogue = std::make_unique<ObjectCatalogue>();
   std::unique_ptr<ObjectDef>* tail = &catalogue->first;
-  Reader reader(file.get());
+  Reader reader(*bytes);
   while (!reader.AtEnd()) {
     auto object = std::make_unique<ObjectDef>();
     object->id = reader.U16();
@@ -146,10 +180,9 @@ std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName) {
     if (!damaged) {
       const uint16_t length = reader.U16();
       if (!reader.failed && length != 0) {
-        std::vector<uint8_t> bytes(length);
-        reader.Bytes(bytes);
-        if (!reader.failed && bytes.back() != 0) damaged = true;
-        if (!reader.failed && !damaged) object->name.emplace(bytes.begin(), bytes.end() - 1);
+        const auto text = reader.Take(length);
+        if (!reader.failed && text.back() != 0) damaged = true;
+        if (!reader.failed && !damaged) object->name.emplace(text.begin(), text.end() - 1);
       }
     }
     if (reader.failed || damaged) {
@@ -158,10 +191,6 @@ std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName) {
     }
     *tail = std::move(object);
     tail = &(*tail)->next;
-  }
-  if (std::ferror(file.get()) != 0) {
-    PrintReadError(fileName);
-    return nullptr;
   }
   if (!catalogue->first) return nullptr;
   BuildCatalogueIndex(*catalogue);
