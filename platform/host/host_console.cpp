@@ -113,6 +113,7 @@ Terminal& EnsureTerminal() {
     Install(SIGINT, OnTerminatingSignal);
     Install(SIGTERM, OnTerminatingSignal);
     Install(SIGQUIT, OnTerminatingSignal);
+    Install(SIGPIPE, OnTerminatingSignal); // output into a pipe that was closed
     Install(SIGHUP, OnHangup);
     Install(SIGTSTP, OnStop);
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw) == 0) gRawApplied = 1;
