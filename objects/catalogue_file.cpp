@@ -112,13 +112,20 @@ class Reader {
   size_t position_ = 0;
 };
 
-// The file's bytes, or none when it cannot be read whole.
+// The file's bytes, or none when a read fails. Read in blocks up to the
+// end, so that nothing depends on a length the file reports of itself.
 std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return std::nullopt;
-  const long length = std::ftell(file);
-  if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return std::nullopt;
+  constexpr size_t kBlock = 64 * 1024;
+  std::vector<uint8_t> bytes;
+  for (;;) {
+    const size_t had = bytes.size();
+    bytes.resize(had + kBlock);
+    const size_t got = std::fread(bytes.data() + had, 1, kBlock, file);
+    bytes.resize(had + got);
+    if (got < kBlock) break;
+  }
+  if (std::ferror(file) != 0) return std::nullopt;
+  bytes.shrink_to_fit();
   return bytes;
 }
 

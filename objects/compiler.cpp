@@ -13,6 +13,8 @@
 //   nothing, so the messages and their order are those of reading first;
 //   a line with a bad alignment just costs no WAD access.
 // - An argument that holds a NUL byte is no number and names no lump.
+// - A file that opens but cannot be read is the read error
+//   "Error reading from file '...'." rather than a file without objects.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -192,6 +194,12 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName) {
     if (!name.empty()) object->name = name;
     *tail = std::move(object);
     tail = &(*tail)->next;
+  }
+  // A file that could be opened but not read (a directory, a device
+  // error) is reported, not taken for a file without objects.
+  if (std::ferror(file.get()) != 0) {
+    PrintReadError(fileName);
+    return nullptr;
   }
   if (!catalogue->first) return nullptr;
   BuildCatalogueIndex(*catalogue);

@@ -2,6 +2,7 @@
 // damaged, cut-off and empty files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,12 @@ TEST_F(CatalogueFileTest, OpenAndWriteFailuresAreReported) {
   script::ClearTranscript();
   EXPECT_EQ(ReadCatalogue("missing.bin"), nullptr);
   EXPECT_EQ(script::Transcript(), "Error opening file 'missing.bin'.\n");
+
+  // Opens, but cannot be read.
+  std::filesystem::create_directory("folder.bin");
+  script::ClearTranscript();
+  EXPECT_EQ(ReadCatalogue("folder.bin"), nullptr);
+  EXPECT_EQ(script::Transcript(), "Error reading from file 'folder.bin'.\n");
 
   // A full disk: the buffered bytes fail when they reach the device.
   if (std::FILE* probe = std::fopen("/dev/full", "wb")) {

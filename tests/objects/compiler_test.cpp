@@ -2,6 +2,7 @@
 // order, and that nothing survives an error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,12 @@ TEST_F(CompilerTest, AFileWithoutObjectsGivesNoneSilently) {
 
   EXPECT_EQ(CompileDefinitions("missing.def"), nullptr);
   EXPECT_EQ(script::Transcript(), "Error opening file 'missing.def'.\n");
+
+  // Opens, but cannot be read: not a file without objects.
+  std::filesystem::create_directory("folder.def");
+  script::ClearTranscript();
+  EXPECT_EQ(CompileDefinitions("folder.def"), nullptr);
+  EXPECT_EQ(script::Transcript(), "Error reading from file 'folder.def'.\n");
 }
 
 TEST_F(CompilerTest, DuplicateIdsAreAllKeptAndTheIndexFindsTheFirst) {
