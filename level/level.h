@@ -64,7 +64,9 @@ std::unique_ptr<PackedPlane> PackPlane(const Plane& plane, uint16_t tag);
 std::unique_ptr<PackedPlane> NewPackedPlane(uint32_t length);
 void FreePackedPlane(std::unique_ptr<PackedPlane>& packed);
 // Unpacks packed words into a new plane; never writes past the plane nor
-// reads past `packed`.
+// reads past `packed`. None when the data would fill more than the plane's
+// cells or ends inside a run (a tag without its count or value); ReadPlane
+// reports such a plane as a read error.
 std::unique_ptr<Plane> UnpackPlane(std::span<const uint8_t> packed, uint32_t tag);
 std::unique_ptr<Plane> ReadPlane(const char* fileName, uint32_t offset, uint32_t length,
                                  uint32_t tag);
