@@ -1,0 +1,388 @@
+// Shared set-up for the map editor tests: a palette and a 4x6 font made in
+// code, catalogues and planes, screen text read back by glyph colour, and
+// helpers that queue mouse states for whole editor sessions.
+//
+// The font draws every glyph in its own colour, 128 + (code & 127), and the
+// palette makes colours 128..254 one light grey, so pictures show plain
+// light text while a test can tell every character from its pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "gfx/gfx.h"
+#include "gfx/input.h"
+#include "level/level.h"
+#include "objects/objects.h"
+#include "platform/script.h"
+#include "shell/program_state.h"
+#include "tests/support/test_support.h"
+
+namespace editor_test {
+
+constexpr int kGlyphW = 4;
+constexpr int kGlyphH = 6;
+constexpr int kStatusY = 192;
+
+// 3x5 shapes, one string of 15 cells per character ('#' set).
+inline const char* GlyphShape(char c) {
+  switch (c) {
+    case '0':
+      return "####.##.##.####";
+    case '1':
+      return ".#.##..#..#.###";
+    case '2':
+      return "###..#####..###";
+    case '3':
+      return "###..####..####";
+    case '4':
+      return "#.##.####..#..#";
+    case '5':
+      return "####..###..####";
+    case '6':
+      return "####..####.####";
+    case '7':
+      return "###..#..#..#..#";
+    case '8':
+      return "####.#####.####";
+    case '9':
+      return "####.####..####";
+    case 'A':
+      return ".#.#.####.##.#.";
+    case 'B':
+      return "##.#.###.#.###.";
+    case 'C':
+      return "####..#..#..###";
+    case 'D':
+      return "##.#.##.##.###.";
+    case 'E':
+      return "####..###..####";
+    case 'F':
+      return "####..###..#...";
+    case 'G':
+      return "####..#.##.####";
+    case 'H':
+      return "#.##.####.##.##";
+    case 'I':
+      return "###.#..#..#.###";
+    case 'J':
+      return "..#..#..##.####";
+    case 'K':
+      return "#.##.###.#.##.#";
+    case 'L':
+      return "#..#..#..#..###";
+    case 'M':
+      return "#.#####.##.##.#";
+    case 'N':
+      return "##.#.##.##.##.#";
+    case 'O':
+      return "####.##.##.####";
+    case 'P':
+      return "####.####..#...";
+    case 'Q':
+      return "####.##.####..#";
+    case 'R':
+      return "####.###.#.##.#";
+    case 'S':
+      return "####...#...####";
+    case 'T':
+      return "###.#..#..#..#.";
+    case 'U':
+      return "#.##.##.##.####";
+    case 'V':
+      return "#.##.##.##.#.#.";
+    case 'W':
+      return "#.##.##.######.";
+    case 'X':
+      return "#.##.#.#.#.##.#";
+    case 'Y':
+      return "#.##.#.#..#..#.";
+    case 'Z':
+      return "###..#.#.#..###";
+    case ',':
+      return "..........#.#..";
+    case '.':
+      return ".............#.";
+    case ':':
+      return "....#.....#....";
+    case '-':
+      return "......###......";
+    case '/':
+      return "..#..#.#.#..#..";
+    case '?':
+      return "###..#.#.....#.";
+    case '$':
+      return ".####.###.####.";
+    case '(':
+      return ".#.#..#..#...#.";
+    case ')':
+      return ".#...#..#..#.#.";
+    case '\'':
+      return ".#..#..........";
+    case ' ':
+      return "...............";
+    default:
+      return "###.#.#.#.#.###";
+  }
+}
+
+inline uint8_t GlyphColour(uint8_t code) { return static_cast<uint8_t>(128 + (code & 127)); }
+
+// Font file bytes: W = 4, H = 6; each glyph's shape in its own colour; the
+// fourth column and the sixth row are the spacing.
+inline std::vector<uint8_t> FontFile() {
+  std::vector<uint8_t> bytes;
+  testing_support::PutU16(bytes, kGlyphW);
+  testing_support::PutU16(bytes, kGlyphH);
+  const int sheetW = 16 * kGlyphW;
+  std::vector<uint8_t> sheet(static_cast<size_t>(sheetW * 16 * kGlyphH), 255);
+  for (int code = 1; code < 127; ++code) {
+    char shapeOf = static_cast<char>(code);
+    if (shapeOf >= 'a' && shapeOf <= 'z') shapeOf = static_cast<char>(shapeOf - 'a' + 'A');
+    const char* shape = GlyphShape(shapeOf);
+    const int left = (code % 16) * kGlyphW;
+    const int top = (code / 16) * kGlyphH;
+    for (int j = 0; j < 5; ++j) {
+      for (int i = 0; i < 3; ++i) {
+        if (shape[j * 3 + i] == '#')
+          sheet[static_cast<size_t>((top + j) * sheetW + left + i)] =
+              GlyphColour(static_cast<uint8_t>(code));
+      }
+    }
+  }
+  bytes.insert(bytes.end(), sheet.begin(), sheet.end());
+  return bytes;
+}
+
+// Palette file bytes (8-bit components): 0..15 a grey ramp, then ramps of
+// brick, wood, stone, grass, water, gold and violet; 128..254 light grey
+// for text; 255 white.
+inline std::vector<uint8_t> PaletteFile() {
+  std::vector<uint8_t> rgb(768);
+  const std::array<std::array<int, 3>, 8> ramps = {{{255, 255, 255},
+                                                    {200, 80, 60},
+                                                    {160, 110, 60},
+                                                    {150, 150, 140},
+                                                    {70, 170, 70},
+                                                    {60, 120, 220},
+                                                    {230, 200, 60},
+                                                    {170, 90, 200}}};
+  for (int i = 0; i < 128; ++i) {
+    const auto& ramp = ramps[static_cast<size_t>(i / 16)];
+    const int shade = i % 16;
+    for (int c = 0; c < 3; ++c)
+      rgb[static_cast<size_t>(i * 3 + c)] = static_cast<uint8_t>(ramp[c] * (shade + 2) / 17);
+  }
+  for (int i = 128; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) rgb[static_cast<size_t>(i * 3 + c)] = i == 255 ? 255 : 220;
+  }
+  return rgb;
+}
+
+inline void WriteEditorFiles() {
+  testing_support::WriteFile("vexlan.pal", PaletteFile());
+  testing_support::WriteFile("vexlan.fon", FontFile());
+}
+
+// ---- Icons and catalogues ---------------------------------------------------
+enum class IconKind { None, Brick, Ball, Arrow, Solid, Holes };
+
+inline std::unique_ptr<Image> MakeIcon(IconKind kind, uint8_t colour) {
+  if (kind == IconKind::None) return nullptr;
+  auto icon = std::make_unique<Image>();
+  icon->width = 16;
+  icon->height = 16;
+  icon->pixels.assign(256, 255);
+  for (int j = 0; j < 16; ++j) {
+    for (int i = 0; i < 16; ++i) {
+      uint8_t& p = icon->pixels[static_cast<size_t>(j * 16 + i)];
+      switch (kind) {
+        case IconKind::Brick: {
+          const bool mortar = j % 4 == 3 || (i + (j / 4 % 2) * 4) % 8 == 7;
+          p = mortar ? 255 : static_cast<uint8_t>(colour + (i + j) % 3);
+          break;
+        }
+        case IconKind::Ball: {
+          const int dx = 2 * i - 15, dy = 2 * j - 15;
+          if (dx * dx + dy * dy < 150) p = static_cast<uint8_t>(colour + (dx + dy < 0 ? 4 : 0));
+          break;
+        }
+        case IconKind::Arrow:
+          if ((j >= 6 && j <= 9 && i >= 2 && i <= 9) || (i >= 10 && std::abs(j - 8) <= 13 - i))
+            p = colour;
+          break;
+        case IconKind::Solid:
+          p = colour;
+          break;
+        case IconKind::Holes:
+          p = (i + j) % 3 == 0 ? 255 : static_cast<uint8_t>(colour + i % 4);
+          break;
+        case IconKind::None:
+          break;
+      }
+    }
+  }
+  return icon;
+}
+
+struct ObjectSpec {
+  uint16_t id;
+  std::optional<std::string> name;
+  IconKind icon = IconKind::None;
+  uint8_t colour = 20;
+};
+
+inline std::unique_ptr<ObjectCatalogue> MakeCatalogue(const std::vector<ObjectSpec>& specs) {
+  auto catalogue = std::make_unique<ObjectCatalogue>();
+  std::unique_ptr<ObjectDef>* link = &catalogue->first;
+  for (const ObjectSpec& spec : specs) {
+    auto object = std::make_unique<ObjectDef>();
+    object->id = spec.id;
+    object->name = spec.name;
+    object->icon = MakeIcon(spec.icon, spec.colour);
+    *link = std::move(object);
+    link = &(*link)->next;
+  }
+  BuildCatalogueIndex(*catalogue);
+  return catalogue;
+}
+
+// The n-th object of a catalogue, from 0.
+inline const ObjectDef* NthObject(const ObjectCatalogue& catalogue, int n) {
+  const ObjectDef* object = catalogue.first.get();
+  for (int i = 0; i < n && object != nullptr; ++i) object = object->next.get();
+  return object;
+}
+
+inline Plane& PlaneOf(PlaneId plane) {
+  switch (plane) {
+    case PlaneId::Walls:
+      return *gProgram.levelPlanes.walls;
+    case PlaneId::Sprites:
+      return *gProgram.levelPlanes.sprites;
+    case PlaneId::Info:
+      return *gProgram.levelPlanes.info;
+  }
+  return *gProgram.levelPlanes.walls;
+}
+
+inline uint16_t& Cell(PlaneId plane, int cx, int cy) {
+  return PlaneOf(plane).cells[static_cast<size_t>(cy * kPlaneSide + cx)];
+}
+
+inline uint8_t Pixel(int x, int y) { return script::Screen()[y * 320 + x]; }
+
+inline std::vector<uint8_t> ScreenCopy() {
+  return std::vector<uint8_t>(script::Screen(), script::Screen() + platform::kScreenBytes);
+}
+
+// The 16x16 screen square of a cell at (x, y), rows clipped to the screen.
+inline std::vector<uint8_t> Square(int x, int y) {
+  std::vector<uint8_t> out;
+  for (int j = 0; j < 16 && y + j < 200; ++j)
+    for (int i = 0; i < 16; ++i) out.push_back(Pixel(x + i, y + j));
+  return out;
+}
+
+// Reads `count` characters drawn with the test font from (x, y): each
+// glyph is known by the colour of its pixels; a blank where none is.
+inline std::string ReadText(int x, int y, int count) {
+  std::string text;
+  for (int k = 0; k < count; ++k) {
+    char found = ' ';
+    for (int j = 0; j < kGlyphH && found == ' '; ++j) {
+      for (int i = 0; i < kGlyphW; ++i) {
+        const uint8_t p = Pixel(x + k * kGlyphW + i, y + j);
+        if (p >= 128 && p < 255) {
+          found = static_cast<char>(p - 128);
+          break;
+        }
+      }
+    }
+    text.push_back(found);
+  }
+  return text;
+}
+
+inline std::string StatusText(int x, int count) { return ReadText(x, kStatusY, count); }
+
+// True when no pixel of rows 190..199 is set.
+inline bool StatusLineBlank() {
+  for (int y = 190; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      if (Pixel(x, y) != 0) return false;
+  return true;
+}
+
+// ---- Queued input -----------------------------------------------------------
+// One mouse state is taken per editor pass; a button change is seen on a
+// pass whose position equals the last one.
+inline void Mouse(uint16_t buttons, int x, int y) { script::PushMouse(buttons, x, y); }
+inline void Extended(uint8_t scan) { script::PushExtended(scan); }
+inline void Keys(std::string_view keys) { script::PushKeys(keys); }
+
+// Moves to (x, y), presses and releases the button there.
+inline void Click(int x, int y, uint16_t button = 1) {
+  Mouse(0, x, y);
+  Mouse(button, x, y);
+  Mouse(0, x, y);
+}
+
+// The screen position of the middle of view cell (i, j).
+inline int CellX(int i) { return i * 16 + 8; }
+inline int CellY(int j) { return j * 16 + 8; }
+
+// ---- Fixtures -----------------------------------------------------------------
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::ResetAll();
+    WriteEditorFiles();
+    gProgram.levelPlanes.walls = NewPlane();
+    gProgram.levelPlanes.sprites = NewPlane();
+    gProgram.levelPlanes.info = NewPlane();
+    gProgram.wallCatalogue = MakeCatalogue({});
+    gProgram.spriteCatalogue = MakeCatalogue({});
+    gProgram.infoCatalogue = MakeCatalogue({});
+  }
+  void TearDown() override { ReleaseIconTables(); }
+
+  // For operations called directly, outside RunEditor: the editor's entry
+  // state, the test font and palette, the pointer shown.
+  void EnterDirectly() {
+    gEditor = EditorState{};
+    gEditor.cellsAcross = 21;
+    gEditor.cellsDown = 13;
+    gEditor.mapDirty = gEditor.statusDirty = true;
+    gEditor.showWalls = gEditor.showSprites = gEditor.showInfo = true;
+    const std::vector<uint8_t> fontBytes = FontFile();
+    font_ = std::make_unique<Font>();
+    font_->width = kGlyphW;
+    font_->height = kGlyphH;
+    font_->sheet.assign(fontBytes.begin() + 4, fontBytes.end());
+    SelectFont(font_.get());
+    const std::vector<uint8_t> rgb = PaletteFile();
+    palette_ = std::make_unique<Palette>();
+    for (size_t i = 0; i < 768; ++i) palette_->rgb[i] = static_cast<uint8_t>(rgb[i] / 4);
+    SetPalette(palette_.get());
+    ShowMouse();
+  }
+
+  void SavePicture(const std::string& name) {
+    EXPECT_TRUE(testing_support::WriteScreenPng(testing_support::PictureDir() + "/" + name));
+  }
+
+  testing_support::TempDir dir_;
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<Palette> palette_;
+};
+
+} // namespace editor_test

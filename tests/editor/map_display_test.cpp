@@ -1,0 +1,351 @@
+// The map area, the status line and the map overview, checked on screen
+// pixels against a plain model of the drawing rules.
+#include <random>
+
+#include "tests/editor/editor_fixture.h"
+
+namespace editor_test {
+namespace {
+
+// The first object of that id, walking the catalogue from its head.
+const ObjectDef* FirstOfId(const ObjectCatalogue* catalogue, uint16_t id) {
+  for (const ObjectDef* o = catalogue->first.get(); o != nullptr; o = o->next.get())
+    if (o->id == id) return o;
+  return nullptr;
+}
+
+const Image* IconOf(const ObjectCatalogue* catalogue, uint16_t id) {
+  const ObjectDef* object = FirstOfId(catalogue, id);
+  return object != nullptr ? object->icon.get() : nullptr;
+}
+
+// The 256 pixels that a level cell shows, by the layer rules.
+std::vector<uint8_t> ModelCell(uint16_t wall, uint16_t sprite, uint16_t info) {
+  std::vector<uint8_t> px(256, 0);
+  if (gEditor.showWalls) {
+    const Image* icon = IconOf(gProgram.wallCatalogue.get(), wall);
+    for (int k = 0; k < 256; ++k)
+      px[k] = icon != nullptr ? icon->pixels[k] : static_cast<uint8_t>(wall & 0xFF);
+  }
+  if (gEditor.showInfo && info != 0) {
+    const Image* icon = IconOf(gProgram.infoCatalogue.get(), info);
+    if (icon != nullptr)
+      for (int k = 0; k < 256; ++k)
+        if (icon->pixels[k] != 255) px[k] = icon->pixels[k];
+  }
+  if (gEditor.showSprites && sprite != 0) {
+    const Image* icon = IconOf(gProgram.spriteCatalogue.get(), sprite);
+    for (int j = 0; j < 16; ++j)
+      for (int i = 0; i < 16; ++i) {
+        const int k = j * 16 + i;
+        if (icon != nullptr) {
+          if (icon->pixels[k] != 255) px[k] = icon->pixels[k];
+        } else if (i >= 4 && i <= 12 && j >= 4 && j <= 12) {
+          px[k] = static_cast<uint8_t>(sprite & 0xFF);
+        }
+      }
+  }
+  return px;
+}
+
+// Every pixel of the screen after drawing cell (cx, cy) at (x, y) over a
+// background of colour `background`: the model inside the cell and inside
+// the map area, the background elsewhere.
+std::vector<uint8_t> ModelScreenWithCell(int x, int y, int cx, int cy, uint8_t background) {
+  std::vector<uint8_t> screen(platform::kScreenBytes, background);
+  const std::vector<uint8_t> px = ModelCell(
+      Cell(PlaneId::Walls, cx, cy), Cell(PlaneId::Sprites, cx, cy), Cell(PlaneId::Info, cx, cy));
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 16; ++i) {
+      const int sx = x + i, sy = y + j;
+      if (sx >= 0 && sx < 320 && sy >= 0 && sy < 190) screen[sy * 320 + sx] = px[j * 16 + i];
+    }
+  return screen;
+}
+
+class MapDisplayTest : public EditorTest {
+ protected:
+  // Catalogues with icons of every kind, objects without icon, a repeated
+  // id whose first object has no icon, and objects of id 0.
+  void UseMixedCatalogues() {
+    gProgram.wallCatalogue = MakeCatalogue({{0, "floor", IconKind::Solid, 3},
+                                            {1, "brick", IconKind::Brick, 16},
+                                            {2, "bare", IconKind::None},
+                                            {3, "wood", IconKind::Holes, 32},
+                                            {300, "late", IconKind::None},
+                                            {300, "late icon", IconKind::Brick, 48}});
+    gProgram.spriteCatalogue = MakeCatalogue({{0, "nothing", IconKind::Ball, 64},
+                                              {1, "ball", IconKind::Ball, 80},
+                                              {2, "plain", IconKind::None},
+                                              {7, "arrow", IconKind::Arrow, 96},
+                                              {7, "second", IconKind::Solid, 99}});
+    gProgram.infoCatalogue = MakeCatalogue({{0, "zero", IconKind::Solid, 5},
+                                            {1, "arrow", IconKind::Arrow, 112},
+                                            {4, "no icon", IconKind::None},
+                                            {0xE205, "holes", IconKind::Holes, 40}});
+  }
+
+  void FillRandomLevel(uint32_t seed) {
+    std::mt19937 random(seed);
+    const uint16_t walls[] = {0, 1, 2, 3, 300, 261, 0x1FF, 77};
+    const uint16_t sprites[] = {0, 0, 1, 2, 7, 0x1FF, 0x2AB, 9};
+    const uint16_t infos[] = {0, 0, 1, 4, 0xE205, 0xB000, 6, 0};
+    for (int k = 0; k < kPlaneCells; ++k) {
+      gProgram.levelPlanes.walls->cells[k] = walls[random() % 8];
+      gProgram.levelPlanes.sprites->cells[k] = sprites[random() % 8];
+      gProgram.levelPlanes.info->cells[k] = infos[random() % 8];
+    }
+  }
+};
+
+// Whole-map redraws give the model's pixels for every visible cell, leave
+// the status line alone and clear cells beyond the level, with and without
+// the icon tables and for every combination of the visibility switches.
+TEST_F(MapDisplayTest, DrawMapShowsEveryLayerByTheRules) {
+  UseMixedCatalogues();
+  FillRandomLevel(11);
+  EnterDirectly();
+  const struct { int16_t originX, originY; } origins[] = {{0, 0}, {37, 61}, {108, 116}, {120, 125}};
+  for (bool tables : {false, true}) {
+    if (tables) PrepareIconTables();
+    for (int flags = 0; flags < 8; ++flags) {
+      for (const auto& origin : origins) {
+        SCOPED_TRACE(testing::Message() << "tables " << tables << " flags " << flags << " origin "
+                                        << origin.originX << "," << origin.originY);
+        gEditor.showWalls = flags & 1;
+        gEditor.showSprites = flags & 2;
+        gEditor.showInfo = flags & 4;
+        gEditor.originX = origin.originX;
+        gEditor.originY = origin.originY;
+        ClearScreen(201);
+        DrawMap();
+        EXPECT_FALSE(gEditor.mapDirty);
+        int wrong = 0;
+        for (int j = 0; j < 12; ++j)
+          for (int i = 0; i < 20; ++i) {
+            const int cx = origin.originX + i, cy = origin.originY + j;
+            std::vector<uint8_t> want(256, 0);
+            if (cx < 128 && cy < 128)
+              want = ModelCell(Cell(PlaneId::Walls, cx, cy), Cell(PlaneId::Sprites, cx, cy),
+                               Cell(PlaneId::Info, cx, cy));
+            for (int y = 0; y < 16 && j * 16 + y < 190; ++y)
+              for (int x = 0; x < 16; ++x)
+                wrong += Pixel(i * 16 + x, j * 16 + y) != want[y * 16 + x];
+          }
+        EXPECT_EQ(wrong, 0);
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(Pixel(x, 190), 201) << "status row touched";
+      }
+    }
+  }
+}
+
+// Single cells drawn at positions that cross the screen's edges or the
+// status line write exactly the model's pixels inside the map area.
+TEST_F(MapDisplayTest, DrawMapCellClipsToTheMapArea) {
+  UseMixedCatalogues();
+  FillRandomLevel(5);
+  EnterDirectly();
+  const struct {
+    int16_t x, y;
+  } places[] = {{0, 0},    {304, 80}, {310, 20},  {-6, 40},   {100, -9},
+                {48, 176}, {64, 183}, {200, 189}, {160, 192}, {318, 188}};
+  for (bool tables : {false, true}) {
+    if (tables) PrepareIconTables();
+    for (const auto& place : places) {
+      for (int cx = 0; cx < 128; cx += 9) {
+        const int cy = (cx * 7) % 128;
+        SCOPED_TRACE(testing::Message() << "tables " << tables << " at " << place.x << ","
+                                        << place.y << " cell " << cx << "," << cy);
+        ClearScreen(201);
+        DrawMapCell(place.x, place.y, static_cast<int16_t>(cx), static_cast<int16_t>(cy));
+        ASSERT_EQ(ScreenCopy(), ModelScreenWithCell(place.x, place.y, cx, cy, 201));
+      }
+    }
+  }
+}
+
+TEST_F(MapDisplayTest, CellValuesWithoutObjects) {
+  EnterDirectly();
+  const struct {
+    const char* what;
+    uint16_t wall, sprite, info;
+    int i, j;       // pixel inside the cell
+    uint8_t colour; // expected there
+  } cases[] = {
+      {"wall 0 without object is colour 0", 0, 0, 0, 5, 5, 0},
+      {"wall 261 is colour 5", 261, 0, 0, 0, 15, 5},
+      {"sprite square corner", 261, 0x2AB, 0, 4, 4, 0xAB},
+      {"sprite square far corner", 261, 0x2AB, 0, 12, 12, 0xAB},
+      {"outside the sprite square", 261, 0x2AB, 0, 13, 8, 5},
+      {"sprite 0 leaves the wall", 261, 0, 0, 8, 8, 5},
+      {"next-level info draws nothing", 261, 0, 0xE205, 8, 8, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cell(PlaneId::Walls, 3, 2) = c.wall;
+    Cell(PlaneId::Sprites, 3, 2) = c.sprite;
+    Cell(PlaneId::Info, 3, 2) = c.info;
+    ClearScreen(99);
+    DrawMapCell(48, 32, 3, 2);
+    EXPECT_EQ(Pixel(48 + c.i, 32 + c.j), c.colour);
+  }
+}
+
+TEST_F(MapDisplayTest, FindObjectGivesTheFirstOfAnIdInCatalogueOrder) {
+  const std::vector<ObjectSpec> specs = {{5, "A"}, {3, "B"},     {5, "C"}, {9, "D"},
+                                         {0, "E"}, {65535, "F"}, {3, "G"}};
+  auto indexed = MakeCatalogue(specs);
+  // The same chain without its index is walked from its head.
+  auto chainOnly = MakeCatalogue(specs);
+  chainOnly->lookup.clear();
+  const struct {
+    uint16_t id;
+    const char* name; // none: no object
+  } cases[] = {{5, "A"}, {3, "B"}, {9, "D"}, {0, "E"}, {65535, "F"}, {4, nullptr}, {6, nullptr}};
+  for (const ObjectCatalogue* catalogue : {indexed.get(), chainOnly.get()}) {
+    for (const auto& c : cases) {
+      const ObjectDef* found = FindObject(catalogue, c.id);
+      if (c.name == nullptr) {
+        EXPECT_EQ(found, nullptr) << c.id;
+      } else {
+        ASSERT_NE(found, nullptr) << c.id;
+        EXPECT_EQ(*found->name, c.name);
+        EXPECT_EQ(found, FirstOfId(catalogue, c.id));
+      }
+    }
+  }
+  ObjectCatalogue empty;
+  EXPECT_EQ(FindObject(&empty, 0), nullptr);
+  EXPECT_EQ(FindObject(nullptr, 0), nullptr);
+}
+
+// ---- Status line --------------------------------------------------------------
+class StatusLineTest : public MapDisplayTest {
+ protected:
+  void PointAt(int x, int y) {
+    Mouse(0, x, y);
+    KeyWaiting(); // a keyboard poll lets the next mouse read take the state
+    ReadMouse();
+  }
+};
+
+TEST_F(StatusLineTest, CommonFieldsDescribeThePointerCell) {
+  gProgram.wallCatalogue = MakeCatalogue({{1234, "Grey stone"}, {77, std::nullopt}});
+  EnterDirectly();
+  gEditor.originX = 30;
+  gEditor.originY = 100;
+  Cell(PlaneId::Walls, 30 + 7, 100 + 3) = 1234;
+  PointAt(7 * 16 + 3, 3 * 16 + 15);
+  DrawStatusLine();
+  EXPECT_FALSE(gEditor.statusDirty);
+  EXPECT_EQ(StatusText(0, 3), "WSI");
+  EXPECT_EQ(StatusText(16, 3), " 37");
+  EXPECT_EQ(StatusText(28, 1), ",");
+  EXPECT_EQ(StatusText(32, 3), "103");
+  EXPECT_EQ(StatusText(48, 1), "W");
+  EXPECT_EQ(StatusText(56, 5), " 1234");
+  EXPECT_EQ(StatusText(80, 12), "Grey stone  ");
+
+  // Hidden planes lose their letters; an object without a name shows none;
+  // the sprites plane shows no info form.
+  gEditor.showWalls = false;
+  gEditor.showInfo = false;
+  Cell(PlaneId::Walls, 37, 103) = 77;
+  DrawStatusLine();
+  EXPECT_EQ(StatusText(0, 3), " S ");
+  EXPECT_EQ(StatusText(56, 5), "   77");
+  EXPECT_EQ(StatusText(80, 20), std::string(20, ' '));
+  NextPlane();
+  Cell(PlaneId::Sprites, 37, 103) = 0xFFFF;
+  DrawStatusLine();
+  EXPECT_EQ(StatusText(48, 1), "S");
+  EXPECT_EQ(StatusText(56, 5), "65535");
+  EXPECT_EQ(StatusText(80, 30), std::string(30, ' '));
+}
+
+TEST_F(StatusLineTest, InfoValuesWithoutObjectShowTheirForms) {
+  gProgram.infoCatalogue = MakeCatalogue({{0xE201, "Exit sign"}});
+  EnterDirectly();
+  gEditor.activePlane = PlaneId::Info;
+  const struct {
+    uint16_t value;
+    std::vector<std::pair<int, std::string>> fields; // x, text
+  } cases[] = {
+      {0xE200 + 5, {{80, "Next level:"}, {128, "    5"}}},
+      {0xE200 + 255, {{80, "Next level:"}, {128, "  255"}}},
+      {0xE201, {{80, "Exit sign"}}},
+      {0xB100 - 1, {{80, "Height:"}, {112, "   -1"}}},
+      {0xB0F0, {{80, "Height:"}, {112, "  -16"}}},
+      {0xB000, {{80, "Height:"}, {112, "0    "}}},
+      {0xB000 + 239, {{80, "Height:"}, {112, "239  "}}},
+      {0xB100 + 5, {{80, "Height:"}, {112, "    5"}}},
+      {10 * 256 + 20, {{80, "XY position or delay time:"}, {188, " 10"}, {200, ","}, {204, " 20"}}},
+      {0, {{80, "XY position or delay time:"}, {188, "  0"}, {204, "  0"}}},
+      {0xAFFF, {{188, "175"}, {204, "255"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    Cell(PlaneId::Info, 2, 2) = c.value;
+    PointAt(40, 40);
+    DrawStatusLine();
+    EXPECT_EQ(StatusText(48, 1), "I");
+    for (const auto& [x, text] : c.fields)
+      EXPECT_EQ(StatusText(x, static_cast<int>(text.size())), text) << "at x " << x;
+  }
+}
+
+TEST_F(StatusLineTest, PointerBeyondTheLevelLeavesTheLineBlankAndDirty) {
+  EnterDirectly();
+  gEditor.originY = 116;
+  std::fill_n(gGraphics.screen + 190 * 320, 320 * 10, 7);
+  PointAt(100, 195); // view row 12: level row 128
+  DrawStatusLine();
+  EXPECT_TRUE(StatusLineBlank());
+  EXPECT_TRUE(gEditor.statusDirty);
+  PointAt(100, 180);
+  DrawStatusLine();
+  EXPECT_FALSE(gEditor.statusDirty);
+  EXPECT_EQ(StatusText(32, 3), "127");
+}
+
+// ---- Overview -------------------------------------------------------------------
+TEST_F(MapDisplayTest, OverviewShowsTheWallsPlaneAndTheViewFrame) {
+  UseMixedCatalogues();
+  for (int cy = 0; cy < 128; ++cy)
+    for (int cx = 0; cx < 128; ++cx) {
+      const bool border = cx == 0 || cy == 0 || cx == 127 || cy == 127;
+      const bool room = (cx / 16 + cy / 16) % 2 == 0 && cx % 16 > 2 && cy % 16 > 2;
+      Cell(PlaneId::Walls, cx, cy) = border ? 0x110 : room ? 0 : static_cast<uint16_t>(36 + cx % 3);
+      Cell(PlaneId::Sprites, cx, cy) = 7;
+    }
+  EnterDirectly();
+  gEditor.originX = 40;
+  gEditor.originY = 50;
+  DrawMap();
+  Keys("x"); // ends the overview
+  ShowMapOverview();
+  const uint8_t white = NearestColor(63, 63, 63);
+  EXPECT_EQ(white, 15);
+  for (int i = 0; i < 130; ++i) {
+    EXPECT_EQ(Pixel(95 + i, 35), white);
+    EXPECT_EQ(Pixel(95 + i, 164), white);
+    EXPECT_EQ(Pixel(95, 35 + i), white);
+    EXPECT_EQ(Pixel(224, 35 + i), white);
+  }
+  int wrong = 0;
+  for (int cy = 0; cy < 128; ++cy)
+    for (int cx = 0; cx < 128; ++cx) {
+      const bool frame = ((cx == 40 || cx == 60) && cy >= 50 && cy <= 62) ||
+                         ((cy == 50 || cy == 62) && cx >= 40 && cx <= 60);
+      const uint8_t want = frame ? white : static_cast<uint8_t>(Cell(PlaneId::Walls, cx, cy));
+      wrong += Pixel(96 + cx, 36 + cy) != want;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_TRUE(gEditor.mapDirty);
+  EXPECT_EQ(gEditor.originX, 40);
+  EXPECT_GE(script::ShowCount(), 0);
+  SavePicture("editor_overview.png");
+}
+
+} // namespace
+} // namespace editor_test
