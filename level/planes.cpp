@@ -14,15 +14,40 @@
 
 namespace {
 
-constexpr size_t kPlaneBytes = 2 * kPlaneCells;
 constexpr int kShortestRun = 4; // shorter runs are stored as plain words
 
-inline void PutWord(uint8_t* out, size_t& at, uint16_t word) {
-  out[at++] = static_cast<uint8_t>(word);
-  out[at++] = static_cast<uint8_t>(word >> 8);
+inline uint16_t GetWord(const uint8_t* in) { return static_cast<uint16_t>(in[0] | (in[1] << 8)); }
+
+inline uint8_t* PutWord(uint8_t* out, uint16_t word) {
+  out[0] = static_cast<uint8_t>(word);
+  out[1] = static_cast<uint8_t>(word >> 8);
+  return out + 2;
 }
 
-inline uint16_t GetWord(const uint8_t* in) { return static_cast<uint16_t>(in[0] | (in[1] << 8)); }
+// True when this cell and the three after it hold one value.
+inline bool StartsLongRun(const uint16_t* cells, int index) {
+  if (index + kShortestRun > kPlaneCells) return false;
+  const uint16_t value = cells[index];
+  return cells[index + 1] == value && cells[index + 2] == value && cells[index + 3] == value;
+}
+
+// The index of the first cell from `from` on that does not hold `value`.
+// Long runs are compared four cells at a time; the comparison of equal
+// 64-bit blocks does not depend on the byte order.
+inline int RunEnd(const uint16_t* cells, int from, uint16_t value) {
+  int end = from;
+  if (end < kPlaneCells && cells[end] == value) {
+    const uint64_t four = value * uint64_t{0x0001000100010001};
+    while (end + 4 <= kPlaneCells) {
+      uint64_t block;
+      std::memcpy(&block, cells + end, sizeof block);
+      if (block != four) break;
+      end += 4;
+    }
+  }
+  while (end < kPlaneCells && cells[end] == value) ++end;
+  return end;
+}
 
 } // namespace
 
@@ -46,26 +71,29 @@ void FreePackedPlane(std::unique_ptr<PackedPlane>& packed) { packed.reset(); }
 std::unique_ptr<PackedPlane> PackPlane(const Plane& plane, uint16_t tag) {
   // A packed run is never longer than the cells it stands for, so the
   // output always fits in one plane's size.
-  std::array<uint8_t, kPlaneBytes> scratch;
-  size_t at = 0;
+  std::array<uint8_t, 2 * kPlaneCells> scratch;
+  uint8_t* out = scratch.data();
   const uint16_t* cells = plane.cells.data();
   int index = 0;
   while (index < kPlaneCells) {
+    // Cells that start no run of four or more go out as plain words; runs
+    // of two or three among them included. Only a cell that starts a whole
+    // run can begin four equal cells here, since the scan starts at a run's
+    // first cell and steps one cell at a time.
+    const int plainStart = index;
+    while (index < kPlaneCells && !StartsLongRun(cells, index)) ++index;
+    for (int k = plainStart; k < index; ++k) out = PutWord(out, cells[k]);
+    if (index == kPlaneCells) break;
     const uint16_t value = cells[index];
-    int end = index + 1;
-    while (end < kPlaneCells && cells[end] == value) ++end;
-    const int run = end - index;
-    if (run >= kShortestRun) {
-      PutWord(scratch.data(), at, tag);
-      PutWord(scratch.data(), at, static_cast<uint16_t>(run));
-      PutWord(scratch.data(), at, value);
-    } else {
-      for (int k = 0; k < run; ++k) PutWord(scratch.data(), at, value);
-    }
+    const int end = RunEnd(cells, index + kShortestRun, value);
+    out = PutWord(out, tag);
+    out = PutWord(out, static_cast<uint16_t>(end - index));
+    out = PutWord(out, value);
     index = end;
   }
-  std::unique_ptr<PackedPlane> packed = NewPackedPlane(static_cast<uint32_t>(at));
-  std::memcpy(packed->bytes.data(), scratch.data(), at);
+  const auto length = static_cast<uint32_t>(out - scratch.data());
+  std::unique_ptr<PackedPlane> packed = NewPackedPlane(length);
+  std::memcpy(packed->bytes.data(), scratch.data(), length);
   return packed;
 }
 
