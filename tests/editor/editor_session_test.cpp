@@ -1,0 +1,244 @@
+// Whole editor sessions through RunEditor: queued mouse states and keys,
+// then the planes, EditorState and the screen as the session left them.
+// When the queue runs out the input has ended and reads Escape, which
+// ends the session.
+#include "tests/editor/editor_fixture.h"
+
+namespace editor_test {
+namespace {
+
+// Walls whose values are plain colours (no objects), so that view cell
+// (i, j) shows colour WallColour(originX + i, originY + j).
+uint16_t WallColour(int cx, int cy) { return static_cast<uint16_t>(1 + (cx * 3 + cy * 5) % 100); }
+
+class SessionTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    for (int cy = 0; cy < 128; ++cy)
+      for (int cx = 0; cx < 128; ++cx) Cell(PlaneId::Walls, cx, cy) = WallColour(cx, cy);
+  }
+
+  static void Run() {
+    ASSERT_TRUE(RunEditor());
+    EXPECT_EQ(script::VideoMode(), 0x03);
+    EXPECT_LT(script::ShowCount(), 0) << "pointer left shown";
+  }
+
+  // True when every visible view cell shows its level cell's wall colour.
+  static bool ViewShowsWalls() {
+    for (int j = 0; j < 11; ++j)
+      for (int i = 0; i < 20; ++i)
+        if (Pixel(i * 16 + 1, j * 16 + 1) != WallColour(gEditor.originX + i, gEditor.originY + j))
+          return false;
+    return true;
+  }
+
+  static void SetValue(const std::string& digits) {
+    Extended(0x42);
+    Keys(digits + "\r");
+  }
+};
+
+TEST_F(SessionTest, EntryStateGraphicsAndEscInTheFirstPass) {
+  gEditor.activePlane = PlaneId::Info;
+  gEditor.currentValue = 9;
+  gEditor.savedValue[0] = 4;
+  gEditor.originX = 50;
+  gEditor.showWalls = false;
+  const Plane before = PlaneOf(PlaneId::Walls);
+  Keys("\x1b");
+  Run();
+  EXPECT_EQ(script::GraphicsEntries(), 1);
+  EXPECT_EQ(gEditor.cellsAcross, 21);
+  EXPECT_EQ(gEditor.cellsDown, 13);
+  EXPECT_EQ(gEditor.activePlane, PlaneId::Walls);
+  EXPECT_EQ(gEditor.currentValue, 0);
+  EXPECT_EQ(gEditor.savedValue[0], 0);
+  EXPECT_EQ(gEditor.originX, 0);
+  EXPECT_TRUE(gEditor.showWalls && gEditor.showSprites && gEditor.showInfo);
+  EXPECT_FALSE(gEditor.drawing);
+  EXPECT_EQ(PlaneOf(PlaneId::Walls).cells, before.cells);
+  EXPECT_TRUE(ViewShowsWalls());
+  EXPECT_EQ(script::Dac()[15 * 3], 63) << "palette not loaded";
+  EXPECT_EQ(StatusText(48, 1), "W") << "status line not drawn with the font";
+  EXPECT_EQ(gGraphics.font, nullptr);
+  EXPECT_EQ(gGraphics.palette, nullptr);
+}
+
+TEST_F(SessionTest, PaintWithADragAndPickWithTheRightButton) {
+  SetValue("7");
+  Mouse(0, CellX(2), CellY(2));
+  Mouse(1, CellX(2), CellY(2)); // press: paints (2, 2)
+  Mouse(1, CellX(3), CellY(2)); // drag: paints (3, 2)
+  Mouse(1, CellX(5), CellY(2)); // (4, 2) is jumped over
+  Mouse(0, CellX(5), CellY(2)); // release
+  Mouse(0, CellX(7), CellY(2)); // moves without painting
+  Cell(PlaneId::Walls, 9, 4) = 0x1234;
+  Click(CellX(9), CellY(4), 2);  // right button takes 0x1234
+  Click(CellX(10), CellY(6), 1); // and paints it
+  Run();
+  EXPECT_EQ(Cell(PlaneId::Walls, 2, 2), 7);
+  EXPECT_EQ(Cell(PlaneId::Walls, 3, 2), 7);
+  EXPECT_EQ(Cell(PlaneId::Walls, 4, 2), WallColour(4, 2));
+  EXPECT_EQ(Cell(PlaneId::Walls, 5, 2), 7);
+  EXPECT_EQ(Cell(PlaneId::Walls, 7, 2), WallColour(7, 2));
+  EXPECT_EQ(Cell(PlaneId::Walls, 10, 6), 0x1234);
+  EXPECT_EQ(gEditor.currentValue, 0x1234);
+  EXPECT_EQ(Cell(PlaneId::Sprites, 2, 2), 0);
+  for (const auto& [i, j, colour] : {std::tuple{2, 2, 7}, {3, 2, 7}, {5, 2, 7}, {10, 6, 0x34}})
+    EXPECT_EQ(Square(i * 16, j * 16), std::vector<uint8_t>(256, colour)) << i << "," << j;
+  EXPECT_EQ(Pixel(4 * 16, 2 * 16), WallColour(4, 2));
+  // The status line follows the pointer: cell (10, 6) holding 0x1234.
+  EXPECT_EQ(StatusText(16, 7), " 10,  6");
+  EXPECT_EQ(StatusText(56, 5), " 4660");
+}
+
+TEST_F(SessionTest, VisibilitySwitchesAndTheActivePlane) {
+  Cell(PlaneId::Sprites, 1, 1) = 0x42;
+  Extended(0x3D); // F3: walls hidden
+  Extended(0x3F); // F5: info hidden
+  Extended(0x3E); // F4
+  Extended(0x3E); // F4 again: sprites shown
+  Run();
+  EXPECT_FALSE(gEditor.showWalls);
+  EXPECT_TRUE(gEditor.showSprites);
+  EXPECT_FALSE(gEditor.showInfo);
+  EXPECT_EQ(Pixel(16, 16), 0) << "hidden walls are cleared";
+  EXPECT_EQ(Pixel(16 + 8, 16 + 8), 0x42) << "sprites drawn over the cleared cell";
+  EXPECT_EQ(StatusText(0, 3), " S ");
+
+  // F6 keeps one current value per plane.
+  testing_support::ResetAll();
+  SetUp();
+  SetValue("5");
+  Extended(0x40); // sprites: 0
+  SetValue("9");
+  Extended(0x40); // info: 0
+  Extended(0x40); // walls: 5 again
+  Extended(0x40); // sprites: 9 again
+  Run();
+  EXPECT_EQ(gEditor.activePlane, PlaneId::Sprites);
+  EXPECT_EQ(gEditor.currentValue, 9);
+  EXPECT_EQ(gEditor.savedValue[0], 5);
+  EXPECT_EQ(gEditor.savedValue[2], 0);
+}
+
+TEST_F(SessionTest, KeysAndButtonsWithoutBindingDoNothing) {
+  const Plane walls = PlaneOf(PlaneId::Walls);
+  Keys("a5 \r\b");
+  for (uint8_t scan : {0x48, 0x50, 0x49, 0x51, 0x43, 0x44, 0x85, 0x3B + 0x19}) Extended(scan);
+  Click(CellX(4), CellY(4), 4); // middle press and release
+  Mouse(2, CellX(4), CellY(4)); // right press picks from (4, 4) ...
+  Mouse(0, CellX(4), CellY(4)); // ... and its release is nothing
+  Run();
+  EXPECT_EQ(PlaneOf(PlaneId::Walls).cells, walls.cells);
+  EXPECT_EQ(gEditor.currentValue, WallColour(4, 4));
+  EXPECT_EQ(gEditor.activePlane, PlaneId::Walls);
+  EXPECT_TRUE(gEditor.showWalls && gEditor.showSprites && gEditor.showInfo);
+  EXPECT_EQ(gEditor.originX, 0);
+  EXPECT_EQ(gEditor.originY, 0);
+}
+
+TEST_F(SessionTest, EdgeScrollingMovesOneCellPerPassWithinTheClamp) {
+  const struct {
+    const char* what;
+    std::vector<std::tuple<int, int, int>> rests; // passes, x, y
+    int16_t x, y;
+  } cases[] = {
+      {"right edge", {{30, 319, 100}}, 30, 0},
+      {"bottom edge", {{7, 160, 199}}, 0, 7},
+      {"bottom-right corner to the clamp", {{150, 319, 199}}, 108, 116},
+      {"then up and left diagonally", {{150, 319, 199}, {5, 0, 0}}, 103, 111},
+      {"back to the top-left clamp", {{150, 319, 199}, {200, 0, 0}}, 0, 0},
+      {"left edge at origin 0", {{20, 0, 100}}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ResetAll();
+    SetUp();
+    for (const auto& [passes, x, y] : c.rests)
+      for (int n = 0; n < passes; ++n) Mouse(0, x, y);
+    Mouse(0, 160, 100); // off the edges for the last pass
+    Run();
+    EXPECT_EQ(gEditor.originX, c.x);
+    EXPECT_EQ(gEditor.originY, c.y);
+    EXPECT_TRUE(ViewShowsWalls());
+  }
+}
+
+TEST_F(SessionTest, OverviewClickMovesTheViewWithinTheClamp) {
+  const struct {
+    int x, y;
+    int16_t originX, originY;
+  } cases[] = {
+      {146, 96, 40, 54},    // clicked cell in view column 10, row 6
+      {96, 36, 0, 0},       // top-left of the square
+      {223, 163, 108, 116}, // bottom-right, clamped
+      {50, 50, 5, 0},       // outside: the view stays
+      {224, 100, 5, 0},     // just right of the square
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "click " << c.x << "," << c.y);
+    testing_support::ResetAll();
+    SetUp();
+    for (int n = 0; n < 5; ++n) Mouse(0, 319, 100); // view at (5, 0)
+    Mouse(0, 160, 100);
+    Extended(0x3C);
+    Mouse(0, c.x, c.y); // the move is flushed when the overview opens
+    Mouse(1, c.x, c.y); // the press ends it
+    Run();
+    EXPECT_EQ(gEditor.originX, c.originX);
+    EXPECT_EQ(gEditor.originY, c.originY);
+    EXPECT_TRUE(ViewShowsWalls()) << "map not redrawn after the overview";
+  }
+}
+
+TEST_F(SessionTest, WithoutDisplayTheEditorDoesNotRun) {
+  script::SetDisplayAvailable(false);
+  Keys("\x1b");
+  EXPECT_FALSE(RunEditor());
+  EXPECT_EQ(script::VideoMode(), 0x03);
+  EXPECT_EQ(script::PendingInput(), 1u);
+  EXPECT_NE(script::Transcript().find("No graphics display available."), std::string::npos);
+}
+
+TEST_F(SessionTest, WithoutPaletteAndFontFilesTheEditorStillRuns) {
+  std::filesystem::remove("vexlan.pal");
+  std::filesystem::remove("vexlan.fon");
+  SetValue("3");
+  Click(CellX(1), CellY(1));
+  Run();
+  EXPECT_EQ(Cell(PlaneId::Walls, 1, 1), 3);
+  for (int k = 0; k < 768; ++k) ASSERT_EQ(script::Dac()[k], 0);
+  EXPECT_EQ(StatusText(0, 80), std::string(80, ' ')) << "text drawn without a font";
+}
+
+// A level with icons in every plane, painted in a session, for a person to
+// look at.
+TEST_F(SessionTest, PictureOfTheMap) {
+  gProgram.wallCatalogue = MakeCatalogue({{1, "Red brick", IconKind::Brick, 16},
+                                          {2, "Stone", IconKind::Holes, 48},
+                                          {3, "Wood", IconKind::Brick, 32}});
+  gProgram.spriteCatalogue = MakeCatalogue({{10, "Green ball", IconKind::Ball, 64}});
+  gProgram.infoCatalogue = MakeCatalogue({{20, "Go east", IconKind::Arrow, 96}});
+  for (int cy = 0; cy < 128; ++cy)
+    for (int cx = 0; cx < 128; ++cx) {
+      const bool wall = cx % 8 == 0 || cy % 6 == 0;
+      Cell(PlaneId::Walls, cx, cy) = wall ? static_cast<uint16_t>(1 + (cx / 8 + cy / 6) % 3) : 5;
+      Cell(PlaneId::Sprites, cx, cy) = (cx % 8 == 4 && cy % 6 == 3) ? 10 : 0;
+      Cell(PlaneId::Info, cx, cy) = (cx % 8 == 2 && cy % 6 == 2) ? 20 : 0;
+    }
+  SetValue("2");
+  Mouse(0, CellX(5), CellY(4));
+  for (int i = 5; i < 12; ++i) Mouse(1, CellX(i), CellY(4));
+  Mouse(0, CellX(11), CellY(4));
+  Mouse(0, CellX(8), CellY(3));
+  Run();
+  EXPECT_EQ(Cell(PlaneId::Walls, 9, 4), 2);
+  EXPECT_EQ(StatusText(80, 5), "Stone");
+  SavePicture("editor_map.png");
+}
+
+} // namespace
+} // namespace editor_test
