@@ -61,12 +61,6 @@ std::string RunBuilt(const std::vector<std::string>& answers) {
   return script::Transcript();
 }
 
-// The bytes a Built output must hold for these levels in this order.
-std::vector<uint8_t> ExpectedOutput(const std::vector<FixtureLevel>& levels,
-                                    const char* magic = "RTL") {
-  return BuildLevelFile(levels, magic);
-}
-
 TEST_F(LevelCommandTest, BuiltGathersLevelsInOrder) {
   const FixtureLevel a = MarkedLevel("Alpha", 1, 3), b = MarkedLevel("Beta", 2, -9),
                      c = MarkedLevel("Gamma", 3, 0);
@@ -90,7 +84,7 @@ TEST_F(LevelCommandTest, BuiltGathersLevelsInOrder) {
   // Two levels copied byte for byte: the first at 6408, the second right
   // behind it, each keeping flags, tag, reserved word and name.
   const std::vector<uint8_t> out = ReadFile("out.rtl");
-  EXPECT_EQ(out, ExpectedOutput({a, b, c, MarkedLevel("Delta", 4), a}));
+  EXPECT_EQ(out, BuildLevelFile({a, b, c, MarkedLevel("Delta", 4), a}));
   EXPECT_EQ(U32At(out, 8 + 16), 6408u);
   EXPECT_EQ(U32At(out, 64 + 8 + 16),
             6408u + a.data[0].size() + a.data[1].size() + a.data[2].size());
@@ -101,7 +95,7 @@ TEST_F(LevelCommandTest, BuiltMagicFollowsTheSettingAndLevelsKeepTheirFlags) {
   const FixtureLevel a = MarkedLevel("Alpha", 1, 0x7EADBEEF);
   WriteFile("a.rtl", BuildLevelFile({a}, "RTL"));
   RunBuilt({"out.rtl", "a.rtl", ""});
-  EXPECT_EQ(ReadFile("out.rtl"), ExpectedOutput({a}, "RTC"));
+  EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile({a}, "RTC"));
 }
 
 TEST_F(LevelCommandTest, BuiltStopsAtOneHundredLevels) {
@@ -122,7 +116,7 @@ TEST_F(LevelCommandTest, BuiltStopsAtOneHundredLevels) {
       << transcript;
   EXPECT_FALSE(Contains(transcript, "Adding extra"));
   EXPECT_EQ(script::PendingInput(), std::string("never.rtl\r").size()); // not asked for
-  EXPECT_EQ(ReadFile("out.rtl"), ExpectedOutput(hundred));
+  EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile(hundred));
   script::Reset();
 
   // 101 levels from several files: the first 100 land in order.
@@ -133,7 +127,7 @@ TEST_F(LevelCommandTest, BuiltStopsAtOneHundredLevels) {
   WriteFile("second.rtl", BuildLevelFile(second));
   EXPECT_TRUE(Contains(RunBuilt({"two.rtl", "first.rtl", "second.rtl"}),
                        "Adding L99...\nToo many levels. Built aborted.\n"));
-  EXPECT_EQ(ReadFile("two.rtl"), ExpectedOutput(hundred));
+  EXPECT_EQ(ReadFile("two.rtl"), BuildLevelFile(hundred));
 }
 
 TEST_F(LevelCommandTest, BuiltEndings) {
@@ -163,7 +157,7 @@ TEST_F(LevelCommandTest, BuiltEndings) {
     WriteFile("out.rtl", "old output");
     const std::string transcript = RunBuilt(c.answers);
     EXPECT_TRUE(transcript.ends_with(c.line)) << transcript;
-    EXPECT_EQ(ReadFile("out.rtl"), ExpectedOutput(c.levels));
+    EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile(c.levels));
     EXPECT_EQ(DirectoryEntries(),
               (std::vector<std::string>{"a.rtl", "cut.rtl", "out.rtl", "text.txt"}));
   }
@@ -173,7 +167,7 @@ TEST_F(LevelCommandTest, BuiltEndings) {
   script::ClearTranscript();
   script::PushKeys("esc.rtl\r\x1b");
   BuiltCommand();
-  EXPECT_EQ(ReadFile("esc.rtl"), ExpectedOutput({}));
+  EXPECT_EQ(ReadFile("esc.rtl"), BuildLevelFile({}));
   script::PushKeys("never\x1b");
   BuiltCommand();
   EXPECT_FALSE(std::filesystem::exists("never"));
@@ -190,7 +184,7 @@ TEST_F(LevelCommandTest, BuiltReadsASourceNamedLikeTheOutputAsItWas) {
   WriteFile("out.rtl", BuildLevelFile({a, b}));
   WriteFile("c.rtl", BuildLevelFile({MarkedLevel("Gamma", 3)}));
   RunBuilt({"out.rtl", "c.rtl", "out.rtl", "out.rtl", ""});
-  EXPECT_EQ(ReadFile("out.rtl"), ExpectedOutput({MarkedLevel("Gamma", 3), a, b, a, b}));
+  EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile({MarkedLevel("Gamma", 3), a, b, a, b}));
   EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"c.rtl", "out.rtl"}));
 }
 
@@ -231,7 +225,7 @@ TEST_F(LevelCommandTest, BuiltWriteFailureKeepsTheLevelsCopiedBefore) {
     if (c.levelsKept == SIZE_MAX) {
       EXPECT_EQ(ReadFile("out.rtl"), old);
     } else {
-      EXPECT_EQ(ReadFile("out.rtl"), ExpectedOutput(std::vector<FixtureLevel>(
+      EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile(std::vector<FixtureLevel>(
                                          levels.begin(), levels.begin() + c.levelsKept)));
     }
     EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"big.rtl", "out.rtl"}));
