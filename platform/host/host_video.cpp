@@ -15,7 +15,6 @@
 #include <cstring>
 #include <deque>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "platform/host/host_internal.h"
@@ -39,7 +38,6 @@ struct Video {
   SDL_Texture* texture = nullptr;
   bool active = false; // mode 13h
   bool closed = false; // the user closed the window in this graphics session
-  bool globalPointer = false;
 
   std::array<uint8_t, platform::kScreenBytes> screen{};
   std::array<uint8_t, 768> dac{};
@@ -126,12 +124,6 @@ bool OpenWindow(std::string& error) {
       mode.refresh_rate > 0) {
     v.refreshPeriod = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
   }
-  // Where the system tells the pointer's position outside our window, a
-  // pointer past an edge is read from there; elsewhere the last motion event
-  // inside the window (and, while a button is held, the captured motion
-  // beyond it) gives the position.
-  const std::string_view driver = SDL_GetCurrentVideoDriver();
-  v.globalPointer = driver == "x11" || driver == "windows" || driver == "cocoa";
   return true;
 }
 
@@ -437,16 +429,12 @@ MouseStatus MouseRead() {
   Video& v = V();
   if (!v.active || v.window == nullptr) return {v.buttons, 0, 0};
   Pump();
-  int x = v.pointerX;
-  int y = v.pointerY;
-  if (v.globalPointer && (SDL_GetWindowFlags(v.window) & SDL_WINDOW_INPUT_FOCUS) != 0) {
-    int windowX = 0;
-    int windowY = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    SDL_GetWindowPosition(v.window, &windowX, &windowY);
-    x -= windowX;
-    y -= windowY;
-  }
+  // The last position the window was told of. Leaving the window reports
+  // where the pointer crossed its border, and while a button is held SDL
+  // captures the pointer and goes on reporting it beyond the border; either
+  // way a pointer past an edge clamps onto that edge below.
+  const int x = v.pointerX;
+  const int y = v.pointerY;
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(v.window, &width, &height);

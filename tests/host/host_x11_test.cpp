@@ -1,0 +1,59 @@
+// The pointer on a real X display (run by tests/e2e/platform_x11.sh under a
+// virtual display, with SDL_VIDEODRIVER=x11): a pointer outside the window
+// counts as resting on the nearest edge. Skipped under other drivers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/host/host_internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+TEST(HostX11, PointerOutsideTheWindowClampsToTheEdges) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) GTEST_SKIP() << "needs an X display";
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  platform::KeyWaiting();
+  // The window at (100, 100), 960 x 720, with the input focus.
+  ASSERT_TRUE(
+      Shell("wid=$(xdotool search --sync --onlyvisible --name '^Vexlan Editor$' | head -n 1)"
+            " && xdotool windowmove --sync $wid 100 100 && xdotool windowfocus --sync $wid"));
+  struct Case {
+    int rootX, rootY;
+    uint16_t x, y;
+  };
+  const Case cases[] = {
+      {100, 100, 0, 0},       {580, 460, 320, 100}, {1059, 819, 638, 199}, {20, 10, 0, 0},
+      {1270, 1000, 638, 199}, {580, 5, 320, 0},     {50, 460, 0, 100},
+  };
+  for (const Case& c : cases) {
+    // From the middle of the window straight to the point, as a hand pushes
+    // the pointer past an edge.
+    ASSERT_TRUE(Shell("xdotool mousemove 580 460"));
+    for (int i = 0; i < 5; ++i) platform::KeyWaiting();
+    ASSERT_TRUE(
+        Shell("xdotool mousemove " + std::to_string(c.rootX) + " " + std::to_string(c.rootY)));
+    platform::MouseStatus s{};
+    for (int i = 0; i < 50; ++i) { // the server may take a moment to move it
+      platform::KeyWaiting();
+      s = platform::MouseRead();
+      if (s.x == c.x && s.y == c.y) break;
+      std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(s.x, c.x) << "at " << c.rootX << "," << c.rootY;
+    EXPECT_EQ(s.y, c.y) << "at " << c.rootX << "," << c.rootY;
+  }
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+}
+
+} // namespace
