@@ -1,0 +1,235 @@
+// Painting and picking under the pointer, and the object list of F7.
+#include <functional>
+
+#include "tests/editor/editor_fixture.h"
+
+namespace editor_test {
+namespace {
+
+class SelectionTest : public EditorTest {
+ protected:
+  void PointAt(int x, int y) {
+    Mouse(0, x, y);
+    KeyWaiting(); // a keyboard poll lets the next mouse read take the state
+    ReadMouse();
+  }
+  void Poison(int x, int y) {
+    for (int j = 0; j < 16 && y + j < 200; ++j)
+      for (int i = 0; i < 16; ++i) gGraphics.screen[(y + j) * 320 + x + i] = 201;
+  }
+};
+
+TEST_F(SelectionTest, PaintingRedrawsOnlyTheChangedCell) {
+  EnterDirectly();
+  DrawMap();
+  Cell(PlaneId::Walls, 6, 6) = 44; // changed behind the display's back
+  gEditor.currentValue = 9;
+  gEditor.statusDirty = false;
+  PointAt(CellX(2), CellY(3));
+  PaintAtCursor();
+  EXPECT_EQ(Cell(PlaneId::Walls, 2, 3), 9);
+  EXPECT_EQ(Square(32, 48), std::vector<uint8_t>(256, 9));
+  EXPECT_EQ(Pixel(6 * 16, 6 * 16), 0) << "another cell was redrawn";
+  EXPECT_TRUE(gEditor.statusDirty);
+  EXPECT_GE(script::ShowCount(), 0);
+
+  // The same value again changes and redraws nothing.
+  Poison(32, 48);
+  gEditor.statusDirty = false;
+  PaintAtCursor();
+  EXPECT_EQ(Pixel(32, 48), 201);
+  EXPECT_FALSE(gEditor.statusDirty);
+}
+
+TEST_F(SelectionTest, PaintingWhereNothingOrNoCellIsShown) {
+  EnterDirectly();
+  gEditor.currentValue = 0x77;
+  const struct {
+    const char* what;
+    int16_t originY;
+    PlaneId plane;
+    bool showSprites;
+    int x, y;
+    int cx, cy; // the cell written, or cx = -1 for none
+  } cases[] = {
+      {"status line: view row 12, not drawn", 10, PlaneId::Walls, true, 40, 195, 2, 22},
+      {"status line below the level", 116, PlaneId::Walls, true, 40, 195, -1, 0},
+      {"hidden sprites plane", 0, PlaneId::Sprites, false, 40, 40, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gEditor.originY = c.originY;
+    gEditor.activePlane = c.plane;
+    gEditor.showSprites = c.showSprites;
+    const Plane before = PlaneOf(c.plane);
+    ClearScreen(201);
+    DrawMap();
+    const std::vector<uint8_t> shown = ScreenCopy();
+    PointAt(c.x, c.y);
+    PaintAtCursor();
+    EXPECT_EQ(ScreenCopy(), shown);
+    Plane expected = before;
+    if (c.cx >= 0) expected.cells[static_cast<size_t>(c.cy * 128 + c.cx)] = 0x77;
+    EXPECT_EQ(PlaneOf(c.plane).cells, expected.cells);
+  }
+}
+
+TEST_F(SelectionTest, PickingTakesTheCellOfTheActivePlane) {
+  EnterDirectly();
+  Cell(PlaneId::Info, 3, 1) = 0xB0F0;
+  Cell(PlaneId::Walls, 3, 1) = 12;
+  gEditor.activePlane = PlaneId::Info;
+  gEditor.currentValue = 5;
+  PointAt(CellX(3), CellY(1));
+  PickAtCursor();
+  EXPECT_EQ(gEditor.currentValue, 0xB0F0);
+  EXPECT_TRUE(gEditor.statusDirty);
+  PointAt(CellX(4), CellY(1)); // an empty cell gives 0
+  PickAtCursor();
+  EXPECT_EQ(gEditor.currentValue, 0);
+  gEditor.currentValue = 5;
+  gEditor.originY = 116;
+  PointAt(CellX(3), 196); // below the level: no change
+  PickAtCursor();
+  EXPECT_EQ(gEditor.currentValue, 5);
+}
+
+// ---- Object list --------------------------------------------------------------
+std::vector<ObjectSpec> Objects(int count, uint16_t firstId) {
+  std::vector<ObjectSpec> specs;
+  for (int n = 0; n < count; ++n) {
+    std::optional<std::string> name;
+    if (n % 5 != 4) name = "Object " + std::to_string(n + 1);
+    const IconKind kinds[] = {IconKind::Brick, IconKind::Ball, IconKind::None, IconKind::Arrow};
+    specs.push_back({static_cast<uint16_t>(firstId + 3 * n), name, kinds[n % 4],
+                     static_cast<uint8_t>(16 + 8 * (n % 12))});
+  }
+  return specs;
+}
+
+uint16_t IdOf(int n, uint16_t firstId = 100) {
+  return static_cast<uint16_t>(firstId + 3 * (n - 1));
+}
+
+void Rest(int passes, int y) {
+  for (int n = 0; n < passes; ++n) Mouse(0, 100, y);
+}
+
+void ClickAt(int y) {
+  Mouse(0, 100, y);
+  Mouse(1, 100, y);
+}
+
+TEST_F(SelectionTest, ObjectListSessions) {
+  const struct {
+    const char* what;
+    int objects;
+    std::function<void()> script;
+    uint16_t value; // currentValue afterwards; 77 is the value before
+  } cases[] = {
+      {"resting on the bottom row moves until the last object is on top", 30,
+       [] {
+         Rest(40, 199);
+         ClickAt(5);
+       },
+       IdOf(30)},
+      {"resting on the top row moves back and stops at the first", 30,
+       [] {
+         Rest(10, 199);
+         Rest(20, 0);
+         ClickAt(40);
+       },
+       IdOf(3)},
+      {"a click on a row after scrolling", 30,
+       [] {
+         Rest(4, 199);
+         ClickAt(16 * 3 + 15);
+       },
+       IdOf(8)},
+      {"y 195 selects row 12, shown only in part", 30, [] { ClickAt(195); }, IdOf(13)},
+      {"a click below the last row", 3, [] { ClickAt(5 * 16 + 3); }, 77},
+      {"a click in an empty list", 0, [] { ClickAt(5); }, 77},
+      {"Esc", 30, [] { Keys("\x1b"); }, 77},
+      {"other keys and buttons do not end the list", 30,
+       [] {
+         Keys("a\r");
+         Extended(0x41);
+         Mouse(0, 100, 20);
+         Mouse(2, 100, 20);
+         Mouse(0, 100, 20);
+         ClickAt(20);
+       },
+       IdOf(2)},
+      {"F7 again starts at the first object", 30,
+       [] {
+         Rest(5, 199);
+         Keys("\x1b");
+         Mouse(0, 100, 100);
+         Extended(0x41);
+         ClickAt(5);
+       },
+       IdOf(1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ResetAll();
+    SetUp();
+    gProgram.wallCatalogue = MakeCatalogue(Objects(c.objects, 100));
+    Extended(0x42);
+    Keys("77\r");
+    Extended(0x41);
+    c.script();
+    ASSERT_TRUE(RunEditor());
+    EXPECT_EQ(gEditor.currentValue, c.value);
+    // The list has gone: the map (every wall 0, colour 0) is drawn again.
+    int lit = 0;
+    for (int k = 0; k < 190 * 320; ++k) lit += script::Screen()[k] != 0;
+    EXPECT_EQ(lit, 0);
+  }
+}
+
+TEST_F(SelectionTest, ObjectListUsesTheActivePlanesCatalogue) {
+  gProgram.wallCatalogue = MakeCatalogue(Objects(5, 100));
+  gProgram.spriteCatalogue = MakeCatalogue(Objects(5, 500));
+  Extended(0x40); // sprites
+  Extended(0x41);
+  ClickAt(16 + 2);
+  Mouse(0, 100, 16 + 2); // the release, seen by the main loop
+  Click(CellX(3), CellY(3));
+  ASSERT_TRUE(RunEditor());
+  EXPECT_EQ(gEditor.currentValue, IdOf(2, 500));
+  EXPECT_EQ(Cell(PlaneId::Sprites, 3, 3), IdOf(2, 500));
+  EXPECT_EQ(Cell(PlaneId::Walls, 3, 3), 0);
+}
+
+TEST_F(SelectionTest, ListRowsShowIconIdAndName) {
+  gProgram.wallCatalogue = MakeCatalogue(Objects(30, 100));
+  EnterDirectly();
+  gObjectList.catalogue = gProgram.wallCatalogue.get();
+  gObjectList.firstShown = NthObject(*gProgram.wallCatalogue, 2); // object 3 on top
+  gObjectList.redraw = true;
+  ClearScreen(201);
+  DrawObjectList();
+  EXPECT_FALSE(gObjectList.redraw);
+  for (int k = 0; k < 13; ++k) {
+    SCOPED_TRACE(k);
+    const ObjectDef* object = NthObject(*gProgram.wallCatalogue, 2 + k);
+    for (int j = 0; j < 16 && 16 * k + j < 200; ++j)
+      for (int i = 0; i < 16; ++i) {
+        const uint8_t want = object->icon ? object->icon->pixels[static_cast<size_t>(j * 16 + i)]
+                                          : static_cast<uint8_t>(object->id);
+        ASSERT_EQ(Pixel(i, 16 * k + j), want) << i << "," << j;
+      }
+    if (16 * k + 4 + kGlyphH > 200) continue;
+    char id[8];
+    std::snprintf(id, sizeof id, "%5u", static_cast<unsigned>(object->id));
+    EXPECT_EQ(ReadText(20, 16 * k + 4, 5), id);
+    const std::string name = object->name.value_or("");
+    EXPECT_EQ(ReadText(44, 16 * k + 4, 12), name + std::string(12 - name.size(), ' '));
+    EXPECT_EQ(Pixel(17, 16 * k + 8), 0) << "row not cleared";
+  }
+  SavePicture("editor_object_list.png");
+}
+
+} // namespace
+} // namespace editor_test
