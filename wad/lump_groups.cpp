@@ -48,11 +48,20 @@ std::optional<LumpFacts> FactsOf(int32_t index) {
 
 int32_t FindGroupMarker(int32_t index) {
   if (EntryAt(index) == nullptr) return -1;
-  for (int32_t k = index; k >= 0; --k) {
-    const WadEntry* entry = EntryAt(k);
-    if (entry != nullptr && entry->size == 0) return k;
+  WadDirectory& directory = *gProgram.wadDirectory;
+  if (!directory.markerIndexBuilt) {
+    // One pass in directory order gives every entry the nearest zero-size
+    // entry at or before it, which is what walking back from it would find.
+    directory.markerIndex.assign(directory.entries.size(), -1);
+    int32_t marker = -1;
+    for (size_t k = 0; k < directory.entries.size(); ++k) {
+      const WadEntry* entry = directory.entries[k].get();
+      if (entry != nullptr && entry->size == 0) marker = static_cast<int32_t>(k);
+      directory.markerIndex[k] = marker;
+    }
+    directory.markerIndexBuilt = true;
   }
-  return -1;
+  return directory.markerIndex[static_cast<size_t>(index)];
 }
 
 bool IsWallPicture(int32_t index) {

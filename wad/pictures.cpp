@@ -31,8 +31,21 @@ std::unique_ptr<Image> DecodeColumns(std::span<const uint8_t> lump, uint16_t wid
   if (lump.size() < start + static_cast<size_t>(width) * height) return nullptr;
   auto image = NewImage(width, height);
   if (!image) return nullptr;
-  for (uint32_t x = 0; x < width; ++x)
-    for (uint32_t y = 0; y < height; ++y) SetPixel(*image, x, y, lump[start + x * height + y]);
+  // Transposed in 8x8 tiles so that both the column reads and the row
+  // writes stay within a few cache lines.
+  const uint8_t* source = lump.data() + start;
+  uint8_t* target = image->pixels.data();
+  constexpr uint32_t kTile = 8;
+  for (uint32_t x0 = 0; x0 < width; x0 += kTile) {
+    const uint32_t x1 = x0 + kTile < width ? x0 + kTile : width;
+    for (uint32_t y0 = 0; y0 < height; y0 += kTile) {
+      const uint32_t y1 = y0 + kTile < height ? y0 + kTile : height;
+      for (uint32_t x = x0; x < x1; ++x) {
+        const uint8_t* column = source + static_cast<size_t>(x) * height;
+        for (uint32_t y = y0; y < y1; ++y) target[static_cast<size_t>(y) * width + x] = column[y];
+      }
+    }
+  }
   return image;
 }
 

@@ -31,6 +31,10 @@ struct WadDirectory {
   // so the entries must be filled in before names are looked up.
   std::vector<WadNameKey> nameIndex;
   bool nameIndexBuilt = false;
+  // For each entry, the index of its group's marker (-1 for none); built by
+  // the first group test on this directory, under the same condition.
+  std::vector<int32_t> markerIndex;
+  bool markerIndexBuilt = false;
 };
 
 constexpr int32_t kMaxWadEntries = 16382;
