@@ -1,0 +1,208 @@
+// The status-line prompts of F8 and its shifted forms, status messages and
+// the help screen, called directly with queued keys.
+#include <functional>
+
+#include "tests/editor/editor_fixture.h"
+
+namespace editor_test {
+namespace {
+
+constexpr uint16_t kBefore = 500;
+
+struct PromptCase {
+  std::string keys;  // "\x01" stands for the Up key
+  uint16_t value;    // kBefore: unchanged
+  const char* shown; // status text from x 0 afterwards
+};
+
+void QueueKeys(const std::string& keys) {
+  for (char c : keys) {
+    if (c == '\x01') {
+      Extended(0x48);
+    } else {
+      Keys(std::string(1, c));
+    }
+  }
+}
+
+class PromptTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    EnterDirectly();
+    gEditor.currentValue = kBefore;
+  }
+
+  void RunCases(PlaneId plane, const std::function<void()>& ask,
+                const std::vector<PromptCase>& cases) {
+    for (const PromptCase& c : cases) {
+      SCOPED_TRACE("keys \"" + c.keys + "\"");
+      gEditor.activePlane = plane;
+      gEditor.currentValue = kBefore;
+      gEditor.statusDirty = false;
+      std::fill_n(gGraphics.screen + 190 * 320, 3200, 9);
+      QueueKeys(c.keys);
+      ask();
+      EXPECT_EQ(gEditor.currentValue, c.value);
+      EXPECT_TRUE(gEditor.statusDirty);
+      const std::string shown = c.shown;
+      EXPECT_EQ(StatusText(0, static_cast<int>(shown.size()) + 1), shown + " ");
+      EXPECT_EQ(Pixel(319, 199), 0) << "status line not cleared";
+      EXPECT_EQ(script::PendingInput(), 0u);
+    }
+  }
+};
+
+constexpr const char* kInvalid = "Invalid numeric format.";
+
+TEST_F(PromptTest, EnterId) {
+  RunCases(PlaneId::Walls, AskId,
+           {
+               {"$1F\r", 31, "Enter id: $1F"},
+               {" 12\r", 12, "Enter id:  12"},
+               {"-1\r", 0xFFFF, "Enter id: -1"},
+               {"0\r", 0, "Enter id: 0"},
+               {"123456\r", 12345, "Enter id: 12345"},
+               {"\b\b7\r", 7, "Enter id: 7"},
+               {"12\b8\r", 18, "Enter id: 18"},
+               {"4\x01"
+                "2\r",
+                42, "Enter id: 42"},
+               {"99999\r", 99999 & 0xFFFF, "Enter id: 99999"},
+               {"12 \r", kBefore, kInvalid},
+               {"\r", kBefore, kInvalid},
+               {"-\r", kBefore, kInvalid},
+               {"1x\r", kBefore, kInvalid},
+               {"$\r", kBefore, kInvalid},
+               {"5\x1b", kBefore, "Enter id: 5"},
+           });
+}
+
+TEST_F(PromptTest, PositionOrDelay) {
+  RunCases(PlaneId::Info, AskPosition,
+           {
+               {"10\r20\r", 10 * 256 + 20, "Y position/seconds: 20"},
+               {"1\r300\r", 2 * 256 + 44, "Y position/seconds: 300"},
+               {"-1\r0\r", 0xFF00, "Y position/seconds: 0"},
+               {"10\r\x1b", kBefore, "Y position/seconds: "},
+               {"\x1b", kBefore, "X position/minutes: "},
+               {"x\r", kBefore, kInvalid},
+               {"4\r4.\r", kBefore, kInvalid},
+           });
+}
+
+TEST_F(PromptTest, Height) {
+  RunCases(PlaneId::Info, AskHeight,
+           {
+               {"-1\r", 0xB100 - 1, "Height: -1"},
+               {"240\r", 0xB0F0, "Height: 240"},
+               {"-16\r", 0xB0F0, "Height: -16"},
+               {"0\r", 0xB000, "Height: 0"},
+               {"239\r", 0xB000 + 239, "Height: 239"},
+               {"1234567\r", (0xB100 + static_cast<int16_t>(123456 & 0xFFFF)) & 0xFFFF,
+                "Height: 123456"},
+               {"h\r", kBefore, kInvalid},
+               {"\x1b", kBefore, "Height: "},
+           });
+}
+
+TEST_F(PromptTest, NextLevel) {
+  RunCases(PlaneId::Info, AskNextLevel,
+           {
+               {"255\r", 0xE200 + 255, "Level number or 255 for game end: 255"},
+               {"3\r", 0xE203, "Level number or 255 for game end: 3"},
+               {"7999\r", (0xE200 + 7999) & 0xFFFF, "Level number or 255 for game end: 7999"},
+               {"\r", kBefore, kInvalid},
+           });
+}
+
+TEST_F(PromptTest, InfoPromptsDoNothingInOtherPlanes) {
+  for (PlaneId plane : {PlaneId::Walls, PlaneId::Sprites}) {
+    for (void (*ask)() : {AskPosition, AskHeight, AskNextLevel}) {
+      gEditor.activePlane = plane;
+      gEditor.statusDirty = false;
+      ClearScreen(9);
+      Keys("12\r");
+      ask();
+      EXPECT_EQ(gEditor.currentValue, kBefore);
+      EXPECT_EQ(script::PendingInput(), 3u);
+      EXPECT_EQ(Pixel(0, 195), 9);
+      EXPECT_FALSE(gEditor.statusDirty);
+      testing_support::ResetAll();
+      EnterDirectly();
+      gEditor.currentValue = kBefore;
+    }
+  }
+}
+
+// The wait of a message ends with a key or a button press or release, not
+// with a move. Two equal mouse states stop the flush at its start and at
+// its end, so what the wait used up shows in the input left over.
+TEST_F(PromptTest, MessageWaitsForAKeyOrAButton) {
+  const struct {
+    const char* what;
+    std::function<void()> events;
+    size_t left; // input items left after the message
+  } cases[] = {
+      {"middle press", [] { Mouse(4, 60, 60); }, 2},
+      {"right press", [] { Mouse(2, 60, 60); }, 2},
+      {"left press", [] { Mouse(1, 60, 60); }, 2},
+      {"a key", [] { Keys("k"); }, 2},
+      {"moves only, then the key at the end", [] { Mouse(0, 61, 60); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ResetAll();
+    EnterDirectly();
+    Mouse(0, 5, 5); // taken by the first flush
+    Mouse(0, 5, 5);
+    Mouse(0, 50, 50); // moves
+    Mouse(0, 60, 60);
+    c.events();
+    Mouse(0, 60, 60);
+    Mouse(0, 60, 60);
+    Keys("z");
+    StatusMessage("Look here");
+    EXPECT_EQ(StatusText(0, 10), "Look here ");
+    EXPECT_EQ(script::PendingInput(), c.left);
+    EXPECT_TRUE(gEditor.statusDirty);
+  }
+}
+
+TEST_F(PromptTest, HelpScreen) {
+  const std::pair<int, const char*> lines[] = {
+      {0, "Keys"},
+      {7, "  F1  Show this help screen"},
+      {14, "  F2  Show map"},
+      {21, "  F3  Toggle walls"},
+      {28, "  F4  Toggle sprites"},
+      {35, "  F5  Toggle info"},
+      {42, "  F6  Toggle active plane"},
+      {49, "  F7  Select object by list"},
+      {56, "  F8  Select object by id"},
+      {63, "  SF8 Select object by XY position or delay time"},
+      {70, "  CF8 Select object by height"},
+      {77, "  AF8 Select object by next level"},
+      {91, "Mouse buttons"},
+      {98, "  Left  Draw object"},
+      {105, "  Right Select object at cursor"},
+  };
+  ClearScreen(9);
+  gEditor.mapDirty = gEditor.statusDirty = false;
+  Keys(" ");
+  ShowHelp();
+  for (const auto& [y, text] : lines) {
+    const std::string line = text;
+    EXPECT_EQ(ReadText(0, y, static_cast<int>(line.size()) + 1), line + " ") << y;
+  }
+  EXPECT_EQ(ReadText(0, 84, 20), std::string(20, ' '));
+  EXPECT_EQ(Pixel(300, 150), 0) << "screen not cleared";
+  EXPECT_EQ(StatusText(0, 29), "Press any key to continue... ");
+  EXPECT_TRUE(gEditor.mapDirty);
+  EXPECT_TRUE(gEditor.statusDirty);
+  EXPECT_GE(script::ShowCount(), 0);
+  SavePicture("editor_help.png");
+}
+
+} // namespace
+} // namespace editor_test
