@@ -1,0 +1,281 @@
+// The New and Edit commands: the level list, the look-up by name, the map
+// editor on the level, and the save questions with their Esc paths.
+#include "level/level_commands.h"
+#include "shell/console.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace editor_test {
+namespace {
+
+using testing_support::PutU16;
+using testing_support::PutU32;
+
+struct FileLevel {
+  int slot;
+  std::string name;
+  uint16_t wall; // every walls cell
+};
+
+// A level file whose levels have every cell of a plane equal: walls the
+// given value, sprites and info 0, each plane one run.
+std::vector<uint8_t> LevelFileBytes(const std::vector<FileLevel>& levels) {
+  std::vector<uint8_t> out = {'R', 'T', 'L', 0, 1, 1, 0, 0};
+  std::vector<uint8_t> data;
+  std::vector<std::vector<uint8_t>> slots(kLevelSlots, std::vector<uint8_t>(64, 0));
+  for (const FileLevel& level : levels) {
+    std::vector<uint8_t> slot;
+    PutU32(slot, 1);
+    PutU32(slot, 0);
+    PutU32(slot, 0x4344);
+    PutU32(slot, 0);
+    const uint32_t start = kLevelDataStart + static_cast<uint32_t>(data.size());
+    for (uint32_t p = 0; p < 3; ++p) PutU32(slot, start + 6 * p);
+    for (int p = 0; p < 3; ++p) PutU32(slot, 6);
+    for (size_t i = 0; i < 24; ++i)
+      slot.push_back(i < level.name.size() ? static_cast<uint8_t>(level.name[i]) : 0);
+    slots[static_cast<size_t>(level.slot)] = slot;
+    for (uint16_t value : {level.wall, uint16_t{0}, uint16_t{0}}) {
+      PutU16(data, 0x4344);
+      PutU16(data, kPlaneCells);
+      PutU16(data, value);
+    }
+  }
+  for (const auto& slot : slots) out.insert(out.end(), slot.begin(), slot.end());
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+class CommandTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    // The commands make or read the planes themselves.
+    gProgram.levelPlanes = LevelPlanes{};
+  }
+
+  static void Open(const std::string& fileName, const std::vector<FileLevel>& levels) {
+    testing_support::WriteFile(fileName, LevelFileBytes(levels));
+    gProgram.OpenLevelFileName = fileName;
+    gProgram.OpenLevelDirectory = ReadLevelDirectory(fileName.c_str());
+    ASSERT_NE(gProgram.OpenLevelDirectory, nullptr);
+    script::ClearTranscript();
+  }
+
+  static const std::string& Said() { return script::Transcript(); }
+  static size_t Count(const std::string& text) {
+    size_t n = 0;
+    for (size_t at = Said().find(text); at != std::string::npos; at = Said().find(text, at + 1))
+      ++n;
+    return n;
+  }
+  static bool Said(const std::string& text) { return Said().find(text) != std::string::npos; }
+
+  static void ExpectPlanesReleased() {
+    EXPECT_EQ(gProgram.levelPlanes.walls, nullptr);
+    EXPECT_EQ(gProgram.levelPlanes.sprites, nullptr);
+    EXPECT_EQ(gProgram.levelPlanes.info, nullptr);
+  }
+
+  // The walls plane of slot 0 of a level file.
+  static std::unique_ptr<Plane> SavedWalls(const std::string& fileName) {
+    auto directory = ReadLevelDirectory(fileName.c_str());
+    if (!directory || !directory->slots[0]) return nullptr;
+    const LevelSlot& slot = *directory->slots[0];
+    return ReadPlane(fileName.c_str(), slot.planeOffset[0], slot.planeLength[0], slot.rleTag);
+  }
+};
+
+TEST_F(CommandTest, NewPaintsAndSavesIntoANewOpenFile) {
+  gProgram.defaultCommand = "Help";
+  Extended(0x42);
+  Keys("3\r");
+  Click(CellX(1), CellY(2));
+  Keys("\x1b");
+  Keys("new.rtl\rFirst\r");
+  NewCommand();
+  EXPECT_EQ(gProgram.defaultCommand, "New");
+  EXPECT_TRUE(Said("Level filename: ")) << "a default offered with no file open";
+  EXPECT_FALSE(Said("Level filename <"));
+  ExpectPlanesReleased();
+  ASSERT_TRUE(gProgram.OpenLevelFileName.has_value());
+  EXPECT_EQ(*gProgram.OpenLevelFileName, "new.rtl");
+  ASSERT_NE(gProgram.OpenLevelDirectory, nullptr);
+  ASSERT_NE(gProgram.OpenLevelDirectory->slots[0], nullptr);
+  EXPECT_STREQ(gProgram.OpenLevelDirectory->slots[0]->name, "First");
+  auto walls = SavedWalls("new.rtl");
+  ASSERT_NE(walls, nullptr);
+  EXPECT_EQ(walls->cells[2 * 128 + 1], 3);
+  EXPECT_EQ(walls->cells[2 * 128 + 2], 0);
+  EXPECT_EQ(script::PendingInput(), 0u);
+}
+
+TEST_F(CommandTest, SaveQuestionsEscAndRetry) {
+  Open("old.rtl", {{0, "Old", 4}});
+  const struct {
+    const char* what;
+    const char* answers;
+    const char* written; // the file that now holds the level, or none
+    size_t fileQuestions;
+  } cases[] = {
+      {"Esc at the file name discards the level", "\x1b", nullptr, 1},
+      {"Esc at the level name goes back to the file name", "a.rtl\r\x1b\rSecond\r", "old.rtl", 2},
+      {"a failed save asks again", "nodir/x.rtl\rL\rgood.rtl\rL\r", "good.rtl", 2},
+      {"an empty level name is allowed", "empty.rtl\r\r", "empty.rtl", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open("old.rtl", {{0, "Old", 4}});
+    Extended(0x42);
+    Keys("9\r");
+    Click(CellX(4), CellY(4));
+    Keys("\x1b");
+    Keys(c.answers);
+    NewCommand();
+    ExpectPlanesReleased();
+    EXPECT_EQ(Count("Level filename <old.rtl>: "), c.fileQuestions);
+    EXPECT_FALSE(std::filesystem::exists("a.rtl"));
+    EXPECT_EQ(Said("Error opening file 'nodir/x.rtl'.\nLevel filename"),
+              std::string(c.answers).starts_with("nodir"));
+    if (c.written == nullptr) {
+      EXPECT_EQ(*gProgram.OpenLevelFileName, "old.rtl");
+      EXPECT_STREQ(gProgram.OpenLevelDirectory->slots[0]->name, "Old");
+      EXPECT_EQ(SavedWalls("old.rtl")->cells[0], 4) << "file touched";
+    } else {
+      EXPECT_EQ(*gProgram.OpenLevelFileName, c.written);
+      auto walls = SavedWalls(c.written);
+      ASSERT_NE(walls, nullptr);
+      EXPECT_EQ(walls->cells[4 * 128 + 4], 9);
+      EXPECT_EQ(walls->cells[0], 0);
+      EXPECT_EQ(gProgram.OpenLevelDirectory->slots[0]->planeOffset[0], kLevelDataStart);
+    }
+    EXPECT_EQ(script::PendingInput(), 0u);
+  }
+}
+
+TEST_F(CommandTest, NoSaveQuestionsWithoutDisplayOrAfterTheInputEnds) {
+  script::SetDisplayAvailable(false);
+  Keys("x.rtl\rL\r");
+  NewCommand();
+  EXPECT_TRUE(Said("No graphics display available."));
+  EXPECT_FALSE(Said("Level filename"));
+  EXPECT_EQ(script::PendingInput(), 8u);
+  ExpectPlanesReleased();
+
+  // When the input ends in the editor, every question reads Esc: the save
+  // is given up.
+  testing_support::ResetAll();
+  SetUp();
+  NewCommand();
+  ExpectPlanesReleased();
+  EXPECT_EQ(Count("Level filename"), 1u);
+  EXPECT_FALSE(gProgram.OpenLevelFileName.has_value());
+}
+
+TEST_F(CommandTest, EditWithoutOpenFile) {
+  Keys("\r");
+  EditCommand();
+  EXPECT_EQ(gProgram.defaultCommand, "Edit");
+  EXPECT_EQ(Said(), "No level file opened. Use the 'Open' command.\n");
+  EXPECT_EQ(script::PendingInput(), 1u);
+}
+
+TEST_F(CommandTest, LevelListPausesEveryTwentyThreeLines) {
+  std::vector<FileLevel> levels;
+  for (int n = 0; n < 100; ++n) levels.push_back({n, "level " + std::to_string(n), 1});
+  const struct {
+    const char* what;
+    std::string keys; // at the pauses
+    int listed;       // lines listed
+    size_t pauses;
+  } cases[] = {
+      {"all 100 with four pauses", "    ", 100, 4},
+      {"Esc at the second pause", " \x1b", 46, 2},
+      {"Esc at the first pause", "\x1b", 23, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open("many.rtl", levels);
+    Keys("\r" + c.keys + "\x1b");
+    EditCommand();
+    EXPECT_TRUE(Said("Level name <?>: \n0: level 0\n1: level 1\n"));
+    EXPECT_EQ(Count(kPressAnyKey), c.pauses);
+    const std::string last =
+        std::to_string(c.listed - 1) + ": level " + std::to_string(c.listed - 1);
+    EXPECT_TRUE(Said(last + "\n"));
+    EXPECT_FALSE(Said(std::to_string(c.listed) + ": level"));
+    // The empty line and the question without default follow the list.
+    const size_t question = Said().rfind("\nLevel name: ");
+    ASSERT_NE(question, std::string::npos);
+    EXPECT_EQ(Said()[question - 1], '\n');
+    EXPECT_EQ(script::GraphicsEntries(), 0);
+    EXPECT_EQ(script::PendingInput(), 0u);
+  }
+}
+
+TEST_F(CommandTest, LevelLookUpByName) {
+  const std::vector<FileLevel> levels = {{0, "Other", 10}, {3, "Alpha", 13}, {5, "ALPHA", 15},
+                                         {7, "alpha", 17}, {8, "?", 18},     {20, "zed", 40}};
+  const struct {
+    std::string keys;
+    int colour; // the walls shown by the editor, or -1: no level found
+  } cases[] = {
+      {"aLpHa\r", 13}, {"ALPHA\r", 13}, {"OTHER\r", 10}, {"ZED\r", 40},
+      {"\r?\r", 18},   {"\r\r", -1},    {"alph\r", -1},  {"alpha \r", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testing_support::ResetAll();
+    SetUp();
+    Open("names.rtl", levels);
+    Keys(c.keys + "\x1b\x1b");
+    EditCommand();
+    ExpectPlanesReleased();
+    if (c.colour < 0) {
+      EXPECT_TRUE(Said("Invalid level name.\n"));
+      EXPECT_EQ(script::GraphicsEntries(), 0);
+      continue;
+    }
+    EXPECT_TRUE(Said("Reading level data...\n"));
+    EXPECT_EQ(script::GraphicsEntries(), 1);
+    EXPECT_EQ(Pixel(5, 5), c.colour);
+    EXPECT_EQ(Count("Level filename <names.rtl>: "), 1u);
+    EXPECT_EQ(*gProgram.OpenLevelFileName, "names.rtl");
+  }
+}
+
+TEST_F(CommandTest, EditOfAnEmptyFileListsNothing) {
+  Open("none.rtl", {});
+  Keys("\rx\r");
+  EditCommand();
+  EXPECT_EQ(Said(), "Level name <?>: \n\nLevel name: x\nInvalid level name.\n");
+}
+
+TEST_F(CommandTest, UnreadablePlaneEndsTheCommand) {
+  std::vector<uint8_t> bytes = LevelFileBytes({{2, "Cut", 5}});
+  bytes.resize(bytes.size() - 7); // the info plane is cut short
+  testing_support::WriteFile("cut.rtl", bytes);
+  gProgram.OpenLevelFileName = "cut.rtl";
+  gProgram.OpenLevelDirectory = ReadLevelDirectory("cut.rtl");
+  ASSERT_NE(gProgram.OpenLevelDirectory, nullptr);
+  Keys("cut\r");
+  EditCommand();
+  EXPECT_TRUE(Said("Reading level data...\nError reading from file 'cut.rtl'.\n"));
+  ExpectPlanesReleased();
+  EXPECT_EQ(script::GraphicsEntries(), 0);
+  EXPECT_EQ(*gProgram.OpenLevelFileName, "cut.rtl");
+}
+
+TEST_F(CommandTest, SavingUnderTheOpenNameKeepsOnlyTheEditedLevel) {
+  Open("three.rtl", {{0, "one", 1}, {1, "two", 2}, {2, "three", 3}});
+  Keys("two\r\x1b\rtwo again\r");
+  EditCommand();
+  EXPECT_EQ(*gProgram.OpenLevelFileName, "three.rtl");
+  script::ClearTranscript();
+  Keys("\r\x1b");
+  EditCommand();
+  EXPECT_EQ(Said(), "Level name <?>: \n0: two again\n\nLevel name: \n");
+  EXPECT_EQ(SavedWalls("three.rtl")->cells[100], 2);
+}
+
+} // namespace
+} // namespace editor_test
