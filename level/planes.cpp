@@ -7,6 +7,7 @@
 // the plane and nothing is read beyond the packed bytes.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -22,6 +23,45 @@ inline uint8_t* PutWord(uint8_t* out, uint16_t word) {
   out[0] = static_cast<uint8_t>(word);
   out[1] = static_cast<uint8_t>(word >> 8);
   return out + 2;
+}
+
+// Cells to little-endian words and back. On a little-endian machine the
+// bytes are the cells' own, so a stretch moves in one copy.
+constexpr size_t kShortStretch = 16; // copied word by word, below a call's cost
+
+inline uint8_t* PutWords(uint8_t* out, const uint16_t* cells, size_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (count < kShortStretch) {
+      for (size_t k = 0; k < count; ++k) out = PutWord(out, cells[k]);
+      return out;
+    }
+    std::memcpy(out, cells, 2 * count);
+    return out + 2 * count;
+  } else {
+    for (size_t k = 0; k < count; ++k) out = PutWord(out, cells[k]);
+    return out;
+  }
+}
+
+inline void GetWords(uint16_t* cells, const uint8_t* in, size_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (count < kShortStretch) {
+      for (size_t k = 0; k < count; ++k) cells[k] = GetWord(in + 2 * k);
+      return;
+    }
+    std::memcpy(cells, in, 2 * count);
+  } else {
+    for (size_t k = 0; k < count; ++k) cells[k] = GetWord(in + 2 * k);
+  }
+}
+
+// Fills cells that are still 0 with a run's value, four cells at a time.
+inline void FillCells(uint16_t* cells, size_t count, uint16_t value) {
+  if (value == 0) return; // a new plane is all 0 already
+  const uint64_t four = value * uint64_t{0x0001000100010001};
+  size_t k = 0;
+  for (; k + 4 <= count; k += 4) std::memcpy(cells + k, &four, sizeof four);
+  for (; k < count; ++k) cells[k] = value;
 }
 
 // True when this cell and the three after it hold one value.
@@ -82,7 +122,7 @@ std::unique_ptr<PackedPlane> PackPlane(const Plane& plane, uint16_t tag) {
     // first cell and steps one cell at a time.
     const int plainStart = index;
     while (index < kPlaneCells && !StartsLongRun(cells, index)) ++index;
-    for (int k = plainStart; k < index; ++k) out = PutWord(out, cells[k]);
+    out = PutWords(out, cells + plainStart, static_cast<size_t>(index - plainStart));
     if (index == kPlaneCells) break;
     const uint16_t value = cells[index];
     const int end = RunEnd(cells, index + kShortestRun, value);
@@ -105,18 +145,23 @@ std::unique_ptr<Plane> UnpackPlane(std::span<const uint8_t> packed, uint32_t tag
   size_t cell = 0;
   size_t word = 0;
   while (word < words) {
-    const uint16_t value = GetWord(in + 2 * word);
-    if (value != tag) { // a tag above 0xFFFF matches no word
-      if (cell == kPlaneCells) return nullptr;
-      cells[cell++] = value;
-      ++word;
-      continue;
-    }
+    // A stretch of plain words, one cell each; a tag above 0xFFFF matches
+    // no word.
+    size_t stretchEnd = word;
+    while (stretchEnd < words && GetWord(in + 2 * stretchEnd) != tag) ++stretchEnd;
+    const size_t plain = stretchEnd - word;
+    if (plain > kPlaneCells - cell) return nullptr;
+    GetWords(cells + cell, in + 2 * word, plain);
+    cell += plain;
+    word = stretchEnd;
+    if (word == words) break;
+
+    // A run: the tag, its count and its value.
     if (words - word < 3) return nullptr; // the run's count or value is missing
     const size_t count = GetWord(in + 2 * (word + 1));
-    const uint16_t runValue = GetWord(in + 2 * (word + 2));
+    const uint16_t value = GetWord(in + 2 * (word + 2));
     if (count > kPlaneCells - cell) return nullptr;
-    std::fill_n(cells + cell, count, runValue);
+    FillCells(cells + cell, count, value);
     cell += count;
     word += 3;
   }
