@@ -59,8 +59,10 @@ void ShowMapOverview();
 // Per-value icon tables of the three catalogues for the map display, built
 // at editor entry and released at exit; the catalogues must not change
 // while they exist. Without them cells look their objects up with
-// FindObject; the pixels drawn are the same either way.
-void PrepareIconTables();
+// FindObject; the pixels drawn are the same either way. Rows are composed
+// 32 bytes at a time where the processor allows it, unless `allowWideRows`
+// is false.
+void PrepareIconTables(bool allowWideRows = true);
 void ReleaseIconTables();
 
 // Object selection.

@@ -212,8 +212,10 @@ void ComposeCell(int x, int y, uint16_t wall, uint16_t sprite, uint16_t info) {
 // the rows of an icon are contiguous, the two screen rows are stored apart.
 // `kRows` (even) rows from the top of the cell.
 template <int kRows>
-__attribute__((target("avx2"))) void ComposeRowsWide(uint8_t* target, const uint8_t* wall,
-                                                     const uint8_t* info, const uint8_t* sprite) {
+__attribute__((target("avx2"), always_inline)) inline void ComposeRowsWide(uint8_t* target,
+                                                                           const uint8_t* wall,
+                                                                           const uint8_t* info,
+                                                                           const uint8_t* sprite) {
   using Pair = uint8_t __attribute__((vector_size(32)));
 #pragma GCC unroll 8
   for (int j = 0; j < kRows; j += 2) {
@@ -238,13 +240,6 @@ __attribute__((target("avx2"))) void ComposeWholeCellWide(uint8_t* target, const
                                                           const uint8_t* info,
                                                           const uint8_t* sprite) {
   ComposeRowsWide<kCell>(target, wall, info, sprite);
-}
-
-// The cells of the last band, whose top 14 rows lie in the map area.
-__attribute__((target("avx2"))) void ComposeLastBandCellWide(uint8_t* target, const uint8_t* wall,
-                                                             const uint8_t* info,
-                                                             const uint8_t* sprite) {
-  ComposeRowsWide<kLastBandRows>(target, wall, info, sprite);
 }
 
 bool HaveWideRows() { return __builtin_cpu_supports("avx2"); }
@@ -380,7 +375,7 @@ const ObjectCatalogue* EditorCatalogue(PlaneId plane) {
   return nullptr;
 }
 
-void PrepareIconTables() {
+void PrepareIconTables(bool allowWideRows) {
   gTables = IconTables{};
   gTables.walls.blocks.resize(256);
   gTables.sprites.blocks.resize(kSpriteNothing + 1);
@@ -410,7 +405,7 @@ void PrepareIconTables() {
   }
   gTables.sprites.index[0] = kSpriteNothing;
   gTables.info.index[0] = kInfoNothing;
-  gTables.wideRows = HaveWideRows();
+  gTables.wideRows = allowWideRows && HaveWideRows();
   gTables.ready = true;
 }
 
@@ -490,56 +485,101 @@ void DrawMapCell(int16_t x, int16_t y, int16_t cx, int16_t cy) {
 
 namespace {
 
-// One band of view cells (view row j) through the icon tables.
-void DrawBandFromTables(int16_t j, const Plane& walls, const Plane& sprites, const Plane& info) {
-  const int16_t y = static_cast<int16_t>(j * kCell);
-  const int16_t cy = static_cast<int16_t>(gEditor.originY + j);
+// One band of view cells (view row j) through the icon tables: where its
+// cells' values are and what the layers draw.
+struct Band {
+  int16_t y;
+  int16_t cy;
+  int inside; // cells of the band inside the level
+  int rows;   // rows of the band inside the map area
+  const uint16_t* wallCells;
+  const uint16_t* spriteCells;
+  const uint16_t* infoCells;
+  bool showWalls;
+  bool showSprites;
+  bool showInfo;
+  uint8_t* target;
+};
+
+Band BandOf(int16_t j, const Plane& walls, const Plane& sprites, const Plane& info) {
+  Band band;
+  band.y = static_cast<int16_t>(j * kCell);
+  band.cy = static_cast<int16_t>(gEditor.originY + j);
   const int across = std::min<int>(gEditor.cellsAcross, kScreenWidth / kCell);
-  int inside = 0; // cells of the band inside the level
-  if (cy < kPlaneSide) inside = std::clamp(kPlaneSide - gEditor.originX, 0, across);
+  band.inside = band.cy < kPlaneSide ? std::clamp(kPlaneSide - gEditor.originX, 0, across) : 0;
+  band.rows = std::min(kCell, kMapBottom - band.y);
+  const size_t rowStart = band.inside > 0 ? static_cast<size_t>(band.cy) * kPlaneSide +
+                                                static_cast<size_t>(gEditor.originX)
+                                          : 0;
+  band.wallCells = walls.cells.data() + rowStart;
+  band.spriteCells = sprites.cells.data() + rowStart;
+  band.infoCells = info.cells.data() + rowStart;
+  band.showWalls = gEditor.showWalls;
+  band.showSprites = gEditor.showSprites;
+  band.showInfo = gEditor.showInfo;
+  band.target = Screen() + band.y * kScreenWidth;
+  return band;
+}
 
-  const size_t rowStart =
-      static_cast<size_t>(cy) * kPlaneSide + static_cast<size_t>(gEditor.originX);
-  const uint16_t* wallCells = walls.cells.data() + rowStart;
-  const uint16_t* spriteCells = sprites.cells.data() + rowStart;
-  const uint16_t* infoCells = info.cells.data() + rowStart;
-  const IconBlock* wallBlocks = gTables.walls.blocks.data();
-  const IconBlock* spriteBlocks = gTables.sprites.blocks.data();
-  const IconBlock* infoBlocks = gTables.info.blocks.data();
-  const uint16_t* wallIndex = gTables.walls.index.data();
-  const uint16_t* spriteIndex = gTables.sprites.index.data();
-  const uint16_t* infoIndex = gTables.info.index.data();
-  const bool showWalls = gEditor.showWalls;
-  const bool showSprites = gEditor.showSprites;
-  const bool showInfo = gEditor.showInfo;
-  [[maybe_unused]] const bool wholeRows = y + kCell <= kMapBottom;
-  [[maybe_unused]] const bool lastBand = y + kCell > kMapBottom && y + kLastBandRows == kMapBottom;
-  uint8_t* target = Screen() + y * kScreenWidth;
-
-  for (int i = 0; i < inside; ++i) {
-    const uint16_t spriteBlock = showSprites ? spriteIndex[spriteCells[i]] : kSpriteNothing;
-    const auto x = static_cast<int16_t>(i * kCell);
-    if (spriteBlock == kOpaqueSquare) {
-      DrawMapCell(x, y, static_cast<int16_t>(gEditor.originX + i), cy);
-      continue;
-    }
-    CellSources sources;
-    sources.wall = wallBlocks[showWalls ? wallIndex[wallCells[i]] : 0].pixels;
-    sources.info = infoBlocks[showInfo ? infoIndex[infoCells[i]] : kInfoNothing].pixels;
-    sources.sprite = spriteBlocks[spriteBlock].pixels;
-#ifdef VEXLAN_WIDE_ROWS
-    if (gTables.wideRows && wholeRows) {
-      ComposeWholeCellWide(target + x, sources.wall, sources.info, sources.sprite);
-      continue;
-    }
-    if (gTables.wideRows && lastBand) {
-      ComposeLastBandCellWide(target + x, sources.wall, sources.info, sources.sprite);
-      continue;
-    }
-#endif
-    ComposeFromSources(x, y, sources);
+// The sources of cell i of the band; false for a sprite square of colour
+// 255, which the layer operations draw instead.
+inline bool BandCell(const Band& band, int i, CellSources& sources) {
+  const uint16_t spriteBlock =
+      band.showSprites ? gTables.sprites.index[band.spriteCells[i]] : kSpriteNothing;
+  if (spriteBlock == kOpaqueSquare) {
+    DrawMapCell(static_cast<int16_t>(i * kCell), band.y, static_cast<int16_t>(gEditor.originX + i),
+                band.cy);
+    return false;
   }
-  for (int i = inside; i < across; ++i) ClearCell(static_cast<int16_t>(i * kCell), y);
+  sources.wall =
+      gTables.walls.blocks[band.showWalls ? gTables.walls.index[band.wallCells[i]] : 0].pixels;
+  sources.info =
+      gTables.info.blocks[band.showInfo ? gTables.info.index[band.infoCells[i]] : kInfoNothing]
+          .pixels;
+  sources.sprite = gTables.sprites.blocks[spriteBlock].pixels;
+  return true;
+}
+
+void DrawBandNarrow(const Band& band) {
+  CellSources sources;
+  for (int i = 0; i < band.inside; ++i) {
+    if (BandCell(band, i, sources)) ComposeFromSources(i * kCell, band.y, sources);
+  }
+}
+
+#ifdef VEXLAN_WIDE_ROWS
+__attribute__((target("avx2"))) void DrawBandWide(const Band& band) {
+  CellSources sources;
+  if (band.rows == kCell) {
+    for (int i = 0; i < band.inside; ++i) {
+      if (BandCell(band, i, sources))
+        ComposeRowsWide<kCell>(band.target + i * kCell, sources.wall, sources.info, sources.sprite);
+    }
+  } else if (band.rows == kLastBandRows) {
+    for (int i = 0; i < band.inside; ++i) {
+      if (BandCell(band, i, sources))
+        ComposeRowsWide<kLastBandRows>(band.target + i * kCell, sources.wall, sources.info,
+                                       sources.sprite);
+    }
+  } else {
+    DrawBandNarrow(band);
+  }
+}
+#endif
+
+void DrawBandFromTables(int16_t j, const Plane& walls, const Plane& sprites, const Plane& info) {
+  const Band band = BandOf(j, walls, sprites, info);
+#ifdef VEXLAN_WIDE_ROWS
+  if (gTables.wideRows) {
+    DrawBandWide(band);
+  } else {
+    DrawBandNarrow(band);
+  }
+#else
+  DrawBandNarrow(band);
+#endif
+  const int across = std::min<int>(gEditor.cellsAcross, kScreenWidth / kCell);
+  for (int i = band.inside; i < across; ++i) ClearCell(static_cast<int16_t>(i * kCell), band.y);
 }
 
 } // namespace

@@ -106,8 +106,9 @@ TEST_F(MapDisplayTest, DrawMapShowsEveryLayerByTheRules) {
   FillRandomLevel(11);
   EnterDirectly();
   const struct { int16_t originX, originY; } origins[] = {{0, 0}, {37, 61}, {108, 116}, {120, 125}};
-  for (bool tables : {false, true}) {
-    if (tables) PrepareIconTables();
+  // 0: no tables; 1: tables, 16-byte rows; 2: tables, wide rows.
+  for (int tables : {0, 1, 2}) {
+    if (tables > 0) PrepareIconTables(tables == 2);
     for (int flags = 0; flags < 8; ++flags) {
       for (const auto& origin : origins) {
         SCOPED_TRACE(testing::Message() << "tables " << tables << " flags " << flags << " origin "
@@ -149,8 +150,8 @@ TEST_F(MapDisplayTest, DrawMapCellClipsToTheMapArea) {
     int16_t x, y;
   } places[] = {{0, 0},    {304, 80}, {310, 20},  {-6, 40},   {100, -9},
                 {48, 176}, {64, 183}, {200, 189}, {160, 192}, {318, 188}};
-  for (bool tables : {false, true}) {
-    if (tables) PrepareIconTables();
+  for (int tables : {0, 1, 2}) {
+    if (tables > 0) PrepareIconTables(tables == 2);
     for (const auto& place : places) {
       for (int cx = 0; cx < 128; cx += 9) {
         const int cy = (cx * 7) % 128;
