@@ -233,21 +233,21 @@ inline std::unique_ptr<Image> MakeIcon(IconKind kind, uint8_t colour) {
   return icon;
 }
 
-struct ObjectSpec {
+struct ObjectEntry {
   uint16_t id;
   std::optional<std::string> name;
   IconKind icon = IconKind::None;
   uint8_t colour = 20;
 };
 
-inline std::unique_ptr<ObjectCatalogue> MakeCatalogue(const std::vector<ObjectSpec>& specs) {
+inline std::unique_ptr<ObjectCatalogue> MakeCatalogue(const std::vector<ObjectEntry>& entries) {
   auto catalogue = std::make_unique<ObjectCatalogue>();
   std::unique_ptr<ObjectDef>* link = &catalogue->first;
-  for (const ObjectSpec& spec : specs) {
+  for (const ObjectEntry& entry : entries) {
     auto object = std::make_unique<ObjectDef>();
-    object->id = spec.id;
-    object->name = spec.name;
-    object->icon = MakeIcon(spec.icon, spec.colour);
+    object->id = entry.id;
+    object->name = entry.name;
+    object->icon = MakeIcon(entry.icon, entry.colour);
     *link = std::move(object);
     link = &(*link)->next;
   }

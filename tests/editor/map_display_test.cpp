@@ -193,11 +193,11 @@ TEST_F(MapDisplayTest, CellValuesWithoutObjects) {
 }
 
 TEST_F(MapDisplayTest, FindObjectGivesTheFirstOfAnIdInCatalogueOrder) {
-  const std::vector<ObjectSpec> specs = {{5, "A"}, {3, "B"},     {5, "C"}, {9, "D"},
-                                         {0, "E"}, {65535, "F"}, {3, "G"}};
-  auto indexed = MakeCatalogue(specs);
+  const std::vector<ObjectEntry> entries = {{5, "A"}, {3, "B"},     {5, "C"}, {9, "D"},
+                                            {0, "E"}, {65535, "F"}, {3, "G"}};
+  auto indexed = MakeCatalogue(entries);
   // The same chain without its index is walked from its head.
-  auto chainOnly = MakeCatalogue(specs);
+  auto chainOnly = MakeCatalogue(entries);
   chainOnly->lookup.clear();
   const struct {
     uint16_t id;

@@ -95,16 +95,16 @@ TEST_F(SelectionTest, PickingTakesTheCellOfTheActivePlane) {
 }
 
 // ---- Object list --------------------------------------------------------------
-std::vector<ObjectSpec> Objects(int count, uint16_t firstId) {
-  std::vector<ObjectSpec> specs;
+std::vector<ObjectEntry> Objects(int count, uint16_t firstId) {
+  std::vector<ObjectEntry> entries;
   for (int n = 0; n < count; ++n) {
     std::optional<std::string> name;
     if (n % 5 != 4) name = "Object " + std::to_string(n + 1);
     const IconKind kinds[] = {IconKind::Brick, IconKind::Ball, IconKind::None, IconKind::Arrow};
-    specs.push_back({static_cast<uint16_t>(firstId + 3 * n), name, kinds[n % 4],
-                     static_cast<uint8_t>(16 + 8 * (n % 12))});
+    entries.push_back({static_cast<uint16_t>(firstId + 3 * n), name, kinds[n % 4],
+                       static_cast<uint8_t>(16 + 8 * (n % 12))});
   }
-  return specs;
+  return entries;
 }
 
 uint16_t IdOf(int n, uint16_t firstId = 100) {
