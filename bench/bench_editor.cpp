@@ -16,7 +16,10 @@
 namespace {
 
 constexpr int kObjects = 5000;
-constexpr int kUsed = kObjects;
+
+uint16_t Pick(std::mt19937& random, int used) {
+  return static_cast<uint16_t>(1 + (random() % used) * (kObjects / used));
+}
 
 // Objects of ids first .. first + kObjects - 1, each with a 16x16 icon;
 // `holes` makes a quarter of every icon's pixels transparent.
@@ -42,8 +45,10 @@ std::unique_ptr<ObjectCatalogue> BusyCatalogue(uint16_t first, bool holes, std::
   return catalogue;
 }
 
+// `used` distinct objects of each catalogue appear in the level, spread
+// over the whole catalogue.
 struct BusyLevel {
-  BusyLevel() {
+  explicit BusyLevel(int used) {
     std::mt19937 random(7);
     StartGraphics();
     gProgram.wallCatalogue = BusyCatalogue(1, false, random);
@@ -53,12 +58,12 @@ struct BusyLevel {
     gProgram.levelPlanes.sprites = std::make_unique<Plane>();
     gProgram.levelPlanes.info = std::make_unique<Plane>();
     for (int i = 0; i < kPlaneCells; ++i) {
-      gProgram.levelPlanes.walls->cells[i] = static_cast<uint16_t>(1 + random() % kUsed);
+      gProgram.levelPlanes.walls->cells[i] = Pick(random, used);
       if (random() % 2 == 0) {
-        gProgram.levelPlanes.sprites->cells[i] = static_cast<uint16_t>(1 + random() % kUsed);
+        gProgram.levelPlanes.sprites->cells[i] = Pick(random, used);
       }
       if (random() % 2 == 0) {
-        gProgram.levelPlanes.info->cells[i] = static_cast<uint16_t>(1 + random() % kUsed);
+        gProgram.levelPlanes.info->cells[i] = Pick(random, used);
       }
     }
     gEditor = EditorState{};
@@ -85,13 +90,24 @@ void BM_ClearScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearScreen)->Name("drawmap/baseline");
 
+// Every cell a different object, drawn at random from all 5000.
 void BM_DrawMapBusy(benchmark::State& state) {
-  BusyLevel level;
+  BusyLevel level(kObjects);
   for (auto _ : state) {
     DrawMap();
     benchmark::DoNotOptimize(gGraphics.screen[0]);
   }
 }
 BENCHMARK(BM_DrawMapBusy)->Name("drawmap/busy");
+
+// The same density with 64 distinct objects per plane, as levels are built.
+void BM_DrawMapBusyFewKinds(benchmark::State& state) {
+  BusyLevel level(64);
+  for (auto _ : state) {
+    DrawMap();
+    benchmark::DoNotOptimize(gGraphics.screen[0]);
+  }
+}
+BENCHMARK(BM_DrawMapBusyFewKinds)->Name("drawmap/busy_64_kinds");
 
 } // namespace
