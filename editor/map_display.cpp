@@ -2,8 +2,10 @@
 //
 // Cells are written straight into screen memory, each pixel only inside the
 // map area (x 0..319, y 0..189). The single-layer operations draw pixel by
-// pixel; DrawMapCell composes the three layers of a cell row by row in
-// 16-byte vectors and stores each row once, which gives the same pixels.
+// pixel; DrawMapCell and DrawMap compose the three layers of a cell row by
+// row in vectors (16 bytes, or two rows of 32 where the processor has them)
+// and store each row once, which gives the same pixels. While the editor
+// runs, per-value icon tables spare DrawMap the catalogue look-ups.
 #include <algorithm>
 #include <bitset>
 #include <cstdio>
