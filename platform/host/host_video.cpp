@@ -101,6 +101,19 @@ bool OpenWindow(std::string& error) {
       error = SDL_GetError();
       return false;
     }
+    // Without a display SDL may fall back to a driver that shows nothing
+    // (offscreen, dummy); a window there could never be seen or closed, so
+    // it counts as no display unless SDL was told to use it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool invisible = driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 ||
+                                                 SDL_strcasecmp(driver, "dummy") == 0 ||
+                                                 SDL_strcasecmp(driver, "evdev") == 0);
+    if (invisible && (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
+      error = "no display";
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
   }
   v.window = SDL_CreateWindow("Vexlan Editor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               kDefaultWidth, kDefaultHeight, SDL_WINDOW_RESIZABLE);

@@ -39,4 +39,16 @@ lines=$(grep -c '^Unable to open the graphics window: .*\.$' "$work/nodisplay.tx
 grep -q '^Command <Status>: ' "$work/nodisplay.txt" || fail "no display: the shell did not go on"
 [ "$(tail -n 1 "$work/nodisplay.txt")" = "Thanks for using Vexlan Editor." ] ||
   fail "no display: no goodbye line"
+# No display and no driver named: SDL may fall back to a driver that shows
+# nothing; that too must count as no display rather than an invisible
+# window waiting for keys that can never come.
+printf 'n\rs\rq\r' |
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 \
+    "$build/vexlan" >"$work/fallback.txt" 2>/dev/null
+code=$?
+[ "$code" -eq 0 ] || { cat "$work/fallback.txt"; fail "fallback driver: exit code $code"; }
+lines=$(grep -c '^Unable to open the graphics window: .*\.$' "$work/fallback.txt")
+[ "$lines" -eq 1 ] || { cat "$work/fallback.txt"; fail "fallback driver: $lines report lines, not 1"; }
+grep -q '^Level filename' "$work/fallback.txt" && fail "fallback driver: save questions asked"
+grep -q '^Command <Status>: ' "$work/fallback.txt" || fail "fallback driver: the shell did not go on"
 echo "platform pipe tests passed"
