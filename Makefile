@@ -2,6 +2,7 @@
 # make test   build and run every test (unit, end-to-end, fuzz smoke runs)
 # make bench  build and run the benchmarks
 # make fuzz   build the fuzz harnesses and run each for FUZZ_SECONDS
+# make lint   clang-format and clang-tidy over the sources
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
@@ -10,7 +11,7 @@ SMOKE_SECONDS ?= 8
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
            libbenchmark-dev libpng-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps python3
 
-.PHONY: deps build run test bench fuzz fuzz-build fuzz-smoke clean
+.PHONY: deps build run test bench fuzz fuzz-build fuzz-smoke lint clean
 
 deps:
 	@bash scripts/install-deps.sh $(PACKAGES)
@@ -41,6 +42,10 @@ fuzz: fuzz-build
 
 fuzz-smoke: fuzz-build
 	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(SMOKE_SECONDS)
+
+lint: build
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(shell|wad|objects|level|editor|gfx|platform|tools)/'
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)
