@@ -24,9 +24,12 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // A DOS text file read line by line: a line ends at CR (an LF right after
 // it belongs to the line end), Ctrl-Z or the physical end ends the file.
+// A read error also ends it; Failed() then tells it from a clean end.
 class TextReader {
  public:
   explicit TextReader(std::FILE* file) : file_(file) {}
+
+  bool Failed() const { return std::ferror(file_) != 0; }
 
   bool AtEnd() {
     if (ended_) return true;
@@ -154,6 +157,7 @@ void ReadSettings() {
   std::string value;
   while (!reader.AtEnd()) {
     const std::string line = reader.ReadLine();
+    if (reader.Failed()) break; // a line cut short by the error is not applied
     size_t position = 0;
     const ArgumentResult keyResult = ReadArgument(line, position, key);
     if (keyResult == ArgumentResult::Failed) break;
@@ -167,6 +171,10 @@ void ReadSettings() {
     }
     if (!ApplySetting(line, key, value, options)) break;
   }
+  // A file that opens but cannot be read (a directory of that name, a failing
+  // device) is reported instead of passing for an empty file; the settings
+  // of the lines read before the error stand.
+  if (reader.Failed()) PrintReadError(kSettingsFile);
 }
 
 std::optional<int32_t> ParseInteger(const char* text) {

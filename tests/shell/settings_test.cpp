@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -135,6 +136,8 @@ TEST(ReadSettingsTest, AppliesTheFileUpToItsFirstFaultyLine) {
        "\"GameFlags\" \"5\0x\"\nInvalid numeric format.\n"s},
       {"CreateGameLevels yes", "\"CreateGameLevels\" \"yes\"", "zuzezad.wad", true, 1, 0,
        "\"CreateGameLevels\" \"yes\"\nInvalid option value.\n"},
+      {"CreateGameLevels 1 after 0", "\"CreateGameLevels\" \"0\"\r\n\"createGAMElevels\" \"1\"",
+       "zuzezad.wad", true, 1, 0, ""},
       {"CreateGameLevels with a space", "\"CreateGameLevels\" \"0\"\r\n\"CreateGameLevels\" \" 1\"",
        "zuzezad.wad", false, 1, 0, "\"CreateGameLevels\" \" 1\"\nInvalid option value.\n"},
       {"unquoted key on the first line", "GameFlags \"3\"\r\n\"GameFlags\" \"4\"\r\n",
@@ -196,6 +199,19 @@ TEST(ReadSettingsTest, AppliesTheFileUpToItsFirstFaultyLine) {
     EXPECT_EQ(gProgram.options.CombatFlags, c.combatFlags) << c.what;
     EXPECT_EQ(script::Transcript(), c.output) << c.what;
   }
+}
+
+TEST(ReadSettingsTest, AFileThatOpensButCannotBeReadIsTheReadError) {
+  testing_support::ResetAll();
+  testing_support::TempDir dir;
+  std::filesystem::create_directory("vexlan.ini");
+  gProgram.options = Options{"old.wad", false, 77, 88};
+  ReadSettings();
+  EXPECT_EQ(script::Transcript(), "Error reading from file 'vexlan.ini'.\n");
+  EXPECT_EQ(gProgram.options.WadFilename, "zuzezad.wad");
+  EXPECT_TRUE(gProgram.options.CreateGameLevels);
+  EXPECT_EQ(gProgram.options.GameFlags, 1);
+  EXPECT_EQ(gProgram.options.CombatFlags, 0);
 }
 
 } // namespace
