@@ -80,6 +80,13 @@ uint8_t WaitKey(const char* message) {
   return key;
 }
 
+// The input must be no longer than the name, equal its beginning with a-z
+// folded to capitals, and stop where the name does not go on with a capital.
+// Only the character right after the input is tested, and the rule holds for
+// every name: "ab" does not abbreviate "AbCd", because the 'C' after it is a
+// capital, while "a" and "abc" do. This is the rule the command table is
+// written for; no exception is made for names whose capitals are not all at
+// the start.
 bool MatchCommand(const char* input, const char* name) {
   auto upper = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
   size_t i = 0;
