@@ -89,11 +89,15 @@ timeout 60 "$build/vexlan" </dev/null >empty.txt 2>&1 || fail "empty input: exit
 tail -n 2 empty.txt | diff -u <(printf 'Command <Help>: \nThanks for using Vexlan Editor.\n') - ||
   fail "empty input: no Quit ending"
 
-# Two identical runs hold the same memory: the WAD directory and the catalogues.
+# Two identical runs hold the same memory: the WAD directory and the catalogues;
+# so does a second Status in the same run.
 used=()
 for run in 1 2; do
-  printf 's\nq\n' | timeout 60 "$build/vexlan" >"run$run.txt" 2>&1 || fail "run $run: exit code $?"
-  used+=("$(grep -E '^  Used: ' "run$run.txt")")
+  printf 's\ns\nq\n' | timeout 60 "$build/vexlan" >"run$run.txt" 2>&1 || fail "run $run: exit code $?"
+  mapfile -t figures < <(grep -E '^  Used: ' "run$run.txt")
+  [ "${#figures[@]}" -eq 2 ] && [ "${figures[0]}" = "${figures[1]}" ] ||
+    fail "run $run: the two Status reports differ: ${figures[*]}"
+  used+=("${figures[0]}")
   grep -qE '^  Free: [1-9][0-9]* bytes$' "run$run.txt" || fail "run $run: no positive Free figure"
 done
 [ "${used[0]}" = "${used[1]}" ] || fail "Used differs between runs: ${used[0]} / ${used[1]}"

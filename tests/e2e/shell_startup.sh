@@ -10,6 +10,9 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 banner=$'Vexlan Editor v1.0\n\nReading initialization file...'
+# Start-up from the three compiled files, and the session of one q.
+read_all=$'Reading wad file...\nReading \'wall.bin\'...\nReading \'sprite.bin\'...\nReading \'info.bin\'...'
+quit=$'\nCommand <Help>: q\nThanks for using Vexlan Editor.'
 empty_wad() { printf 'IWAD\0\0\0\0\x0c\0\0\0' >"$1"; }
 record() { printf "\\x$1\\0\\0\\0\\0\\0\\0\\0"; } # one 8-byte catalogue record
 
@@ -60,13 +63,8 @@ printf '"WadFilename" "other.wad"\r\n"GameFlags" "1x"\r\n"WadFilename" "none.wad
 run bad-setting 0 "$banner
 \"GameFlags\" \"1x\"
 Invalid numeric format.
-Reading wad file...
-Reading 'wall.bin'...
-Reading 'sprite.bin'...
-Reading 'info.bin'...
-
-Command <Help>: q
-Thanks for using Vexlan Editor."
+$read_all
+$quit"
 
 # First start compiles the three definition files and writes the compiled
 # files; the second start reads them and compiles nothing.
@@ -87,19 +85,12 @@ Compiling 'sprite.def'...
 Reading 'info.bin'...
 Error opening file 'info.bin'.
 Compiling 'info.def'...
-
-Command <Help>: q
-Thanks for using Vexlan Editor."
+$quit"
 cmp -s wall.bin <(record 01; record 02) || fail "wall.bin holds other records"
 cmp -s sprite.bin <(record 03) || fail "sprite.bin holds other records"
 cmp -s info.bin <(printf '\xff\xff\0\0\0\0\0\0') || fail "info.bin holds other records"
 rm wall.def sprite.def info.def # the compiled files are enough now
 run second-start 0 "$banner
-Reading wad file...
-Reading 'wall.bin'...
-Reading 'sprite.bin'...
-Reading 'info.bin'...
-
-Command <Help>: q
-Thanks for using Vexlan Editor."
+$read_all
+$quit"
 echo "PASS"
