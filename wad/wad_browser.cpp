@@ -53,14 +53,28 @@ void DrawEntry(int32_t index) {
   DrawText(0, kTextRow, entry->name);
 }
 
-// The new index after a movement key, kept inside 0 .. count - 1 (0 when
-// there are no entries).
-int32_t Move(int32_t index, int32_t step) {
-  const int32_t last = std::max(EntryCount() - 1, 0);
-  return std::clamp(index + step, 0, last);
-}
-
 } // namespace
+
+ViewerKeyEffect ViewerKey(uint16_t key, int32_t index, int32_t count) {
+  const int32_t last = std::max(count - 1, 0);
+  auto move = [&](int32_t step) {
+    return ViewerKeyEffect{std::clamp(index + step, 0, last), true, false};
+  };
+  switch (key) {
+    case kKeyUp:
+      return move(-1);
+    case kKeyDown:
+      return move(1);
+    case kKeyPgUp:
+      return move(-kPageStep);
+    case kKeyPgDn:
+      return move(kPageStep);
+    case kKeyEscape:
+      return {index, false, true};
+    default:
+      return {index, false, false};
+  }
+}
 
 void WadsCommand() {
   gProgram.defaultCommand = "Wads";
@@ -113,29 +127,10 @@ void ViewWadEntries() {
       DrawEntry(index);
       redraw = false;
     }
-    switch (PollKey()) {
-      case kKeyUp:
-        index = Move(index, -1);
-        redraw = true;
-        break;
-      case kKeyDown:
-        index = Move(index, 1);
-        redraw = true;
-        break;
-      case kKeyPgUp:
-        index = Move(index, -kPageStep);
-        redraw = true;
-        break;
-      case kKeyPgDn:
-        index = Move(index, kPageStep);
-        redraw = true;
-        break;
-      case kKeyEscape:
-        done = true;
-        break;
-      default:
-        break;
-    }
+    const ViewerKeyEffect effect = ViewerKey(PollKey(), index, EntryCount());
+    index = effect.index;
+    redraw = effect.redraw;
+    done = effect.done;
     // Once the input has ended every key reads as Escape; leave for sure.
     if (platform::InputEnded()) done = true;
   }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "gfx/gfx.h"
+#include "gfx/input.h"
 #include "platform/script.h"
 #include "shell/console.h"
 #include "tests/wad/wad_fixture.h"
@@ -313,6 +314,7 @@ class WadViewerTest : public ::testing::Test {
     EXPECT_EQ(script::VideoMode(), 0x03);
     EXPECT_EQ(gGraphics.font, nullptr);
     EXPECT_EQ(gGraphics.palette, nullptr);
+    EXPECT_LT(script::ShowCount(), 0); // the pointer was left hidden
   }
 
   testing_support::TempDir dir;
@@ -366,6 +368,41 @@ TEST_F(WadViewerTest, KeysStepThroughTheEntries) {
     View();
     const std::string name = c.shown;
     EXPECT_EQ(TextAt(0, 191, name.size()), name);
+  }
+}
+
+TEST(WadViewerKeys, MovementKeysRedrawEvenWhenTheIndexStays) {
+  struct Case {
+    const char* what;
+    uint16_t key;
+    int32_t index, count;
+    ViewerKeyEffect effect;
+  };
+  const Case cases[] = {
+      {"Up", kKeyUp, 5, 20, {4, true, false}},
+      {"Up on the first", kKeyUp, 0, 20, {0, true, false}},
+      {"Down", kKeyDown, 3, 20, {4, true, false}},
+      {"Down on the last", kKeyDown, 19, 20, {19, true, false}},
+      {"PgUp", kKeyPgUp, 20, 30, {4, true, false}},
+      {"PgUp from 5", kKeyPgUp, 5, 20, {0, true, false}},
+      {"PgDn", kKeyPgDn, 0, 40, {16, true, false}},
+      {"PgDn from 10 before the end", kKeyPgDn, 10, 20, {19, true, false}},
+      {"Down, no entries", kKeyDown, 0, 0, {0, true, false}},
+      {"PgUp, no entries", kKeyPgUp, 0, 0, {0, true, false}},
+      {"Escape", kKeyEscape, 7, 20, {7, false, true}},
+      {"no key", 0, 7, 20, {7, false, false}},
+      {"Enter", kKeyEnter, 7, 20, {7, false, false}},
+      {"letter", 'a', 7, 20, {7, false, false}},
+      {"H, the character of Up's scan code", 'H', 7, 20, {7, false, false}},
+      {"P, the character of Down's scan code", 'P', 7, 20, {7, false, false}},
+      {"F1", kKeyF1, 7, 20, {7, false, false}},
+      {"Home", 0x4700, 7, 20, {7, false, false}},
+  };
+  for (const auto& c : cases) {
+    const ViewerKeyEffect got = ViewerKey(c.key, c.index, c.count);
+    EXPECT_EQ(got.index, c.effect.index) << c.what;
+    EXPECT_EQ(got.redraw, c.effect.redraw) << c.what;
+    EXPECT_EQ(got.done, c.effect.done) << c.what;
   }
 }
 
