@@ -88,6 +88,9 @@ TEST_F(LumpGroupsTest, OverlappingTestsAreDecidedByOrder) {
   // HSWITCH3 in HMSKSTRT passes both the shape and the masked-wall test.
   EXPECT_TRUE(IsShapePicture(15));
   EXPECT_TRUE(IsMaskedWallPicture(15));
+  // HSWTICH4 in HMSKSTRT is a shape and, by name, no masked wall.
+  EXPECT_TRUE(IsShapePicture(16));
+  EXPECT_FALSE(IsMaskedWallPicture(16));
   // SDOOR4A in WALLSTRT is a wall and also carries a shape name.
   EXPECT_TRUE(IsWallPicture(5));
   EXPECT_TRUE(IsShapePicture(5));
