@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A whole session through the real program, its input piped in: banner and
 # start-up lines, Help, Enter repeating the last command, Status with the
-# settings from vexlan.ini, OPTions, an unknown word and Quit; the end of the
-# input ending the program as Quit does; the same "Used" figure in two
-# identical runs.
+# settings from vexlan.ini, OPTions, an unknown word and Quit; abbreviated
+# words and the commands they run; the end of the input ending the program
+# as Quit does; the same "Used" figure in two identical runs.
 set -uo pipefail
 build="$1"
 work="$(mktemp -d)"
@@ -78,6 +78,45 @@ code=$?
 } >expected.txt
 normalise session.txt >actual.txt
 diff -u expected.txt actual.txt || fail "session output differs"
+
+# Abbreviated words: each command stores its own name as the default of the
+# next prompt, so the prompts show which command a word ran. Built, OPEn and
+# OPTions are left with Escape at their first prompt, Wads with Enter (Exit).
+printf 'B\r\x1bbu\r\x1bBUILT\r\x1bbuiltx\re\ro\rop\rope\r\x1bo\rOPE\r\x1bopen\r\x1b'\
+'opt\r\x1bopti\r\x1boptions\r\x1bs\rw\r\rHeLp\r h\rh \rquitx\rstatus\rqu\rh\r' |
+  timeout 60 "$build/vexlan" >words.txt 2>&1 || fail "words: exit code $?"
+grep -E "^(Command <|Unknown command )" words.txt >words-seen.txt
+diff -u - words-seen.txt <<'EOF' || fail "abbreviated words run other commands"
+Command <Help>: B
+Command <Built>: bu
+Command <Built>: BUILT
+Command <Built>: builtx
+Unknown command 'builtx'.
+Command <Built>: e
+Command <Edit>: o
+Unknown command 'o'.
+Command <Edit>: op
+Unknown command 'op'.
+Command <Edit>: ope
+Command <OPEn>: o
+Unknown command 'o'.
+Command <OPEn>: OPE
+Command <OPEn>: open
+Command <OPEn>: opt
+Command <OPTions>: opti
+Command <OPTions>: options
+Command <OPTions>: s
+Command <Status>: w
+Command <Wads>: HeLp
+Command <Help>:  h
+Unknown command ' h'.
+Command <Help>: h 
+Unknown command 'h '.
+Command <Help>: quitx
+Unknown command 'quitx'.
+Command <Help>: status
+Command <Status>: qu
+EOF
 
 # The end of the input ends the program as Quit does.
 printf 's\n' | timeout 60 "$build/vexlan" >ended.txt 2>&1

@@ -2,7 +2,8 @@
 # Start-up through the real program: the exit code 1 paths (no WAD, a file
 # that is no WAD, a catalogue that can be neither read nor compiled), a
 # faulty settings line reported and passed over, and a first start that
-# compiles the definition files followed by a second one that reads them.
+# compiles the definition files followed by a second one that reads them;
+# each message of the settings file after its line.
 set -uo pipefail
 build="$1"
 work="$(mktemp -d)"
@@ -65,6 +66,30 @@ run bad-setting 0 "$banner
 Invalid numeric format.
 $read_all
 $quit"
+
+# Each message of the settings file: the faulty line, then the message; start-up goes on.
+fresh settings
+empty_wad zuzezad.wad
+record 01 >wall.bin
+record 02 >sprite.bin
+record 03 >info.bin
+n=0
+while IFS='|' read -r line message; do
+  n=$((n + 1))
+  printf '; first line\r\n%s\r\n"GameFlags" "2"\r\n' "$line" >vexlan.ini
+  run "settings-$n" 0 "$banner
+$line
+$message
+$read_all
+$quit"
+done <<'EOF'
+GameFlags "3"|Arguments must start with '"'.
+"GameFlags" "3|Arguments must end with '"'.
+"GameFlags" ; none|Value argument missing.
+"CreateGameLevels" "yes"|Invalid option value.
+"GameFlags" "5 "|Invalid numeric format.
+"Colour" "red"|Invalid option name.
+EOF
 
 # First start compiles the three definition files and writes the compiled
 # files; the second start reads them and compiles nothing.
