@@ -15,6 +15,7 @@
 #include "objects/objects.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
+#include "tests/support/wad_builder.h"
 #include "wad/wad.h"
 
 extern char** environ;
@@ -24,19 +25,7 @@ namespace {
 constexpr int kEntries = 16000;
 constexpr int kObjects = 5000;
 
-struct Lump {
-  std::string name;
-  std::vector<uint8_t> bytes;
-};
-
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
+using wad_builder::Lump;
 
 std::vector<uint8_t> Columns(uint32_t width, uint32_t height, uint32_t skip, uint32_t seed) {
   std::vector<uint8_t> out(skip, 0);
@@ -48,10 +37,6 @@ std::vector<uint8_t> Columns(uint32_t width, uint32_t height, uint32_t skip, uin
 // A shape (offsets from byte 10) or masked wall (from byte 12) of 64 x 64
 // with two posts per column; the masked wall's second post is a fill run.
 std::vector<uint8_t> Posts(bool masked, uint32_t seed) {
-  std::vector<uint8_t> out = {0, 0};
-  PutU16(out, 64);
-  PutU16(out, 64);
-  out.resize(masked ? 12 : 10, 0);
   std::vector<uint8_t> column = {4, 20};
   for (uint32_t y = 0; y < 20; ++y) column.push_back(static_cast<uint8_t>((y + seed) % 250));
   if (masked) {
@@ -62,13 +47,7 @@ std::vector<uint8_t> Posts(bool masked, uint32_t seed) {
     for (uint32_t y = 0; y < 30; ++y) column.push_back(static_cast<uint8_t>((y * 3 + seed) % 250));
     column.push_back(255);
   }
-  size_t position = out.size() + 2 * 64;
-  for (int x = 0; x < 64; ++x) {
-    PutU16(out, static_cast<uint16_t>(position));
-    position += column.size();
-  }
-  for (int x = 0; x < 64; ++x) out.insert(out.end(), column.begin(), column.end());
-  return out;
+  return wad_builder::PostLump(64, 64, masked, std::vector<std::vector<uint8_t>>(64, column));
 }
 
 char Name(int i) { return static_cast<char>('A' + i % 26); }
@@ -88,17 +67,20 @@ struct Scale {
     wad = (dir / "scale.wad").string();
 
     // Non-picture lumps first (as levels and sounds are), then five groups.
+    // Names and lines here are built by appending: GCC 12 at -O3 warns
+    // falsely (-Wrestrict) on a literal added to a temporary string.
     std::vector<Lump> lumps;
     const int groups[5] = {2500, 200, 20, 1780, 500};
     const char* markers[5] = {"WALLSTRT", "UPDNSTRT", "SKYSTART", "SHAPSTRT", "MASKSTRT"};
     const int filler = kEntries - kObjects - 5;
     for (int i = 0; i < filler; ++i)
-      lumps.push_back({"X" + std::to_string(i), std::vector<uint8_t>(32, 1)});
+      lumps.push_back({std::string("X").append(std::to_string(i)), std::vector<uint8_t>(32, 1)});
     std::vector<std::string> names;
     for (int g = 0; g < 5; ++g) {
       lumps.push_back({markers[g], {}});
       for (int i = 0; i < groups[g]; ++i) {
-        std::string name = std::string(1, "WFKSM"[g]) + std::to_string(i);
+        std::string name(1, "WFKSM"[g]);
+        name.append(std::to_string(i));
         const auto seed = static_cast<uint32_t>(i);
         std::vector<uint8_t> bytes = g == 0   ? Columns(64, 64, 0, seed)
                                      : g == 1 ? Columns(128, 128, 8, seed)
@@ -109,20 +91,7 @@ struct Scale {
         lumps.push_back({name, std::move(bytes)});
       }
     }
-    std::vector<uint8_t> file = {'I', 'W', 'A', 'D'};
-    size_t data = 0;
-    for (const auto& lump : lumps) data += lump.bytes.size();
-    PutU32(file, static_cast<uint32_t>(lumps.size()));
-    PutU32(file, static_cast<uint32_t>(12 + data));
-    for (const auto& lump : lumps) file.insert(file.end(), lump.bytes.begin(), lump.bytes.end());
-    uint32_t offset = 12;
-    for (const auto& lump : lumps) {
-      PutU32(file, offset);
-      PutU32(file, static_cast<uint32_t>(lump.bytes.size()));
-      for (size_t i = 0; i < 8; ++i)
-        file.push_back(i < lump.name.size() ? static_cast<uint8_t>(lump.name[i]) : 0);
-      offset += static_cast<uint32_t>(lump.bytes.size());
-    }
+    const std::vector<uint8_t> file = wad_builder::BuildWad(lumps);
     WriteBytes(wad, file);
 
     gProgram.options.WadFilename = wad;
@@ -138,9 +107,10 @@ struct Scale {
       order.push_back(pictureLumps[static_cast<size_t>(k)]);
       std::string lumpName = names[static_cast<size_t>(k)];
       if (i % 3 == 0) lumpName[0] = static_cast<char>(lumpName[0] - 'A' + 'a');
-      const std::string line = "\"" + std::to_string(i) + "\"\t\"" + lumpName + "\" \"" +
-                               std::to_string(i % 2) + "\" \"Object " + Name(i) +
-                               std::to_string(i) + "\"\r\n";
+      std::string line = "\"";
+      line.append(std::to_string(i)).append("\"\t\"").append(lumpName).append("\" \"");
+      line.append(std::to_string(i % 2)).append("\" \"Object ").append(1, Name(i));
+      line.append(std::to_string(i)).append("\"\r\n");
       all += line;
       parts[i < 2500 ? 0 : i < 4000 ? 1 : 2] += line;
     }

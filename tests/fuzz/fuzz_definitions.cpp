@@ -16,6 +16,7 @@
 #include "objects/objects.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
+#include "tests/support/wad_builder.h"
 #include "wad/wad.h"
 
 namespace {
@@ -24,19 +25,7 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-struct Lump {
-  const char* name;
-  std::vector<uint8_t> bytes;
-};
+using wad_builder::Lump;
 
 std::vector<uint8_t> Columns(size_t skip, size_t count) {
   std::vector<uint8_t> out(skip, 0);
@@ -46,31 +35,7 @@ std::vector<uint8_t> Columns(size_t skip, size_t count) {
 
 // A shape or masked wall of 8 x 8 whose every column is `column`.
 std::vector<uint8_t> Posts(bool masked, const std::vector<uint8_t>& column) {
-  const size_t table = masked ? 12 : 10;
-  std::vector<uint8_t> out = {0, 0, 8, 0, 8, 0};
-  out.resize(table, 0);
-  for (size_t x = 0; x < 8; ++x) PutU16(out, static_cast<uint16_t>(table + 16 + x * column.size()));
-  for (int x = 0; x < 8; ++x) out.insert(out.end(), column.begin(), column.end());
-  return out;
-}
-
-std::vector<uint8_t> BuildWad(const std::vector<Lump>& lumps) {
-  std::vector<uint8_t> out = {'I', 'W', 'A', 'D'};
-  size_t data = 0;
-  for (const auto& lump : lumps) data += lump.bytes.size();
-  PutU32(out, static_cast<uint32_t>(lumps.size()));
-  PutU32(out, static_cast<uint32_t>(12 + data));
-  for (const auto& lump : lumps) out.insert(out.end(), lump.bytes.begin(), lump.bytes.end());
-  uint32_t offset = 12;
-  for (const auto& lump : lumps) {
-    PutU32(out, offset);
-    PutU32(out, static_cast<uint32_t>(lump.bytes.size()));
-    const std::string name(lump.name);
-    for (size_t i = 0; i < 8; ++i)
-      out.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
-    offset += static_cast<uint32_t>(lump.bytes.size());
-  }
-  return out;
+  return wad_builder::PostLump(8, 8, masked, std::vector<std::vector<uint8_t>>(8, column));
 }
 
 void WriteBytes(const std::string& name, const uint8_t* data, size_t size) {
@@ -127,7 +92,7 @@ void SetUpOnce() {
       {"ENDMASK", {}},
       {"NOTES", Columns(0, 8)},
   };
-  const auto wad = BuildWad(lumps);
+  const auto wad = wad_builder::BuildWad(lumps);
   const std::string wadName = (gDir / "fuzz.wad").string();
   WriteBytes(wadName, wad.data(), wad.size());
   gProgram.options.WadFilename = wadName;

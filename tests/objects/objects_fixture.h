@@ -11,34 +11,14 @@
 #include "platform/script.h"
 #include "shell/program_state.h"
 #include "tests/support/test_support.h"
+#include "tests/support/wad_builder.h"
 #include "wad/wad.h"
 
 namespace objects_fixture {
 
-struct Lump {
-  std::string name;           // up to 8 bytes, stored NUL-padded
-  std::vector<uint8_t> bytes; // empty for a marker
-};
-
-// "IWAD", count, directory offset; the lumps' bytes; then 16-byte entries.
-inline std::vector<uint8_t> BuildWad(const std::vector<Lump>& lumps) {
-  using testing_support::PutU32;
-  std::vector<uint8_t> out = {'I', 'W', 'A', 'D'};
-  size_t data = 0;
-  for (const auto& lump : lumps) data += lump.bytes.size();
-  PutU32(out, static_cast<uint32_t>(lumps.size()));
-  PutU32(out, static_cast<uint32_t>(12 + data));
-  for (const auto& lump : lumps) out.insert(out.end(), lump.bytes.begin(), lump.bytes.end());
-  uint32_t offset = 12;
-  for (const auto& lump : lumps) {
-    PutU32(out, offset);
-    PutU32(out, static_cast<uint32_t>(lump.bytes.size()));
-    for (size_t i = 0; i < 8; ++i)
-      out.push_back(i < lump.name.size() ? static_cast<uint8_t>(lump.name[i]) : 0);
-    offset += static_cast<uint32_t>(lump.bytes.size());
-  }
-  return out;
-}
+using wad_builder::BuildWad;
+using wad_builder::Lump;
+using wad_builder::PostLump;
 
 // Pixel (x, y) of every fixture picture; never 254 or 255.
 inline uint8_t Pixel(uint32_t x, uint32_t y) {
@@ -50,24 +30,6 @@ inline std::vector<uint8_t> ColumnLump(uint32_t width, uint32_t height, uint32_t
   std::vector<uint8_t> out(skip, 0xEE);
   for (uint32_t x = 0; x < width; ++x)
     for (uint32_t y = 0; y < height; ++y) out.push_back(Pixel(x, y));
-  return out;
-}
-
-// A shape or masked wall lump (column offsets from byte 10 or 12) whose
-// every column holds `column`'s bytes.
-inline std::vector<uint8_t> PostLump(uint16_t width, uint16_t height, bool masked,
-                                     const std::vector<std::vector<uint8_t>>& columns) {
-  using testing_support::PutU16;
-  std::vector<uint8_t> out = {0, 0};
-  PutU16(out, width);
-  PutU16(out, height);
-  out.resize(masked ? 12 : 10, 0);
-  size_t position = out.size() + 2 * columns.size();
-  for (const auto& column : columns) {
-    PutU16(out, static_cast<uint16_t>(position));
-    position += column.size();
-  }
-  for (const auto& column : columns) out.insert(out.end(), column.begin(), column.end());
   return out;
 }
 

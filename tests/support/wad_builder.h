@@ -1,0 +1,66 @@
+// WAD files built in code for tests, fuzz harnesses and benchmarks. Header
+// only and free of the test libraries, so that every kind of program can
+// use it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wad_builder {
+
+struct Lump {
+  std::string name;           // up to 8 bytes, stored NUL-padded
+  std::vector<uint8_t> bytes; // empty for a marker
+};
+
+inline void PutLE16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value & 0xFF));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+inline void PutLE32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// An "IWAD" file: header (magic, count, directory offset), the lumps' bytes
+// one after another, then one 16-byte entry per lump.
+inline std::vector<uint8_t> BuildWad(const std::vector<Lump>& lumps) {
+  size_t data = 0;
+  for (const auto& lump : lumps) data += lump.bytes.size();
+  std::vector<uint8_t> out = {'I', 'W', 'A', 'D'};
+  out.reserve(12 + data + 16 * lumps.size());
+  PutLE32(out, static_cast<uint32_t>(lumps.size()));
+  PutLE32(out, static_cast<uint32_t>(12 + data));
+  for (const auto& lump : lumps) out.insert(out.end(), lump.bytes.begin(), lump.bytes.end());
+  uint32_t offset = 12;
+  for (const auto& lump : lumps) {
+    PutLE32(out, offset);
+    PutLE32(out, static_cast<uint32_t>(lump.bytes.size()));
+    for (size_t i = 0; i < 8; ++i)
+      out.push_back(i < lump.name.size() ? static_cast<uint8_t>(lump.name[i]) : 0);
+    offset += static_cast<uint32_t>(lump.bytes.size());
+  }
+  return out;
+}
+
+// A shape lump (column offsets from byte 10) or a masked wall lump (from
+// byte 12) of width x height: entry x of the offset table points at
+// columns[x], the columns' bytes following the table one after another.
+inline std::vector<uint8_t> PostLump(uint16_t width, uint16_t height, bool masked,
+                                     const std::vector<std::vector<uint8_t>>& columns) {
+  std::vector<uint8_t> out = {0, 0};
+  PutLE16(out, width);
+  PutLE16(out, height);
+  out.resize(masked ? 12 : 10, 0);
+  size_t position = out.size() + 2 * columns.size();
+  for (const auto& column : columns) {
+    PutLE16(out, static_cast<uint16_t>(position));
+    position += column.size();
+  }
+  for (const auto& column : columns) out.insert(out.end(), column.begin(), column.end());
+  return out;
+}
+
+} // namespace wad_builder
