@@ -84,13 +84,8 @@ class Reader {
   }
 
   void Bytes(std::span<uint8_t> into) {
-    if (failed || into.empty()) return;
-    if (bytes_.size() - position_ < into.size()) {
-      failed = true;
-      return;
-    }
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), into.size(), into.begin());
-    position_ += into.size();
+    const auto taken = Take(into.size());
+    std::copy(taken.begin(), taken.end(), into.begin());
   }
 
   // The next `count` bytes where they lie; empty after a failure.

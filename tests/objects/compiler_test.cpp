@@ -51,6 +51,9 @@ TEST_F(CompilerTest, EachErrorIsPrintedAfterItsLineInCheckOrderAndDiscardsEveryt
       {"\"1\",\"WALL1\"", start}, // a comma between arguments
       {"\"1\" \"WALL1", end},
       {"\"x\" \"WALL1\" \"0\" \"name", end}, // quoting comes before the number
+      {"\"x\" \"WALL1\" \"0", end},          // ... in argument 3 too
+      {"\"x\" \"WALL1\" 0", start},
+      {"\"x\" \"WALL1\" \"0\" name", start}, // ... and in argument 4
       {"\"x\" \"NOSUCH\" \"7\"", number},    // the number comes before the icon
       {"\"\"", number},
       {"\"12 \"", number},
@@ -65,7 +68,9 @@ TEST_F(CompilerTest, EachErrorIsPrintedAfterItsLineInCheckOrderAndDiscardsEveryt
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     script::ClearTranscript();
-    EXPECT_EQ(Compile({"\"5\" \"WALL1\" \"0\" \"Kept?\"", c.line, "\"6\""}), nullptr);
+    // The line after the error would report an error of its own if it
+    // were read.
+    EXPECT_EQ(Compile({"\"5\" \"WALL1\" \"0\" \"Kept?\"", c.line, "\"6\" x"}), nullptr);
     EXPECT_EQ(script::Transcript(), c.line + "\n" + c.message + "\n");
   }
 }
@@ -231,28 +236,33 @@ TEST_F(CompilerTest, IconsOfEveryPictureKind) {
 }
 
 TEST(ParseArgumentTest, PositionAfterEachArgument) {
+  const std::string start = "Arguments must start with '\"'.";
+  const std::string end = "Arguments must end with '\"'.";
   struct Case {
     std::string line;
     size_t start;
-    bool ok;
+    std::string message; // empty: success
     std::string argument;
     size_t position;
   };
   const std::vector<Case> cases = {
-      {" \t\"a b;c\" rest", 0, true, "a b;c", 8}, // on the closing quote
-      {"\"\"", 0, true, "", 1},
-      {"  ; \"x\"", 0, true, "", 2}, // on the semicolon
-      {"\"x\"   ", 3, true, "", 6},  // at the end of the line
-      {"  x", 0, false, "", 2},
+      {" \t\"a b;c\" rest", 0, "", "a b;c", 8}, // on the closing quote
+      {"\"\"", 0, "", "", 1},
+      {"\"a\"\"b\"", 3, "", "b", 5}, // from an opening quote
+      {"  ; \"x\"", 0, "", "", 2},   // on the semicolon
+      {"\"x\"   ", 3, "", "", 6},    // at the end of the line
+      {"  x", 0, start, "", 0},
+      {"\"1\" \"abc", 3, end, "", 0},
+      {"\"1\";", 3, "", "", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     testing_support::ResetAll();
     size_t position = c.start;
     std::string argument = "old";
-    EXPECT_EQ(ParseArgument(c.line, position, argument), c.ok);
-    if (!c.ok) {
-      EXPECT_EQ(script::Transcript(), c.line + "\nArguments must start with '\"'.\n");
+    EXPECT_EQ(ParseArgument(c.line, position, argument), c.message.empty());
+    if (!c.message.empty()) {
+      EXPECT_EQ(script::Transcript(), c.line + "\n" + c.message + "\n");
       continue;
     }
     EXPECT_EQ(argument, c.argument);
