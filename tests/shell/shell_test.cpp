@@ -386,7 +386,9 @@ struct OptionsCase {
   std::string shown;
 };
 
-TEST_F(StatusTest, OptionsDialogue) {
+class OptionsTest : public CommandLoopTest {};
+
+TEST_F(OptionsTest, DialogueSetsEachAnswerAtOnce) {
   const Options defaults{"zuzezad.wad", true, 1, 0};
   const std::string three = "Create game levels <Yes>: \nGame flags <1>: \nCombat flags <0>: \n";
   const OptionsCase cases[] = {
