@@ -14,14 +14,9 @@ namespace {
 
 using namespace level_fixture;
 using testing_support::ReadFile;
-using testing_support::TempDir;
 using testing_support::WriteFile;
 
-class LevelCommandTest : public ::testing::Test {
- protected:
-  void SetUp() override { testing_support::ResetAll(); }
-  TempDir dir_;
-};
+using LevelCommandTest = LevelTest;
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -59,6 +54,22 @@ std::string RunBuilt(const std::vector<std::string>& answers) {
   script::PushKeys(keys);
   BuiltCommand();
   return script::Transcript();
+}
+
+// Each file name question takes 79 characters; a further key is not taken.
+TEST_F(LevelCommandTest, FileNameQuestionsTakeUpTo79Characters) {
+  const std::string source = std::string(75, 's') + ".rtl", output = std::string(75, 'o') + ".rtl";
+  ASSERT_EQ(source.size(), 79u);
+  const FixtureLevel a = MarkedLevel("Alpha", 1);
+  WriteFile(source, BuildLevelFile({a}));
+
+  script::PushKeys(source + "X\r");
+  OpenCommand();
+  EXPECT_EQ(gProgram.OpenLevelFileName, source);
+
+  RunBuilt({output + "X", source + "X", source + "X", ""});
+  EXPECT_EQ(ReadFile(output), BuildLevelFile({a, a}));
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{output, source}));
 }
 
 TEST_F(LevelCommandTest, BuiltGathersLevelsInOrder) {

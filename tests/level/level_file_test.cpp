@@ -14,14 +14,9 @@ namespace {
 
 using namespace level_fixture;
 using testing_support::ReadFile;
-using testing_support::TempDir;
 using testing_support::WriteFile;
 
-class LevelFileTest : public ::testing::Test {
- protected:
-  void SetUp() override { testing_support::ResetAll(); }
-  TempDir dir_;
-};
+using LevelFileTest = LevelTest;
 
 std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at,
                              std::initializer_list<uint8_t> with) {
@@ -132,15 +127,24 @@ TEST_F(LevelFileTest, WrittenFileBytes) {
     ASSERT_NE(directory, nullptr);
     EXPECT_EQ(script::Transcript(), "");
 
-    std::vector<uint8_t> expected = Header(game ? "RTL" : "RTC");
+    // The packed words of the sample planes: each row of walls is a 1 and a
+    // run of 127 zeros; sprites hold one object at cell 300; info is empty.
+    std::vector<uint8_t> packedPlanes[3];
+    for (int row = 0; row < kPlaneSide; ++row) {
+      for (const uint16_t word : {1, 0x4344, 127, 0}) PutU16(packedPlanes[0], word);
+    }
+    for (const uint16_t word : {0x4344, 300, 0, 0x20, 0x4344, 16083, 0})
+      PutU16(packedPlanes[1], word);
+    for (const uint16_t word : {0x4344, 16384, 0}) PutU16(packedPlanes[2], word);
     std::vector<uint8_t> planes;
     uint32_t lengths[3];
-    const Plane* each[3] = {level.walls.get(), level.sprites.get(), level.info.get()};
     for (size_t p = 0; p < 3; ++p) {
-      const auto packed = PackPlane(*each[p], 0x4344);
-      lengths[p] = packed->length;
-      planes.insert(planes.end(), packed->bytes.begin(), packed->bytes.end());
+      lengths[p] = static_cast<uint32_t>(packedPlanes[p].size());
+      planes.insert(planes.end(), packedPlanes[p].begin(), packedPlanes[p].end());
     }
+    const Plane* each[3] = {level.walls.get(), level.sprites.get(), level.info.get()};
+
+    std::vector<uint8_t> expected = Header(game ? "RTL" : "RTC");
     PutU32(expected, 1);
     PutU32(expected, 0);
     PutU32(expected, 0x4344);
@@ -217,6 +221,7 @@ TEST_F(LevelFileTest, TagChoice) {
       EXPECT_EQ(directory, nullptr);
       EXPECT_EQ(script::Transcript(), "Unable to find valid RLE tag.\n");
       EXPECT_EQ(testing_support::ReadText("old.rtl"), "old contents");
+      EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"old.rtl"});
       continue;
     }
     ASSERT_NE(directory, nullptr);

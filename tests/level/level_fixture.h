@@ -2,6 +2,7 @@
 // shapes, and a child process that runs code under a file size limit.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,6 +24,14 @@ namespace level_fixture {
 
 using testing_support::PutU16;
 using testing_support::PutU32;
+
+// Every level test starts from fresh program state in an empty directory of
+// its own.
+class LevelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing_support::ResetAll(); }
+  testing_support::TempDir dir_;
+};
 
 struct FixtureLevel {
   std::string name; // stored in 24 bytes, zero padded

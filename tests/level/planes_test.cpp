@@ -38,7 +38,13 @@ const std::vector<Shape>& Shapes() {
       {"no two neighbours equal", [](int i) { return static_cast<uint16_t>(i); }},
       {"runs of 3", [](int i) { return static_cast<uint16_t>(i / 3); }},
       {"runs of 4", [](int i) { return static_cast<uint16_t>(i / 4); }},
-      {"runs of 1 to 7", [](int i) { return static_cast<uint16_t>((i / (1 + i % 7 + 1)) % 5); }},
+      {"runs of 1 to 7 in turn",
+       [](int i) {
+         // Runs of 1, 2, ..., 7 cells holding 1, 2, ..., 7, over and over.
+         int at = i % 28, length = 1;
+         while (at >= length) at -= length++;
+         return static_cast<uint16_t>(length);
+       }},
       {"runs across rows", [](int i) { return static_cast<uint16_t>((i + 64) / 128); }},
       {"one odd cell at each end",
        [](int i) { return static_cast<uint16_t>(i == 0 || i == kPlaneCells - 1 ? 9 : 0); }},
