@@ -4,12 +4,7 @@
 # copied before; then a file rebuilt from itself, read as it was.
 set -uo pipefail
 build="$1"
-source="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-cd "$work" || fail "no work directory"
-. "$source/tests/e2e/level_fixture.bash"
+. "$2/tests/e2e/level_fixture.bash"
 
 alpha="Alpha:3:17220:a1a2a3a4a5a6"
 beta="Beta:4294967295:19787:b1b2b3b4b5b6b7b8b9"
@@ -19,11 +14,7 @@ level_file RTL "$alpha" >a.rtl
 level_file RTC "$beta" "$gamma" >bg.rtl
 level_file RTL "$alpha" "$beta" "$gamma" >expected.rtl
 
-printf 'b\rout.rtl\ra.rtl\rbg.rtl\rmissing.rtl\rb\rbg.rtl\rbg.rtl\rbg.rtl\r\rq\r' |
-  "$build/vexlan" >out.txt 2>&1
-code=$?
-cat out.txt
-[ "$code" -eq 0 ] || fail "exit code $code"
+run_vexlan "$build" 'b\rout.rtl\ra.rtl\rbg.rtl\rmissing.rtl\rb\rbg.rtl\rbg.rtl\rbg.rtl\r\rq\r'
 grep -qF "Built filename: out.rtl" out.txt || fail "no Built filename prompt"
 grep -qF "First level filename: a.rtl" out.txt || fail "no First level filename prompt"
 grep -qF "Next level filename: bg.rtl" out.txt || fail "no Next level filename prompt"

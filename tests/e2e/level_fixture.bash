@@ -1,5 +1,21 @@
 # Level file fixtures for the level end-to-end scripts, built byte by byte.
-# Sourced by the scripts, not run on its own.
+# Sourced by the scripts, not run on its own: it moves into a fresh work
+# directory that is removed when the script exits.
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+cd "$work" || fail "no work directory"
+
+# run_vexlan BUILD KEYS: the program fed with these keys, its console in
+# out.txt and shown; it must end with exit code 0.
+run_vexlan() {
+  local code
+  printf "$2" | "$1/vexlan" >out.txt 2>&1
+  code=$?
+  cat out.txt
+  [ "$code" -eq 0 ] || fail "exit code $code"
+}
 
 # Little-endian 32-bit value as printf escapes.
 le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) \

@@ -4,12 +4,7 @@
 # earlier file open; OPEn becomes the default command.
 set -uo pipefail
 build="$1"
-source="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-cd "$work" || fail "no work directory"
-. "$source/tests/e2e/level_fixture.bash"
+. "$2/tests/e2e/level_fixture.bash"
 
 start_files
 level_file RTL "Alpha:1:17220:010203040506" >a.rtl
@@ -17,11 +12,7 @@ level_file RTL "Alpha:1:17220:010203040506" >a.rtl
 printf 'RTL?\x01\x01\0\0' >bad.rtl
 level_file RTL >version.rtl && printf '\x02' | dd of=version.rtl bs=1 seek=4 conv=notrunc 2>/dev/null
 
-printf 'ope\ra.rtl\rs\rope\rmissing.rtl\rope\rbad.rtl\rope\rversion.rtl\rs\rq\r' |
-  "$build/vexlan" >out.txt 2>&1
-code=$?
-cat out.txt
-[ "$code" -eq 0 ] || fail "exit code $code"
+run_vexlan "$build" 'ope\ra.rtl\rs\rope\rmissing.rtl\rope\rbad.rtl\rope\rversion.rtl\rs\rq\r'
 grep -qF "Level filename: a.rtl" out.txt || fail "no Level filename prompt"
 grep -qxF "Error opening file 'missing.rtl'." out.txt || fail "missing file not reported"
 grep -qxF "Invalid file format." out.txt || fail "bad magic not reported"
