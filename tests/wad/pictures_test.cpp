@@ -6,9 +6,9 @@
 namespace {
 
 using testing_support::WriteFile;
+using wad_builder::PostLump;
 using wad_fixture::ColumnLump;
 using wad_fixture::PixelValue;
-using wad_fixture::PostLump;
 using Bytes = std::vector<uint8_t>;
 
 class PicturesTest : public ::testing::Test {
@@ -86,14 +86,13 @@ TEST_F(PicturesTest, FixedSizeAddressingLandmarks) {
 }
 
 TEST_F(PicturesTest, ShapePostsFillTheirRowsAndLeaveTheRestTransparent) {
-  const Bytes lump = PostLump(4, 64,
+  const Bytes lump = PostLump(4, 64, false,
                               {
                                   {255},                               // empty column
                                   {60, 4, 1, 2, 3, 4, 255},            // reaches row 63 exactly
                                   {0, 3, 7, 7, 7, 1, 1, 9, 5, 0, 255}, // overlap; length 0
                                   {2, 1, 254, 255},                    // 254 is a plain pixel
-                              },
-                              false);
+                              });
   auto image = DecodePicture(PictureKind::Shape, lump);
   ASSERT_NE(image, nullptr);
   ASSERT_EQ(image->width, 4);
@@ -113,13 +112,12 @@ TEST_F(PicturesTest, ShapePostsFillTheirRowsAndLeaveTheRestTransparent) {
 
 TEST_F(PicturesTest, MaskedWallFillRunsAndPixelPosts) {
   const Bytes lump =
-      PostLump(3, 20,
+      PostLump(3, 20, true,
                {
                    {10, 4, 254, 0, 2, 5, 6, 255}, // fill rows 10..13, then pixels
                    {3, 0, 254, 4, 0, 255},        // empty fill run; empty post ends at the 255
                    {255},
-               },
-               true);
+               });
   auto image = DecodePicture(PictureKind::MaskedWall, lump);
   ASSERT_NE(image, nullptr);
   ASSERT_EQ(image->width, 3);
@@ -139,10 +137,10 @@ TEST_F(PicturesTest, BrokenShapesAndMaskedWallsGiveNone) {
     Bytes lump;
   };
   auto shape = [](uint16_t w, uint16_t h, const std::vector<Bytes>& columns) {
-    return PostLump(w, h, columns, false);
+    return PostLump(w, h, false, columns);
   };
   auto masked = [](uint16_t w, uint16_t h, const std::vector<Bytes>& columns) {
-    return PostLump(w, h, columns, true);
+    return PostLump(w, h, true, columns);
   };
   auto cut = [](Bytes bytes, size_t drop) {
     bytes.resize(bytes.size() - drop);
@@ -174,7 +172,7 @@ TEST_F(PicturesTest, BrokenShapesAndMaskedWallsGiveNone) {
 }
 
 TEST_F(PicturesTest, LargestShapeBelowTheLimitDecodes) {
-  auto image = DecodePicture(PictureKind::Shape, PostLump(1, 65531, {{250, 2, 7, 8, 255}}, false));
+  auto image = DecodePicture(PictureKind::Shape, PostLump(1, 65531, false, {{250, 2, 7, 8, 255}}));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->height, 65531);
   EXPECT_EQ(At(*image, 0, 251), 8);
@@ -182,10 +180,10 @@ TEST_F(PicturesTest, LargestShapeBelowTheLimitDecodes) {
 
 TEST_F(PicturesTest, ReadersTakeTheLumpFromTheWadFile) {
   testing_support::TempDir dir;
-  const Bytes shape = PostLump(2, 3, {{0, 3, 4, 5, 6, 255}, {255}}, false);
-  const Bytes masked = PostLump(1, 2, {{0, 2, 254, 255}}, true);
-  const Bytes broken = PostLump(1, 2, {{0, 3, 1, 2, 3, 255}}, false);
-  WriteFile("test.wad", wad_fixture::BuildWad({{"PAD", Bytes(5, 1)},
+  const Bytes shape = PostLump(2, 3, false, {{0, 3, 4, 5, 6, 255}, {255}});
+  const Bytes masked = PostLump(1, 2, true, {{0, 2, 254, 255}});
+  const Bytes broken = PostLump(1, 2, false, {{0, 3, 1, 2, 3, 255}});
+  WriteFile("test.wad", wad_builder::BuildWad({{"PAD", Bytes(5, 1)},
                                                {"WALL", ColumnLump(64, 64, 0)},
                                                {"FLOOR", ColumnLump(128, 128, 8)},
                                                {"SKY", ColumnLump(256, 200, 0)},

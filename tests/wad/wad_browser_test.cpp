@@ -18,9 +18,9 @@
 namespace {
 
 using testing_support::WriteFile;
+using wad_builder::PostLump;
 using wad_fixture::ColumnLump;
 using wad_fixture::PixelValue;
-using wad_fixture::PostLump;
 using Bytes = std::vector<uint8_t>;
 
 const std::string kPrompt = "Wads List/View/Exit <Exit>: ";
@@ -250,7 +250,7 @@ class WadViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::ResetAll();
-    std::vector<wad_fixture::Lump> lumps = {
+    std::vector<wad_builder::Lump> lumps = {
         {"WALLSTRT", {}},                                      // 0
         {"BRICK", ColumnLump(64, 64, 0)},                      // 1
         {"UPDNSTRT", {}},                                      // 2
@@ -261,11 +261,11 @@ class WadViewerTest : public ::testing::Test {
         {"LAMP", Lamp()},                                      // 7
         {"MASKSTRT", {}},                                      // 8
         {"GRATE", Grate()},                                    // 9
-        {"BADMASK", PostLump(1, 4, {{2, 3, 254, 255}}, true)}, // 10: post past the height
+        {"BADMASK", PostLump(1, 4, true, {{2, 3, 254, 255}})}, // 10: post past the height
         {"ENDMARK", {}},                                       // 11
     };
     for (int i = 12; i < 20; ++i) lumps.push_back({"N" + std::to_string(i), {1}});
-    WriteFile("test.wad", wad_fixture::BuildWad(lumps));
+    WriteFile("test.wad", wad_builder::BuildWad(lumps));
     WriteFile("vexlan.pal", MakePalette());
     WriteFile("vexlan.fon", MakeFont());
     gProgram.options.WadFilename = "test.wad";
@@ -291,7 +291,7 @@ class WadViewerTest : public ::testing::Test {
       c.push_back(255);
       columns.push_back(c);
     }
-    return PostLump(16, 32, columns, false);
+    return PostLump(16, 32, false, columns);
   }
 
   // A 64x64 masked wall: a grate of fill-run bars with a pixel rim.
@@ -305,7 +305,7 @@ class WadViewerTest : public ::testing::Test {
       c.push_back(255);
       columns.push_back(c);
     }
-    return PostLump(64, 64, columns, true);
+    return PostLump(64, 64, true, columns);
   }
 
   // Runs the viewer on the queued keys (end of input reads as Escape).

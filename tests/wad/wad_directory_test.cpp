@@ -13,7 +13,7 @@ namespace {
 
 using testing_support::PutU32;
 using testing_support::WriteFile;
-using wad_fixture::BuildWad;
+using wad_builder::BuildWad;
 using wad_fixture::SetDirectory;
 
 class WadDirectoryTest : public ::testing::Test {
