@@ -101,11 +101,15 @@ TEST_F(LevelCommandTest, BuiltGathersLevelsInOrder) {
             6408u + a.data[0].size() + a.data[1].size() + a.data[2].size());
 }
 
-TEST_F(LevelCommandTest, BuiltMagicFollowsTheSettingAndLevelsKeepTheirFlags) {
+// Flags, tag, reserved word and a name that fills all 24 bytes of its slot
+// without a terminator go over unchanged; the name is shown whole.
+TEST_F(LevelCommandTest, BuiltMagicFollowsTheSettingAndLevelsGoOverUnchanged) {
   gProgram.options.CreateGameLevels = false;
-  const FixtureLevel a = MarkedLevel("Alpha", 1, 0x7EADBEEF);
+  const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWX";
+  const FixtureLevel a = MarkedLevel(name, 1, 0x7EADBEEF);
   WriteFile("a.rtl", BuildLevelFile({a}, "RTL"));
-  RunBuilt({"out.rtl", "a.rtl", ""});
+  EXPECT_TRUE(Contains(RunBuilt({"out.rtl", "a.rtl", ""}),
+                       "\nAdding " + name + "...\nNext level filename: \n"));
   EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile({a}, "RTC"));
 }
 
