@@ -5,7 +5,8 @@
 #   three compiled files;
 # - the second start reads them and compiles nothing, even after a
 #   definition file has changed;
-# - an empty compiled file is compiled again and rewritten;
+# - an empty compiled file is compiled again and rewritten, and so is one
+#   cut off inside a record, after the read error;
 # - without "sprite.bin" and "sprite.def" the program ends with exit code 1
 #   after the sprite messages, and "info.bin" is never read.
 set -uo pipefail
@@ -77,6 +78,18 @@ Reading 'sprite.bin'...
 Compiling 'sprite.def'...
 Reading 'info.bin'..."
 cmp -s sprite.bin "$work/sprite.first" || fail "empty sprite.bin: not rewritten as before"
+
+# A compiled file cut off inside its last record is a read error: compiled
+# again and rewritten whole.
+head -c "$(($(stat -c %s info.bin) - 3))" "$work/info.first" >info.bin
+start cut
+[ "$code" -eq 0 ] || { cat "$work/cut.txt"; fail "cut-off info.bin: exit code $code"; }
+expect_lines cut "Reading 'wall.bin'...
+Reading 'sprite.bin'...
+Reading 'info.bin'...
+Error reading from file 'info.bin'.
+Compiling 'info.def'..."
+cmp -s info.bin "$work/info.first" || fail "cut-off info.bin: not rewritten as before"
 
 # No sprite catalogue at all: exit code 1 and info.bin is never read.
 rm -f sprite.bin sprite.def
