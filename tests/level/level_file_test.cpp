@@ -64,6 +64,9 @@ TEST_F(LevelFileTest, ReadLevelDirectoryTakesSlotsAsStored) {
   for (size_t i = 0; i < 24; ++i) bytes[8 + 64 * 5 + 40 + i] = 'N';
   bytes[8 + 64 * 6 + 40] = 'X'; // the byte after slot 5's name
   WriteFile("levels.rtl", bytes);
+  // A file of combat levels reads whichever kind the settings write.
+  gProgram.options.CreateGameLevels = false;
+  ASSERT_NE(ReadLevelDirectory("levels.rtl"), nullptr);
   gProgram.options.CreateGameLevels = true;
 
   const auto directory = ReadLevelDirectory("levels.rtl");
