@@ -17,21 +17,11 @@
 namespace objects_fixture {
 
 using wad_builder::BuildWad;
+using wad_builder::ColumnLump;
 using wad_builder::Lump;
 using wad_builder::PostLump;
-
 // Pixel (x, y) of every fixture picture; never 254 or 255.
-inline uint8_t Pixel(uint32_t x, uint32_t y) {
-  return static_cast<uint8_t>((x * 7 + y * 13) % 250);
-}
-
-// Wall, floor and sky lumps: `skip` header bytes, then columns of `height`.
-inline std::vector<uint8_t> ColumnLump(uint32_t width, uint32_t height, uint32_t skip) {
-  std::vector<uint8_t> out(skip, 0xEE);
-  for (uint32_t x = 0; x < width; ++x)
-    for (uint32_t y = 0; y < height; ++y) out.push_back(Pixel(x, y));
-  return out;
-}
+constexpr auto Pixel = wad_builder::PatternPixel;
 
 // A 32 x 32 shape: one full post per column.
 inline std::vector<uint8_t> ShapeLump() {

@@ -45,6 +45,21 @@ inline std::vector<uint8_t> BuildWad(const std::vector<Lump>& lumps) {
   return out;
 }
 
+// A recognisable value for picture pixel (x, y), never 254 or 255.
+inline uint8_t PatternPixel(uint32_t x, uint32_t y) {
+  return static_cast<uint8_t>((x * 7 + y * 13) % 250);
+}
+
+// A wall, floor or sky lump: `skip` header bytes of EEh, then `width`
+// columns of `height` bytes holding PatternPixel.
+inline std::vector<uint8_t> ColumnLump(uint32_t width, uint32_t height, uint32_t skip) {
+  std::vector<uint8_t> out(skip, 0xEE);
+  out.reserve(skip + size_t{width} * height);
+  for (uint32_t x = 0; x < width; ++x)
+    for (uint32_t y = 0; y < height; ++y) out.push_back(PatternPixel(x, y));
+  return out;
+}
+
 // A shape lump (column offsets from byte 10) or a masked wall lump (from
 // byte 12) of width x height: entry x of the offset table points at
 // columns[x], the columns' bytes following the table one after another.
