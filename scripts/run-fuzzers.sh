@@ -14,7 +14,7 @@ for harness in "$build"/fuzz_*; do
     cp -r "$here/tests/fuzz/corpus/$name/." "$work/"
   fi
   echo "fuzzing $name for ${seconds}s"
-  if ! (cd "$work" && "$harness" -max_total_time="$seconds" -print_final_stats=0 . >"$work.log" 2>&1); then
+  if ! (cd "$work" && "$harness" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1); then
     echo "$name found a failure:"; tail -n 40 "$work.log"; status=1
   else
     grep -E '^Done|^#[0-9]+.*DONE' "$work.log" | tail -n 1 || true

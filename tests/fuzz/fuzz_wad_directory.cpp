@@ -1,0 +1,64 @@
+// Fuzzes the WAD directory reader: the input is written to a file and read
+// as the program-wide directory. When a directory comes back, every entry is
+// classified, looked up by its own name and read as a picture, all of which
+// must stay inside the bytes that were read.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/script.h"
+#include "shell/program_state.h"
+#include "wad/wad.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+const std::string& InputFile() {
+  static const std::string name = (std::filesystem::temp_directory_path() /
+                                   ("fuzz-wad-" + std::to_string(::getpid()) + ".wad"))
+                                      .string();
+  return name;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(InputFile().c_str(), "wb");
+  if (file == nullptr) return 0;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  std::fclose(file);
+  if (!written) return 0;
+
+  script::Reset();
+  gProgram = ProgramState{};
+  gProgram.options.WadFilename = InputFile();
+  gProgram.wadDirectory = ReadWadDirectory(InputFile().c_str());
+  if (!gProgram.wadDirectory) return 0;
+  const WadDirectory& directory = *gProgram.wadDirectory;
+  Check(directory.count >= 0 && directory.count <= kMaxWadEntries);
+  Check(directory.entries.size() == static_cast<size_t>(directory.count));
+  for (int32_t k = 0; k < directory.count; ++k) {
+    const WadEntry& entry = *directory.entries[static_cast<size_t>(k)];
+    Check(std::strlen(entry.name) <= 8);
+    const int32_t found = FindLump(entry.name);
+    Check(found >= 0 && found <= k);
+    const int32_t marker = FindGroupMarker(k);
+    Check(marker <= k);
+    const PictureKind kind = ClassifyLump(k);
+    if (kind != PictureKind::NoPicture && entry.size <= 65536) {
+      auto picture = ReadLumpPicture(kind, InputFile().c_str(), entry.offset, entry.size);
+      if (picture) Check(picture->pixels.size() == size_t{picture->width} * picture->height);
+    }
+  }
+  FreeWadDirectory(gProgram.wadDirectory);
+  return 0;
+}
