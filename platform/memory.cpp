@@ -14,6 +14,7 @@
 #include <new>
 
 #include "platform/platform.h"
+#include "platform/uncounted.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ std::atomic<int64_t> gAllocated{0};
 std::atomic<int64_t> gBudget{-1}; // total bytes that may be held; -1 until measured
 
 constexpr size_t kHeader = 16;
+
+// Depth of the UncountedScopes alive on this thread.
+[[maybe_unused]] thread_local int gUncountedDepth = 0;
 
 int64_t MeasureAvailable() {
   int64_t available = INT64_MAX;
@@ -43,9 +47,10 @@ int64_t MeasureAvailable() {
 }
 
 [[maybe_unused]] void* Allocate(size_t size, size_t alignment, bool mayFail) {
+  const bool counted = gUncountedDepth == 0;
   const int64_t budget = gBudget.load(std::memory_order_relaxed);
   const int64_t after = gAllocated.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
-  if (size > (SIZE_MAX / 4) || (budget >= 0 && after > budget)) {
+  if (size > (SIZE_MAX / 4) || (counted && budget >= 0 && after > budget)) {
     if (mayFail) return nullptr;
     platform::OutOfMemory();
   }
@@ -62,11 +67,12 @@ int64_t MeasureAvailable() {
     platform::OutOfMemory();
   }
   auto* block = static_cast<unsigned char*>(raw) + header;
-  const uint64_t recordedSize = size;
+  // An uncounted block records no size, so its release takes nothing off.
+  const uint64_t recordedSize = counted ? size : 0;
   const uint64_t recordedHeader = header;
   std::memcpy(block - 16, &recordedSize, 8);
   std::memcpy(block - 8, &recordedHeader, 8);
-  gAllocated.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
+  gAllocated.fetch_add(static_cast<int64_t>(recordedSize), std::memory_order_relaxed);
   return block;
 }
 
@@ -84,6 +90,9 @@ int64_t MeasureAvailable() {
 } // namespace
 
 namespace platform {
+
+UncountedScope::UncountedScope() { ++gUncountedDepth; }
+UncountedScope::~UncountedScope() { --gUncountedDepth; }
 
 int64_t AllocatedBytes() { return gAllocated.load(std::memory_order_relaxed); }
 
@@ -103,9 +112,15 @@ int32_t FreeMemory() {
 void* operator new(size_t size) { return Allocate(size, 0, false); }
 void* operator new[](size_t size) { return Allocate(size, 0, false); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0, true); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0, true); }
-void* operator new(size_t size, std::align_val_t a) { return Allocate(size, static_cast<size_t>(a), false); }
-void* operator new[](size_t size, std::align_val_t a) { return Allocate(size, static_cast<size_t>(a), false); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size, 0, true);
+}
+void* operator new(size_t size, std::align_val_t a) {
+  return Allocate(size, static_cast<size_t>(a), false);
+}
+void* operator new[](size_t size, std::align_val_t a) {
+  return Allocate(size, static_cast<size_t>(a), false);
+}
 void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
   return Allocate(size, static_cast<size_t>(a), true);
 }

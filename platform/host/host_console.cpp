@@ -20,6 +20,7 @@
 #include "platform/host/host_internal.h"
 #include "platform/host/key_decoder.h"
 #include "platform/platform.h"
+#include "platform/uncounted.h"
 
 namespace {
 
@@ -44,9 +45,16 @@ struct Terminal {
   Clock::time_point lastByte{};
 };
 
+// The key queue is the platform's own storage, never counted as the
+// program's (see uncounted.h): it is made, fed and paused under an
+// UncountedScope. The record is never destroyed, so the exit handlers can
+// still use it.
 Terminal& Term() {
-  static Terminal terminal;
-  return terminal;
+  static Terminal* terminal = [] {
+    const platform::UncountedScope uncounted;
+    return new Terminal();
+  }();
+  return *terminal;
 }
 
 void RestoreFromSignal() {
@@ -123,8 +131,13 @@ Terminal& EnsureTerminal() {
 
 void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-void EndInput(Terminal& t) {
+void PauseDecoder(Terminal& t) {
+  const platform::UncountedScope uncounted;
   t.decoder.Pause();
+}
+
+void EndInput(Terminal& t) {
+  PauseDecoder(t);
   t.ended = true;
 }
 
@@ -138,6 +151,7 @@ void ReadSome(Terminal& t) {
     }
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
     if (got > 0) {
+      const platform::UncountedScope uncounted;
       for (ssize_t i = 0; i < got; ++i) t.decoder.Feed(buffer[i]);
       t.lastByte = Clock::now();
       return;
@@ -172,7 +186,7 @@ bool TerminalKeyWaiting() {
   std::fflush(stdout);
   while (!t.decoder.HasKey() && !t.ended && WaitForInput(0)) ReadSome(t);
   if (!t.decoder.HasKey() && t.decoder.Pending() && t.inputTerminal && EscapeWaitLeftMs(t) == 0) {
-    t.decoder.Pause();
+    PauseDecoder(t);
   }
   return t.decoder.HasKey() || t.ended;
 }
@@ -184,7 +198,7 @@ uint8_t TerminalReadKeyByte() {
     if (t.decoder.HasKey()) return t.decoder.TakeKey();
     if (t.ended) return 27;
     if (t.decoder.Pending() && t.inputTerminal && !WaitForInput(EscapeWaitLeftMs(t))) {
-      t.decoder.Pause();
+      PauseDecoder(t);
       continue;
     }
     ReadSome(t);

@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "platform/uncounted.h"
 
 namespace {
 
@@ -33,8 +34,14 @@ struct ScriptState {
   platform::MouseStatus mouse{};
 };
 
+// The backend's queue and transcript are its own storage, never counted as
+// the program's: every function that may make them grow holds an
+// UncountedScope.
 ScriptState& State() {
-  static ScriptState* state = new ScriptState();
+  static ScriptState* state = [] {
+    const platform::UncountedScope uncounted;
+    return new ScriptState();
+  }();
   return *state;
 }
 
@@ -50,6 +57,7 @@ void ApplyFrontMouse() {
 namespace script {
 
 void Reset() {
+  const platform::UncountedScope uncounted;
   auto& s = State();
   s.queue.clear();
   s.transcript.clear();
@@ -69,6 +77,7 @@ void PushKeys(std::string_view bytes) {
   for (char c : bytes) PushKey(static_cast<uint8_t>(c));
 }
 void PushKey(uint8_t byte) {
+  const platform::UncountedScope uncounted;
   Item item;
   item.key = byte;
   State().queue.push_back(item);
@@ -79,6 +88,7 @@ void PushExtended(uint8_t scanCode) {
   PushKey(scanCode);
 }
 void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y) {
+  const platform::UncountedScope uncounted;
   Item item;
   item.isMouse = true;
   item.mouse = {buttons, driverX, y};
@@ -105,10 +115,12 @@ int GraphicsEntries() { return State().graphicsEntries; }
 namespace platform {
 
 void ConsoleClear() {
+  const platform::UncountedScope uncounted;
   State().transcript += '\f';
   State().column = 1;
 }
 void ConsolePrint(std::string_view text) {
+  const platform::UncountedScope uncounted;
   auto& s = State();
   s.transcript += text;
   for (char c : text) {
@@ -122,14 +134,17 @@ void ConsolePrint(std::string_view text) {
   }
 }
 void ConsoleLineEnd() {
+  const platform::UncountedScope uncounted;
   State().transcript += '\n';
   State().column = 1;
 }
 void ConsoleBackspace() {
+  const platform::UncountedScope uncounted;
   State().transcript += '\b';
   if (State().column > 1) --State().column;
 }
 void ConsoleColumn(int column) {
+  const platform::UncountedScope uncounted;
   auto& s = State();
   while (s.column < column) {
     s.transcript += ' ';

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/platform.h"
+#include "platform/uncounted.h"
 
 namespace {
 
@@ -38,6 +39,23 @@ TEST(CountedMemory, OverAlignedBlocksAreCountedAndAligned) {
   EXPECT_EQ(platform::AllocatedBytes() - before, static_cast<int64_t>(sizeof(Wide)));
   wide.reset();
   EXPECT_EQ(platform::AllocatedBytes(), before);
+}
+
+TEST(CountedMemory, BlocksMadeUnderAnUncountedScopeAreLeftOutWheneverReleased) {
+  const int64_t before = platform::AllocatedBytes();
+  const int32_t freeBefore = platform::FreeMemory();
+  auto* counted = new uint8_t[300];
+  uint8_t* uncounted = nullptr;
+  {
+    const platform::UncountedScope scope;
+    uncounted = new uint8_t[5000];
+    EXPECT_EQ(platform::AllocatedBytes() - before, 300);
+    delete[] counted; // a counted block still counts off inside the scope
+    EXPECT_EQ(platform::AllocatedBytes(), before);
+  }
+  delete[] uncounted; // and an uncounted one takes nothing off outside it
+  EXPECT_EQ(platform::AllocatedBytes(), before);
+  EXPECT_EQ(platform::FreeMemory(), freeBefore);
 }
 
 TEST(CountedMemory, FreeMemoryIsPositiveAndStableWhileNothingChanges) {

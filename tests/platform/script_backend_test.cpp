@@ -106,4 +106,16 @@ TEST_F(ScriptBackend, VideoDacAndPointerCount) {
   EXPECT_EQ(script::Transcript(), "No graphics display available.\n");
 }
 
+TEST_F(ScriptBackend, ItsQueueAndTranscriptAreNotCountedAsTheProgramsMemory) {
+  const int64_t before = platform::AllocatedBytes();
+  for (int k = 0; k < 3000; ++k) script::PushKey(static_cast<uint8_t>('a' + k % 26));
+  script::PushMouse(1, 2, 3);
+  for (int k = 0; k < 2000; ++k) platform::ConsolePrint("a line that the transcript keeps");
+  platform::ConsoleColumn(500);
+  EXPECT_EQ(platform::AllocatedBytes(), before);
+  while (script::PendingInput() > 0) platform::ReadKeyByte();
+  script::Reset();
+  EXPECT_EQ(platform::AllocatedBytes(), before);
+}
+
 } // namespace
