@@ -19,6 +19,7 @@
 
 #include "platform/host/host_internal.h"
 #include "platform/platform.h"
+#include "platform/uncounted.h"
 
 namespace {
 
@@ -56,9 +57,16 @@ struct Video {
   Clock::time_point nextPoll{};
 };
 
+// The window state is the platform's own storage, never counted as the
+// program's (see uncounted.h); its key queue grows only under an
+// UncountedScope. The record is never destroyed, so the exit handlers that
+// close SDL can still use it.
 Video& V() {
-  static Video video;
-  return video;
+  static Video* video = [] {
+    const platform::UncountedScope uncounted;
+    return new Video();
+  }();
+  return *video;
 }
 
 // The 4:3 picture centred in an area of the given size.
@@ -305,6 +313,7 @@ void OnText(const char* utf8) {
 }
 
 void OnEvent(const SDL_Event& e) {
+  const platform::UncountedScope uncounted;
   Video& v = V();
   switch (e.type) {
     case SDL_QUIT:
@@ -453,11 +462,13 @@ MouseStatus MouseRead() {
   SDL_GetWindowSize(v.window, &width, &height);
   const Rect r = PictureRect(width, height);
   if (r.w <= 0 || r.h <= 0) return {v.buttons, 0, 0};
-  const int64_t screenX = (static_cast<int64_t>(x) - r.x) * kScreenWidth / r.w;
+  // The driver's x runs 0..639 across the picture, twice the screen's width.
+  constexpr int kDriverWidth = 2 * kScreenWidth;
+  const int64_t driverX = (static_cast<int64_t>(x) - r.x) * kDriverWidth / r.w;
   const int64_t screenY = (static_cast<int64_t>(y) - r.y) * kScreenHeight / r.h;
-  const auto cx = std::clamp<int64_t>(x < r.x ? -1 : screenX, 0, kScreenWidth - 1);
+  const auto cx = std::clamp<int64_t>(x < r.x ? -1 : driverX, 0, kDriverWidth - 1);
   const auto cy = std::clamp<int64_t>(y < r.y ? -1 : screenY, 0, kScreenHeight - 1);
-  return {v.buttons, static_cast<uint16_t>(cx * 2), static_cast<uint16_t>(cy)};
+  return {v.buttons, static_cast<uint16_t>(cx), static_cast<uint16_t>(cy)};
 }
 
 } // namespace platform

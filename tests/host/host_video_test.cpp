@@ -105,13 +105,14 @@ struct PointerCase {
 
 TEST_F(HostVideo, PointerPositionMapsThroughTheScalingAndClampsAtTheEdges) {
   const PointerCase cases[] = {
+      // The driver's x runs 0..639: odd values and 639 at the right edge.
       {960, 720, 0, 0, 0, 0},           {960, 720, 480, 360, 320, 100},
-      {960, 720, 959, 719, 638, 199},   {960, 720, 5, 3, 2, 0},
+      {960, 720, 959, 719, 639, 199},   {960, 720, 5, 3, 3, 0},
       {960, 720, -40, 900, 0, 199},  // past the left and bottom edges
-      {960, 720, 2000, -7, 638, 0},  // past the right and top edges
+      {960, 720, 2000, -7, 639, 0},  // past the right and top edges
       {1200, 600, 100, 300, 0, 100}, // in the left bar: on the picture's edge
-      {1200, 600, 200, 300, 0, 100},    {1200, 600, 999, 300, 638, 100},
-      {1200, 600, 1100, 599, 638, 199},
+      {1200, 600, 200, 300, 0, 100},    {1200, 600, 999, 300, 639, 100},
+      {1200, 600, 1100, 599, 639, 199},
   };
   for (const PointerCase& c : cases) {
     host::ResizeTestWindow(c.windowWidth, c.windowHeight);

@@ -33,8 +33,8 @@ TEST(HostX11, PointerOutsideTheWindowClampsToTheEdges) {
     uint16_t x, y;
   };
   const Case cases[] = {
-      {100, 100, 0, 0},       {580, 460, 320, 100}, {1059, 819, 638, 199}, {20, 10, 0, 0},
-      {1270, 1000, 638, 199}, {580, 5, 320, 0},     {50, 460, 0, 100},
+      {100, 100, 0, 0},       {580, 460, 320, 100}, {1059, 819, 639, 199}, {20, 10, 0, 0},
+      {1270, 1000, 639, 199}, {580, 5, 320, 0},     {50, 460, 0, 100},
   };
   for (const Case& c : cases) {
     // From the middle of the window straight to the point, as a hand pushes
