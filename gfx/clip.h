@@ -60,16 +60,19 @@ inline void BlitTransparent(int x, int y, int width, int height, const uint8_t* 
   const int j0 = std::max(0, area.top - y);
   const int j1 = std::min(height, area.bottom - y);
   if (i0 >= i1 || j0 >= j1) return;
+  // Both pointers start at the first visible pixel of the row, so none is
+  // ever formed outside its buffer.
+  const int count = i1 - i0;
   for (int j = j0; j < j1; ++j) {
-    const uint8_t* src = source + static_cast<size_t>(j) * stride;
-    uint8_t* dst = screen + (y + j) * platform::kScreenWidth + x;
-    int i = i0;
-    for (; i + 8 <= i1; i += 8) BlendWord<uint64_t>(src + i, dst + i);
-    if (i + 4 <= i1) {
+    const uint8_t* src = source + static_cast<size_t>(j) * stride + i0;
+    uint8_t* dst = screen + (y + j) * platform::kScreenWidth + (x + i0);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) BlendWord<uint64_t>(src + i, dst + i);
+    if (i + 4 <= count) {
       BlendWord<uint32_t>(src + i, dst + i);
       i += 4;
     }
-    for (; i < i1; ++i) {
+    for (; i < count; ++i) {
       const uint8_t value = src[i];
       if (value != 255) dst[i] = value;
     }

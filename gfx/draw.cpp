@@ -23,6 +23,7 @@ void VerticalEdge(const DrawArea& area, int column, int y, int height, uint8_t c
   if (!area.HasColumn(column)) return;
   const int begin = std::max(y, area.top);
   const int end = std::min(y + height, area.bottom);
+  if (begin >= end) return;
   uint8_t* pixel = gGraphics.screen + begin * platform::kScreenWidth + column;
   for (int row = begin; row < end; ++row, pixel += platform::kScreenWidth) *pixel = colour;
 }
