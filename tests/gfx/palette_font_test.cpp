@@ -1,5 +1,7 @@
 // Palette and font files, the DAC, NearestColor and text drawing.
 #include <climits>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "tests/gfx/gfx_fixture.h"
@@ -119,6 +121,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GfxTest, NearestColorWithoutPaletteIsZero) { EXPECT_EQ(NearestColor(63, 63, 63), 0); }
+
+// The search as the drawing layer describes it: a common tolerance widened
+// 0, 1, ..., 255, the entries scanned in order for each.
+uint8_t ToleranceSearch(const Palette& palette, int r, int g, int b) {
+  for (int t = 0; t < 256; ++t)
+    for (int j = 0; j < 256; ++j) {
+      const uint8_t* e = &palette.rgb[static_cast<size_t>(j) * 3];
+      if (std::abs(r - e[0]) <= t && std::abs(g - e[1]) <= t && std::abs(b - e[2]) <= t)
+        return static_cast<uint8_t>(j);
+    }
+  return 0;
+}
+
+TEST_F(GfxTest, NearestColorAgreesWithTheToleranceSearchOnRandomPalettes) {
+  std::mt19937 random(20240613);
+  // Few distinct component values make ties and exact repeats common; the
+  // last palettes use the whole byte range.
+  for (const int levels : {2, 4, 9, 64, 64, 256}) {
+    std::uniform_int_distribution<int> component(0, levels - 1);
+    Palette palette;
+    for (uint8_t& value : palette.rgb) value = static_cast<uint8_t>(component(random));
+    SetPalette(&palette);
+    std::uniform_int_distribution<int> query(0, levels <= 64 ? 63 : 255);
+    for (int k = 0; k < 300; ++k) {
+      const int r = query(random), g = query(random), b = query(random);
+      ASSERT_EQ(
+          NearestColor(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)),
+          ToleranceSearch(palette, r, g, b))
+          << levels << " levels, query " << r << "," << g << "," << b;
+    }
+  }
+}
 
 // A font file whose every sheet byte is distinct from its neighbours and
 // never 255: byte k of the sheet is k mod 251.
