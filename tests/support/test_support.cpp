@@ -65,6 +65,9 @@ std::string PictureDir() {
 bool WriteScreenPng(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
+  // Made before the setjmp below: an error inside libpng jumps back past
+  // every object made after it without running its destructor.
+  std::vector<png_byte> row(platform::kScreenWidth * 3);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -78,7 +81,6 @@ bool WriteScreenPng(const std::string& path) {
   png_write_info(png, info);
   const uint8_t* screen = script::Screen();
   const uint8_t* dac = script::Dac();
-  std::vector<png_byte> row(platform::kScreenWidth * 3);
   for (int y = 0; y < platform::kScreenHeight; ++y) {
     for (int x = 0; x < platform::kScreenWidth; ++x) {
       const uint8_t index = screen[y * platform::kScreenWidth + x];
