@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/host/host_internal.h"
+#include "platform/host/pc_keys.h"
 #include "platform/platform.h"
 #include "platform/uncounted.h"
 
@@ -204,65 +205,41 @@ void PushExtended(uint8_t scan) {
   V().keys.push_back(scan);
 }
 
-// F1..F12 (number 1..12) with the PC's Shift, Ctrl and Alt rows; Alt wins
-// over Ctrl and Ctrl over Shift.
-uint8_t FunctionScan(int number, uint16_t mod) {
-  const int row = (mod & KMOD_ALT) ? 3 : (mod & KMOD_CTRL) ? 2 : (mod & KMOD_SHIFT) ? 1 : 0;
-  if (number <= 10) {
-    static constexpr int kFirst[] = {0x3B, 0x54, 0x5E, 0x68};
-    return static_cast<uint8_t>(kFirst[row] + number - 1);
-  }
-  static constexpr int kF11[] = {0x85, 0x87, 0x89, 0x8B};
-  return static_cast<uint8_t>(kF11[row] + number - 11);
+namespace host = platform::host;
+
+// The function key row of the held modifiers: Alt wins over Ctrl and Ctrl
+// over Shift.
+host::FunctionRow FunctionRowOf(uint16_t mod) {
+  return (mod & KMOD_ALT)     ? host::kAltRow
+         : (mod & KMOD_CTRL)  ? host::kCtrlRow
+         : (mod & KMOD_SHIFT) ? host::kShiftRow
+                              : host::kPlainRow;
 }
 
 // The cursor block, and the keypad when Num Lock is off.
 uint8_t NavigationScan(SDL_Scancode code, uint16_t mod) {
+  struct NavigationKey {
+    SDL_Scancode key;
+    SDL_Scancode keypad;
+    uint8_t scan;
+  };
+  static constexpr NavigationKey kKeys[] = {
+      {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, host::kScanUp},
+      {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, host::kScanDown},
+      {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, host::kScanLeft},
+      {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, host::kScanRight},
+      {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, host::kScanHome},
+      {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, host::kScanEnd},
+      {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, host::kScanPgUp},
+      {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, host::kScanPgDn},
+      {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, host::kScanInsert},
+      {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, host::kScanDelete},
+  };
   const bool keypad = (mod & KMOD_NUM) == 0;
-  switch (code) {
-    case SDL_SCANCODE_UP:
-      return 0x48;
-    case SDL_SCANCODE_DOWN:
-      return 0x50;
-    case SDL_SCANCODE_LEFT:
-      return 0x4B;
-    case SDL_SCANCODE_RIGHT:
-      return 0x4D;
-    case SDL_SCANCODE_HOME:
-      return 0x47;
-    case SDL_SCANCODE_END:
-      return 0x4F;
-    case SDL_SCANCODE_PAGEUP:
-      return 0x49;
-    case SDL_SCANCODE_PAGEDOWN:
-      return 0x51;
-    case SDL_SCANCODE_INSERT:
-      return 0x52;
-    case SDL_SCANCODE_DELETE:
-      return 0x53;
-    case SDL_SCANCODE_KP_8:
-      return keypad ? 0x48 : 0;
-    case SDL_SCANCODE_KP_2:
-      return keypad ? 0x50 : 0;
-    case SDL_SCANCODE_KP_4:
-      return keypad ? 0x4B : 0;
-    case SDL_SCANCODE_KP_6:
-      return keypad ? 0x4D : 0;
-    case SDL_SCANCODE_KP_7:
-      return keypad ? 0x47 : 0;
-    case SDL_SCANCODE_KP_1:
-      return keypad ? 0x4F : 0;
-    case SDL_SCANCODE_KP_9:
-      return keypad ? 0x49 : 0;
-    case SDL_SCANCODE_KP_3:
-      return keypad ? 0x51 : 0;
-    case SDL_SCANCODE_KP_0:
-      return keypad ? 0x52 : 0;
-    case SDL_SCANCODE_KP_PERIOD:
-      return keypad ? 0x53 : 0;
-    default:
-      return 0;
+  for (const NavigationKey& k : kKeys) {
+    if (code == k.key || (keypad && code == k.keypad)) return k.scan;
   }
+  return 0;
 }
 
 // Keys that give no text event: control keys, function and cursor keys,
@@ -271,7 +248,7 @@ void OnKeyDown(const SDL_Keysym& key) {
   Video& v = V();
   const uint16_t mod = key.mod;
   if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F12) {
-    PushExtended(FunctionScan(key.scancode - SDL_SCANCODE_F1 + 1, mod));
+    PushExtended(host::FunctionScan(key.scancode - SDL_SCANCODE_F1 + 1, FunctionRowOf(mod)));
     return;
   }
   if (const uint8_t scan = NavigationScan(key.scancode, mod); scan != 0) {
@@ -291,7 +268,7 @@ void OnKeyDown(const SDL_Keysym& key) {
       return;
     case SDL_SCANCODE_TAB:
       if (mod & KMOD_SHIFT) {
-        PushExtended(0x0F);
+        PushExtended(host::kScanShiftTab);
       } else {
         v.keys.push_back(9);
       }

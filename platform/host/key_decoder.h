@@ -15,6 +15,8 @@
 #include <deque>
 #include <string>
 
+#include "platform/host/pc_keys.h"
+
 namespace platform::host {
 
 class KeyDecoder {
@@ -121,68 +123,54 @@ class KeyDecoder {
     sequence_.clear();
   }
 
-  // Modifier classes of the function keys, in the order of their scan code
-  // rows: none, Shift, Ctrl, Alt.
-  enum Modifier { kPlain = 0, kShift = 1, kCtrl = 2, kAlt = 3 };
-
   // The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta);
   // Alt wins over Ctrl and Ctrl over Shift, as on the PC keyboard.
-  static Modifier ModifierOf(int parameter) {
-    if (parameter < 2) return kPlain;
+  static FunctionRow ModifierOf(int parameter) {
+    if (parameter < 2) return kPlainRow;
     const int bits = parameter - 1;
-    if (bits & (2 | 8)) return kAlt;
-    if (bits & 4) return kCtrl;
-    if (bits & 1) return kShift;
-    return kPlain;
-  }
-
-  // F1..F12 (number 1..12) under a modifier.
-  static int FunctionScan(int number, Modifier modifier) {
-    if (number <= 10) {
-      static constexpr int kFirst[] = {0x3B, 0x54, 0x5E, 0x68};
-      return kFirst[modifier] + number - 1;
-    }
-    static constexpr int kF11[] = {0x85, 0x87, 0x89, 0x8B};
-    return kF11[modifier] + number - 11;
+    if (bits & (2 | 8)) return kAltRow;
+    if (bits & 4) return kCtrlRow;
+    if (bits & 1) return kShiftRow;
+    return kPlainRow;
   }
 
   // Scan code of a cursor-block key named by a final letter, or 0.
   static int LetterScan(char final) {
     switch (final) {
       case 'A':
-        return 0x48; // Up
+        return kScanUp;
       case 'B':
-        return 0x50; // Down
+        return kScanDown;
       case 'C':
-        return 0x4D; // Right
+        return kScanRight;
       case 'D':
-        return 0x4B; // Left
+        return kScanLeft;
       case 'H':
-        return 0x47; // Home
+        return kScanHome;
       case 'F':
-        return 0x4F; // End
+        return kScanEnd;
       default:
         return 0;
     }
   }
 
   // Scan code of "ESC [ n ~", or 0.
-  static int TildeScan(int number, Modifier modifier) {
+  static int TildeScan(int number, FunctionRow modifier) {
     switch (number) {
       case 1:
       case 7:
-        return 0x47; // Home
+        return kScanHome;
       case 2:
-        return 0x52; // Insert
+        return kScanInsert;
       case 3:
-        return 0x53; // Delete
+        return kScanDelete;
       case 4:
       case 8:
-        return 0x4F; // End
+        return kScanEnd;
       case 5:
-        return 0x49; // PgUp
+        return kScanPgUp;
       case 6:
-        return 0x51; // PgDn
+        return kScanPgDn;
       case 11:
       case 12:
       case 13:
@@ -209,7 +197,7 @@ class KeyDecoder {
     const char introducer = sequence.front();
     const char final = sequence.back();
     if (sequence.size() == 3 && sequence[1] == '[') { // Linux console F1..F5
-      return final >= 'A' && final <= 'E' ? FunctionScan(final - 'A' + 1, kPlain) : 0;
+      return final >= 'A' && final <= 'E' ? FunctionScan(final - 'A' + 1, kPlainRow) : 0;
     }
     // Up to two numeric parameters separated by ';'.
     int parameters[2] = {0, 0};
@@ -232,13 +220,13 @@ class KeyDecoder {
     if (digits) ++count;
     if (final == '~') {
       // "ESC [ n ~" and "ESC [ n ; m ~": the key number, then the modifier.
-      const Modifier modifier = ModifierOf(count == 2 ? parameters[1] : 1);
+      const FunctionRow modifier = ModifierOf(count == 2 ? parameters[1] : 1);
       return introducer == '[' && count >= 1 ? TildeScan(parameters[0], modifier) : 0;
     }
     // "ESC [ 1 ; 2 P" and "ESC O 2 P" both carry the modifier last.
-    const Modifier modifier = ModifierOf(count == 0 ? 1 : parameters[count - 1]);
+    const FunctionRow modifier = ModifierOf(count == 0 ? 1 : parameters[count - 1]);
     if (final >= 'P' && final <= 'S') return FunctionScan(final - 'P' + 1, modifier);
-    if (final == 'Z' && introducer == '[' && count == 0) return 0x0F; // Shift-Tab
+    if (final == 'Z' && introducer == '[' && count == 0) return kScanShiftTab;
     return LetterScan(final);
   }
 
