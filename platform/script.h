@@ -45,11 +45,15 @@ const std::string& Transcript();
 void ClearTranscript();
 
 // Video and mouse state.
-uint8_t VideoMode();              // 0x03 or 0x13
-const uint8_t* Screen();          // 64,000 bytes
-const uint8_t* Dac();             // 768 bytes of 6-bit values
-int ShowCount();                  // driver count: >= 0 means pointer shown
+uint8_t VideoMode();                      // 0x03 or 0x13
+const uint8_t* Screen();                  // 64,000 bytes
+const uint8_t* Dac();                     // 768 bytes of 6-bit values
+int ShowCount();                          // driver count: >= 0 means pointer shown
 void SetDisplayAvailable(bool available); // false: mode 13h fails
-int GraphicsEntries();            // times mode 13h was entered since Reset
+int GraphicsEntries();                    // times mode 13h was entered since Reset
+// The video mode and mouse driver set-up calls since Reset, in order:
+// "mode 13h", "mode 03h" (each also when it fails), "mouse reset",
+// "light pen".
+const std::vector<std::string>& SetupCalls();
 
 } // namespace script

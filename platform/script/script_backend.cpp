@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/script.h"
@@ -29,6 +30,7 @@ struct ScriptState {
   int showCount = -1;
   bool displayAvailable = true;
   int graphicsEntries = 0;
+  std::vector<std::string> setupCalls;
   bool ended = false;
   bool mouseTakenThisPoll = false;
   platform::MouseStatus mouse{};
@@ -43,6 +45,11 @@ ScriptState& State() {
     return new ScriptState();
   }();
   return *state;
+}
+
+void LogSetupCall(const char* call) {
+  const platform::UncountedScope uncounted;
+  State().setupCalls.emplace_back(call);
 }
 
 void ApplyFrontMouse() {
@@ -68,6 +75,7 @@ void Reset() {
   s.showCount = -1;
   s.displayAvailable = true;
   s.graphicsEntries = 0;
+  s.setupCalls.clear();
   s.ended = false;
   s.mouseTakenThisPoll = false;
   s.mouse = {};
@@ -109,6 +117,7 @@ const uint8_t* Dac() { return State().dac.data(); }
 int ShowCount() { return State().showCount; }
 void SetDisplayAvailable(bool available) { State().displayAvailable = available; }
 int GraphicsEntries() { return State().graphicsEntries; }
+const std::vector<std::string>& SetupCalls() { return State().setupCalls; }
 
 } // namespace script
 
@@ -181,6 +190,7 @@ bool InputEnded() { return State().ended; }
 
 bool SetVideoMode(uint8_t mode) {
   auto& s = State();
+  LogSetupCall(mode == 0x13 ? "mode 13h" : mode == 0x03 ? "mode 03h" : "mode other");
   if (mode == 0x13) {
     if (!s.displayAvailable) {
       ConsolePrint("No graphics display available.");
@@ -200,8 +210,11 @@ void SetDacRegisters(int first, int count, const uint8_t* rgb) {
   for (int i = 0; i < count * 3 && (first * 3 + i) < 768; ++i) State().dac[first * 3 + i] = rgb[i];
 }
 
-void MouseReset() { State().showCount = -1; }
-void MouseLightPen() {}
+void MouseReset() {
+  LogSetupCall("mouse reset");
+  State().showCount = -1;
+}
+void MouseLightPen() { LogSetupCall("light pen"); }
 void MouseShow() {
   if (State().showCount < 0) ++State().showCount; // the driver never counts above shown
 }

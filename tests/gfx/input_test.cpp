@@ -2,6 +2,7 @@
 #include "gfx/input.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "tests/gfx/gfx_fixture.h"
 
@@ -146,16 +147,21 @@ TEST_F(GfxTest, EnteringGraphicsResetsTheDriverButNotTheMouseState) {
   ShowMouse();
   ASSERT_TRUE(EnterGraphics());
   EXPECT_EQ(script::VideoMode(), 0x13);
-  EXPECT_EQ(script::ShowCount(), -1);
+  EXPECT_EQ(script::SetupCalls(),
+            (std::vector<std::string>{"mode 13h", "mouse reset", "light pen"}));
+  EXPECT_EQ(script::ShowCount(), -1); // the pointer stays hidden
   EXPECT_EQ(gGraphics.mouseX, 12);
   EXPECT_EQ(gGraphics.mouseY, 34);
   EXPECT_EQ(PollMouse(), kLeftPressed);
   LeaveGraphics();
   EXPECT_EQ(script::VideoMode(), 0x03);
 
+  // Without a display the driver is left alone.
   script::SetDisplayAvailable(false);
   EXPECT_FALSE(EnterGraphics());
   EXPECT_EQ(script::VideoMode(), 0x03);
+  EXPECT_EQ(script::SetupCalls(), (std::vector<std::string>{"mode 13h", "mouse reset", "light pen",
+                                                            "mode 03h", "mode 13h"}));
 }
 
 TEST_F(GfxTest, StartGraphicsPointsAtTheScreenAndForgetsEverything) {
