@@ -93,6 +93,22 @@ class TerminalChild {
     master_ = -1;
   }
 
+  // Reads what the child prints until its output so far ends with `tail`
+  // (generously bounded, for a loaded machine); false when it never does.
+  bool WaitForOutput(std::string_view tail) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!output_.ends_with(tail)) {
+      if (master_ < 0 || std::chrono::steady_clock::now() >= deadline) return false;
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, 20) <= 0) continue;
+      char buffer[256];
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      output_.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+  }
+
   // Reads what the child printed until it ends; returns its wait status.
   int Finish() {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -132,12 +148,14 @@ TEST(HostTerminal, KeysOfARealTerminalWithTheEscapeWait) {
   TerminalChild child(EchoKeyCodes);
   ASSERT_TRUE(child.Started());
   ASSERT_TRUE(child.WaitForRaw());
-  child.Type("\x1b"); // a lone ESC: told by the wait
-  std::this_thread::sleep_for(300ms);
+  // A lone ESC is told by the wait: the next bytes are typed only once the
+  // child has given it out as Escape, however long that takes.
+  child.Type("\x1b");
+  ASSERT_TRUE(child.WaitForOutput("27 ")) << child.output();
   child.Type("x\x1b[A\x1bOP\x1b[1;2P\r\n\x7f\x1b\x1b[B\x1b[24~");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(child.WaitForOutput(" 0 134 ")) << child.output();
   child.Type("\x1b"); // ESC, then a '[' that comes too late to start a sequence
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(child.WaitForOutput(" 134 27 ")) << child.output();
   child.Type("[q");
   const int status = child.Finish();
   EXPECT_TRUE(ExitedWith(status, 0)) << status;
@@ -205,6 +223,7 @@ TEST(HostTerminal, TerminatingSignalsRestoreAndStillTerminate) {
 TEST(HostTerminal, AClosedTerminalEndsTheInput) {
   TerminalChild child([] {
     const uint8_t first = platform::ReadKeyByte();
+    platform::ConsolePrint("got"); // flushed by the next read
     const uint8_t second = platform::ReadKeyByte();
     std::_Exit(first == 'a' && second == 27 && platform::InputEnded() &&
                        platform::ReadKeyByte() == 27 && platform::KeyWaiting()
@@ -214,7 +233,7 @@ TEST(HostTerminal, AClosedTerminalEndsTheInput) {
   ASSERT_TRUE(child.Started());
   ASSERT_TRUE(child.WaitForRaw());
   child.Type("a");
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(child.WaitForOutput("got")) << child.output(); // the key was read
   child.CloseMaster();
   const int status = child.Finish();
   EXPECT_TRUE(ExitedWith(status, 40)) << status;
