@@ -44,7 +44,7 @@ TEST(HostX11, PointerOutsideTheWindowClampsToTheEdges) {
     ASSERT_TRUE(
         Shell("xdotool mousemove " + std::to_string(c.rootX) + " " + std::to_string(c.rootY)));
     platform::MouseStatus s{};
-    for (int i = 0; i < 50; ++i) { // the server may take a moment to move it
+    for (int i = 0; i < 250; ++i) { // the server may take a moment to move it
       platform::KeyWaiting();
       s = platform::MouseRead();
       if (s.x == c.x && s.y == c.y) break;
