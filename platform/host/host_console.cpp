@@ -141,6 +141,18 @@ void EndInput(Terminal& t) {
   t.ended = true;
 }
 
+// Waits up to timeoutMs (-1: without limit) for input; true when a read
+// will not block.
+bool WaitForInput(int timeoutMs) {
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  for (;;) {
+    const int ready = poll(&fd, 1, timeoutMs);
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR || gHangup) return true; // let read() report it
+  }
+}
+
 // Reads what one read() gives and feeds it to the decoder.
 void ReadSome(Terminal& t) {
   unsigned char buffer[64];
@@ -157,20 +169,14 @@ void ReadSome(Terminal& t) {
       return;
     }
     if (got < 0 && errno == EINTR) continue;
+    // Standard input left non-blocking by whoever ran the program: no byte
+    // yet is not the end of the input.
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      WaitForInput(-1);
+      continue;
+    }
     EndInput(t); // end of file, or a terminal that is gone
     return;
-  }
-}
-
-// Waits up to timeoutMs (-1: without limit) for input; true when a read
-// will not block.
-bool WaitForInput(int timeoutMs) {
-  pollfd fd{STDIN_FILENO, POLLIN, 0};
-  for (;;) {
-    const int ready = poll(&fd, 1, timeoutMs);
-    if (ready > 0) return true;
-    if (ready == 0) return false;
-    if (errno != EINTR || gHangup) return true; // let read() report it
   }
 }
 

@@ -302,6 +302,32 @@ TEST(HostPipes, PipedKeysAndTheEndOfInput) {
   EXPECT_EQ(run.output, "107 13 0 77 122 27 27 120 13 27 ended\n");
 }
 
+TEST(HostPipes, ANonBlockingInputWaitsForItsBytes) {
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  // The keys come well after the child has started reading; however late,
+  // they must be read rather than taken for the end of the input.
+  ssize_t written = 0;
+  std::thread typist([&] {
+    std::this_thread::sleep_for(200ms);
+    written = write(in[1], "kq", 2);
+    close(in[1]);
+  });
+  const PipeRun run = RunOnPipes(
+      [&] {
+        close(in[1]);
+        dup2(in[0], STDIN_FILENO);
+        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+        EchoKeyCodes();
+      },
+      "");
+  typist.join();
+  close(in[0]);
+  EXPECT_EQ(written, 2);
+  EXPECT_TRUE(ExitedWith(run.status, 0)) << run.status;
+  EXPECT_EQ(run.output, "107 113 \n");
+}
+
 TEST(HostPipes, KeyWaitingNeverBlocksOnAnOpenPipe) {
   int in[2];
   ASSERT_EQ(pipe(in), 0);
