@@ -4,8 +4,9 @@
 // map area (x 0..319, y 0..189). The single-layer operations draw pixel by
 // pixel; DrawMapCell and DrawMap compose the three layers of a cell row by
 // row in vectors (16 bytes, or two rows of 32 where the processor has them)
-// and store each row once, which gives the same pixels. While the editor
-// runs, per-value icon tables spare DrawMap the catalogue look-ups.
+// and store each row once, which gives the same pixels; DrawMap stores the
+// rows of two neighbouring cells together. While the editor runs,
+// per-value icon tables spare DrawMap the catalogue look-ups.
 #include <algorithm>
 #include <bitset>
 #include <cstdio>
@@ -208,33 +209,69 @@ void ComposeCell(int x, int y, uint16_t wall, uint16_t sprite, uint16_t info) {
   }
 }
 
+// What the three layers of one cell draw, from the icon tables.
+struct CellSources {
+  const uint8_t* wall;
+  const uint8_t* info;
+  const uint8_t* sprite; // none: a sprite square of colour 255
+};
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VEXLAN_WIDE_ROWS 1
 // Two icon rows at a time in 32-byte vectors on processors that have them;
 // the rows of an icon are contiguous, the two screen rows are stored apart.
-// `kRows` (even) rows from the top of the cell.
+using WidePair = long long __attribute__((vector_size(32)));
+
+// Rows j and j + 1 of one cell, composed from the three sources' rows at
+// `wall`, `info` and `sprite`, one row in each half of the vector.
+__attribute__((target("avx2"), always_inline)) inline WidePair ComposeTwoRows(
+    const uint8_t* wall, const uint8_t* info, const uint8_t* sprite) {
+  using Bytes = uint8_t __attribute__((vector_size(32)));
+  Bytes out;
+  Bytes over;
+  std::memcpy(&out, wall, sizeof out);
+  // The empty asm keeps each loaded row in a register, so that it is read
+  // from memory once rather than once for the compare and once for the blend.
+  std::memcpy(&over, info, sizeof over);
+  asm("" : "+x"(over));
+  out = over == kTransparent ? out : over;
+  std::memcpy(&over, sprite, sizeof over);
+  asm("" : "+x"(over));
+  out = over == kTransparent ? out : over;
+  return reinterpret_cast<WidePair>(out);
+}
+
+// `kRows` (even) rows from the top of one cell.
 template <int kRows>
 __attribute__((target("avx2"), always_inline)) inline void ComposeRowsWide(uint8_t* target,
                                                                            const uint8_t* wall,
                                                                            const uint8_t* info,
                                                                            const uint8_t* sprite) {
-  using Pair = uint8_t __attribute__((vector_size(32)));
 #pragma GCC unroll 8
   for (int j = 0; j < kRows; j += 2) {
-    Pair out;
-    Pair over;
-    std::memcpy(&out, wall + j * kCell, sizeof out);
-    // The empty asm keeps each loaded row in a register, so that it is read
-    // from memory once rather than once for the compare and once for the blend.
-    std::memcpy(&over, info + j * kCell, sizeof over);
-    asm("" : "+x"(over));
-    out = over == kTransparent ? out : over;
-    std::memcpy(&over, sprite + j * kCell, sizeof over);
-    asm("" : "+x"(over));
-    out = over == kTransparent ? out : over;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&out);
+    const WidePair out = ComposeTwoRows(wall + j * kCell, info + j * kCell, sprite + j * kCell);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&out);
     std::memcpy(target + j * kScreenWidth, bytes, kCell);
     std::memcpy(target + (j + 1) * kScreenWidth, bytes + kCell, kCell);
+  }
+}
+
+// `kRows` (even) rows of two neighbouring cells: after the composition the
+// halves are exchanged, so that each screen row of the two cells, 32 bytes
+// side by side, is stored at once; that halves the stores.
+template <int kRows>
+__attribute__((target("avx2"), always_inline)) inline void ComposeCellPairWide(
+    uint8_t* target, const CellSources& left, const CellSources& right) {
+#pragma GCC unroll 8
+  for (int j = 0; j < kRows; j += 2) {
+    const WidePair a =
+        ComposeTwoRows(left.wall + j * kCell, left.info + j * kCell, left.sprite + j * kCell);
+    const WidePair b =
+        ComposeTwoRows(right.wall + j * kCell, right.info + j * kCell, right.sprite + j * kCell);
+    const WidePair upper = __builtin_ia32_permti256(a, b, 0x20);
+    const WidePair lower = __builtin_ia32_permti256(a, b, 0x31);
+    std::memcpy(target + j * kScreenWidth, &upper, sizeof upper);
+    std::memcpy(target + (j + 1) * kScreenWidth, &lower, sizeof lower);
   }
 }
 
@@ -248,15 +285,6 @@ bool HaveWideRows() { return __builtin_cpu_supports("avx2"); }
 #else
 bool HaveWideRows() { return false; }
 #endif
-
-// The same through the icon tables: every layer is looked up and laid
-// over the one below, so one row loop serves every cell.
-// What the three layers of one cell draw, from the icon tables.
-struct CellSources {
-  const uint8_t* wall;
-  const uint8_t* info;
-  const uint8_t* sprite; // none: a sprite square of colour 255
-};
 
 CellSources SourcesFor(uint16_t wall, uint16_t sprite, uint16_t info) {
   CellSources sources;
@@ -550,19 +578,32 @@ void DrawBandNarrow(const Band& band) {
 }
 
 #ifdef VEXLAN_WIDE_ROWS
+// The cells of a band, two at a time where both are composed from the
+// tables; `kRows` rows of each.
+template <int kRows>
+__attribute__((target("avx2"), always_inline)) inline void DrawBandRowsWide(const Band& band) {
+  CellSources a;
+  CellSources b;
+  int i = 0;
+  while (i < band.inside) {
+    if (!BandCell(band, i, a)) {
+      ++i;
+      continue;
+    }
+    if (i + 1 < band.inside && BandCell(band, i + 1, b)) {
+      ComposeCellPairWide<kRows>(band.target + i * kCell, a, b);
+    } else {
+      ComposeRowsWide<kRows>(band.target + i * kCell, a.wall, a.info, a.sprite);
+    }
+    i += 2;
+  }
+}
+
 __attribute__((target("avx2"))) void DrawBandWide(const Band& band) {
-  CellSources sources;
   if (band.rows == kCell) {
-    for (int i = 0; i < band.inside; ++i) {
-      if (BandCell(band, i, sources))
-        ComposeRowsWide<kCell>(band.target + i * kCell, sources.wall, sources.info, sources.sprite);
-    }
+    DrawBandRowsWide<kCell>(band);
   } else if (band.rows == kLastBandRows) {
-    for (int i = 0; i < band.inside; ++i) {
-      if (BandCell(band, i, sources))
-        ComposeRowsWide<kLastBandRows>(band.target + i * kCell, sources.wall, sources.info,
-                                       sources.sprite);
-    }
+    DrawBandRowsWide<kLastBandRows>(band);
   } else {
     DrawBandNarrow(band);
   }

@@ -105,7 +105,10 @@ TEST_F(MapDisplayTest, DrawMapShowsEveryLayerByTheRules) {
   UseMixedCatalogues();
   FillRandomLevel(11);
   EnterDirectly();
-  const struct { int16_t originX, originY; } origins[] = {{0, 0}, {37, 61}, {108, 116}, {120, 125}};
+  // Bands of 20, 13 (an odd count of cells inside the level), 8 and no cells.
+  const struct {
+    int16_t originX, originY;
+  } origins[] = {{0, 0}, {37, 61}, {115, 3}, {108, 116}, {120, 125}};
   // 0: no tables; 1: tables, 16-byte rows; 2: tables, wide rows.
   for (int tables : {0, 1, 2}) {
     if (tables > 0) PrepareIconTables(tables == 2);
