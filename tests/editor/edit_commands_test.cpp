@@ -110,7 +110,6 @@ TEST_F(CommandTest, NewPaintsAndSavesIntoANewOpenFile) {
 }
 
 TEST_F(CommandTest, SaveQuestionsEscAndRetry) {
-  Open("old.rtl", {{0, "Old", 4}});
   const struct {
     const char* what;
     const char* answers;
@@ -169,6 +168,25 @@ TEST_F(CommandTest, NoSaveQuestionsWithoutDisplayOrAfterTheInputEnds) {
   ExpectPlanesReleased();
   EXPECT_EQ(Count("Level filename"), 1u);
   EXPECT_FALSE(gProgram.OpenLevelFileName.has_value());
+}
+
+// Level names are read up to 23 characters and file names up to 79; the
+// characters typed beyond are ignored.
+TEST_F(CommandTest, QuestionsTakeTheirMaximumLengths) {
+  const std::string name23 = "abcdefghijklmnopqrstuvw";
+  const std::string file79 = std::string(75, 'f') + ".rtl";
+  Open("long.rtl", {{4, name23, 21}});
+  Keys(name23 + "xyz\r"); // Edit's question
+  Keys("\x1b");           // leaves the editor
+  Keys(file79 + "gh.rtl\r" + name23 + "XYZ\r");
+  EditCommand();
+  EXPECT_TRUE(Said("Reading level data...\n")) << "typed name not cut to 23";
+  ASSERT_TRUE(gProgram.OpenLevelFileName.has_value());
+  EXPECT_EQ(*gProgram.OpenLevelFileName, file79);
+  ASSERT_NE(SavedWalls(file79), nullptr);
+  EXPECT_EQ(SavedWalls(file79)->cells[0], 21);
+  EXPECT_EQ(std::string(gProgram.OpenLevelDirectory->slots[0]->name), name23);
+  EXPECT_EQ(script::PendingInput(), 0u);
 }
 
 TEST_F(CommandTest, EditWithoutOpenFile) {

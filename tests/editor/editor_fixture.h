@@ -376,6 +376,13 @@ class EditorTest : public ::testing::Test {
     ShowMouse();
   }
 
+  // Puts the pointer at (x, y) for the operations that read it.
+  static void PointAt(int x, int y) {
+    Mouse(0, x, y);
+    KeyWaiting(); // a keyboard poll lets the next mouse read take the state
+    ReadMouse();
+  }
+
   void SavePicture(const std::string& name) {
     EXPECT_TRUE(testing_support::WriteScreenPng(testing_support::PictureDir() + "/" + name));
   }

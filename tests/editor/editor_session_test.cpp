@@ -167,6 +167,69 @@ TEST_F(SessionTest, EdgeScrollingMovesOneCellPerPassWithinTheClamp) {
   }
 }
 
+// The origin is clamped to 0..108 and 0..116; the map and the status line
+// are marked for redrawing only when the origin changes.
+TEST_F(SessionTest, ViewOriginClampsAndMarksOnlyChanges) {
+  EnterDirectly();
+  const struct {
+    int16_t fromX, fromY; // origin before
+    int16_t x, y;         // asked for
+    int16_t originX, originY;
+    bool redraw;
+  } cases[] = {
+      {0, 0, 200, -5, 108, 0, true},
+      {0, 0, 50, 300, 50, 116, true},
+      {0, 0, -1, -1, 0, 0, false},
+      {108, 116, 109, 117, 108, 116, false},
+      {5, 7, 5, 7, 5, 7, false},
+      {5, 7, 6, 7, 6, 7, true},
+      {5, 7, 5, 6, 5, 6, true},
+      {3, 3, 108, 116, 108, 116, true},
+      {0, 0, -32768, 32767, 0, 116, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " from " << c.fromX << "," << c.fromY);
+    gEditor.originX = c.fromX;
+    gEditor.originY = c.fromY;
+    gEditor.mapDirty = gEditor.statusDirty = false;
+    SetViewOrigin(c.x, c.y);
+    EXPECT_EQ(gEditor.originX, c.originX);
+    EXPECT_EQ(gEditor.originY, c.originY);
+    EXPECT_EQ(gEditor.mapDirty, c.redraw);
+    EXPECT_EQ(gEditor.statusDirty, c.redraw);
+  }
+}
+
+// F3 to F5 mark the map and the status line; F6 only the status line.
+TEST_F(SessionTest, SwitchesMarkWhatTheyChange) {
+  EnterDirectly();
+  const struct {
+    const char* what;
+    void (*action)();
+    bool* shown; // the switch it inverts, or none
+    bool map;
+  } cases[] = {
+      {"F3", ToggleWalls, &gEditor.showWalls, true},
+      {"F4", ToggleSprites, &gEditor.showSprites, true},
+      {"F5", ToggleInfo, &gEditor.showInfo, true},
+      {"F6", NextPlane, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool expected : {false, true}) { // twice: hidden, then shown again
+      gEditor.mapDirty = gEditor.statusDirty = false;
+      c.action();
+      if (c.shown != nullptr) {
+        EXPECT_EQ(*c.shown, expected);
+      }
+      EXPECT_EQ(gEditor.mapDirty, c.map);
+      EXPECT_TRUE(gEditor.statusDirty);
+    }
+  }
+  EXPECT_TRUE(gEditor.showWalls && gEditor.showSprites && gEditor.showInfo);
+  EXPECT_EQ(gEditor.activePlane, PlaneId::Info); // two presses of F6 from walls
+}
+
 TEST_F(SessionTest, OverviewClickMovesTheViewWithinTheClamp) {
   const struct {
     int x, y;
@@ -186,7 +249,10 @@ TEST_F(SessionTest, OverviewClickMovesTheViewWithinTheClamp) {
     Mouse(0, 160, 100);
     Extended(0x3C);
     Mouse(0, c.x, c.y); // the move is flushed when the overview opens
-    Mouse(1, c.x, c.y); // the press ends it
+    Mouse(0, c.x, c.y);
+    Mouse(2, c.x, c.y); // a right press and its release are ignored
+    Mouse(0, c.x, c.y);
+    Mouse(1, c.x, c.y); // the left press ends it
     Run();
     EXPECT_EQ(gEditor.originX, c.originX);
     EXPECT_EQ(gEditor.originY, c.originY);

@@ -224,14 +224,7 @@ TEST_F(MapDisplayTest, FindObjectGivesTheFirstOfAnIdInCatalogueOrder) {
 }
 
 // ---- Status line --------------------------------------------------------------
-class StatusLineTest : public MapDisplayTest {
- protected:
-  void PointAt(int x, int y) {
-    Mouse(0, x, y);
-    KeyWaiting(); // a keyboard poll lets the next mouse read take the state
-    ReadMouse();
-  }
-};
+using StatusLineTest = MapDisplayTest;
 
 TEST_F(StatusLineTest, CommonFieldsDescribeThePointerCell) {
   gProgram.wallCatalogue = MakeCatalogue({{1234, "Grey stone"}, {77, std::nullopt}});
@@ -326,8 +319,11 @@ TEST_F(MapDisplayTest, OverviewShowsTheWallsPlaneAndTheViewFrame) {
   gEditor.originX = 40;
   gEditor.originY = 50;
   DrawMap();
+  gEditor.statusDirty = false;
   Keys("x"); // ends the overview
   ShowMapOverview();
+  EXPECT_FALSE(gEditor.statusDirty) << "the view did not move";
+  EXPECT_EQ(script::PendingInput(), 0u);
   const uint8_t white = NearestColor(63, 63, 63);
   EXPECT_EQ(white, 15);
   for (int i = 0; i < 130; ++i) {

@@ -8,11 +8,6 @@ namespace {
 
 class SelectionTest : public EditorTest {
  protected:
-  void PointAt(int x, int y) {
-    Mouse(0, x, y);
-    KeyWaiting(); // a keyboard poll lets the next mouse read take the state
-    ReadMouse();
-  }
   void Poison(int x, int y) {
     for (int j = 0; j < 16 && y + j < 200; ++j)
       for (int i = 0; i < 16; ++i) gGraphics.screen[(y + j) * 320 + x + i] = 201;
@@ -221,9 +216,7 @@ TEST_F(SelectionTest, ListRowsShowIconIdAndName) {
         ASSERT_EQ(Pixel(i, 16 * k + j), want) << i << "," << j;
       }
     if (16 * k + 4 + kGlyphH > 200) continue;
-    char id[8];
-    std::snprintf(id, sizeof id, "%5u", static_cast<unsigned>(object->id));
-    EXPECT_EQ(ReadText(20, 16 * k + 4, 5), id);
+    EXPECT_EQ(ReadText(20, 16 * k + 4, 5), "  " + std::to_string(106 + 3 * k)); // ids 100 + 3n
     const std::string name = object->name.value_or("");
     EXPECT_EQ(ReadText(44, 16 * k + 4, 12), name + std::string(12 - name.size(), ' '));
     EXPECT_EQ(Pixel(17, 16 * k + 8), 0) << "row not cleared";

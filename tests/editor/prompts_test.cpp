@@ -84,6 +84,7 @@ TEST_F(PromptTest, PositionOrDelay) {
                {"10\r20\r", 10 * 256 + 20, "Y position/seconds: 20"},
                {"1\r300\r", 2 * 256 + 44, "Y position/seconds: 300"},
                {"-1\r0\r", 0xFF00, "Y position/seconds: 0"},
+               {"123456\r654321\r", (12345 * 256 + 65432) & 0xFFFF, "Y position/seconds: 65432"},
                {"10\r\x1b", kBefore, "Y position/seconds: "},
                {"\x1b", kBefore, "X position/minutes: "},
                {"x\r", kBefore, kInvalid},
@@ -112,6 +113,7 @@ TEST_F(PromptTest, NextLevel) {
                {"255\r", 0xE200 + 255, "Level number or 255 for game end: 255"},
                {"3\r", 0xE203, "Level number or 255 for game end: 3"},
                {"7999\r", (0xE200 + 7999) & 0xFFFF, "Level number or 255 for game end: 7999"},
+               {"123456\r", (0xE200 + 12345) & 0xFFFF, "Level number or 255 for game end: 12345"},
                {"\r", kBefore, kInvalid},
            });
 }
@@ -141,23 +143,27 @@ TEST_F(PromptTest, InfoPromptsDoNothingInOtherPlanes) {
 TEST_F(PromptTest, MessageWaitsForAKeyOrAButton) {
   const struct {
     const char* what;
+    uint16_t held; // buttons held from the start
     std::function<void()> events;
     size_t left; // input items left after the message
   } cases[] = {
-      {"middle press", [] { Mouse(4, 60, 60); }, 2},
-      {"right press", [] { Mouse(2, 60, 60); }, 2},
-      {"left press", [] { Mouse(1, 60, 60); }, 2},
-      {"a key", [] { Keys("k"); }, 2},
-      {"moves only, then the key at the end", [] { Mouse(0, 61, 60); }, 0},
+      {"middle press", 0, [] { Mouse(4, 60, 60); }, 2},
+      {"right press", 0, [] { Mouse(2, 60, 60); }, 2},
+      {"left press", 0, [] { Mouse(1, 60, 60); }, 2},
+      {"left release", 1, [] { Mouse(0, 60, 60); }, 2},
+      {"right release", 2, [] { Mouse(0, 60, 60); }, 2},
+      {"middle release", 4, [] { Mouse(0, 60, 60); }, 2},
+      {"a key", 0, [] { Keys("k"); }, 2},
+      {"moves only, then the key at the end", 0, [] { Mouse(0, 61, 60); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing_support::ResetAll();
     EnterDirectly();
-    Mouse(0, 5, 5); // taken by the first flush
-    Mouse(0, 5, 5);
-    Mouse(0, 50, 50); // moves
-    Mouse(0, 60, 60);
+    Mouse(c.held, 5, 5); // taken by the first flush
+    Mouse(c.held, 5, 5);
+    Mouse(c.held, 50, 50); // moves
+    Mouse(c.held, 60, 60);
     c.events();
     Mouse(0, 60, 60);
     Mouse(0, 60, 60);
