@@ -49,8 +49,12 @@ int64_t MeasureAvailable() {
 [[maybe_unused]] void* Allocate(size_t size, size_t alignment, bool mayFail) {
   const bool counted = gUncountedDepth == 0;
   const int64_t budget = gBudget.load(std::memory_order_relaxed);
-  const int64_t after = gAllocated.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
-  if (size > (SIZE_MAX / 4) || (counted && budget >= 0 && after > budget)) {
+  // A size this large is refused before any sum is formed with it.
+  const bool impossible = size > (SIZE_MAX / 4);
+  const bool beyondBudget =
+      !impossible && counted && budget >= 0 &&
+      gAllocated.load(std::memory_order_relaxed) + static_cast<int64_t>(size) > budget;
+  if (impossible || beyondBudget) {
     if (mayFail) return nullptr;
     platform::OutOfMemory();
   }
