@@ -5,85 +5,15 @@
 # questions answered on the terminal write the level, whose walls plane is
 # then checked cell by cell. The same run opens Wads View, steps to the
 # first picture and checks the window's pixels against that picture.
-set -uo pipefail
-build="$1"
-if [ -z "${VEXLAN_UNDER_XVFB:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "FAIL: xvfb-run is not installed"; exit 1; }
-  command -v xdotool >/dev/null || { echo "FAIL: xdotool is not installed"; exit 1; }
-  command -v xwd >/dev/null || { echo "FAIL: xwd is not installed"; exit 1; }
-  VEXLAN_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/out.txt" ] && cat "$work/out.txt"
-  exit 1
-}
-
-"$build/vexlan-demo" "$work/demo" >/dev/null || fail "vexlan-demo failed"
-cd "$work/demo" || fail "no demo directory"
-mkfifo "$work/in"
-"$build/vexlan" <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-exec 3>"$work/in"
-
-visible_window() { xdotool search --onlyvisible --name '^Vexlan Editor$' 2>/dev/null | head -n 1; }
-wait_visible() {
-  for _ in $(seq 100); do
-    wid=$(visible_window)
-    [ -n "$wid" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_hidden() {
-  for _ in $(seq 100); do
-    [ -z "$(visible_window)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_output() {
-  for _ in $(seq 100); do
-    grep -qF "$1" "$work/out.txt" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# Window coordinates of the middle of screen pixel (x, y).
-window_width=0
-window_height=0
-measure() {
-  local geometry
-  geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
-  window_width=${geometry%x*}
-  window_height=${geometry#*x}
-}
-to_window() {
-  echo $(((2 * $1 + 1) * window_width / 640)) $(((2 * $2 + 1) * window_height / 400))
-}
-pointer() {
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$wid" $(to_window "$1" "$2")
-  sleep 0.15
-}
+# shellcheck source=tests/e2e/editor_fixture.bash
+source "$(dirname "$0")/editor_fixture.bash"
 
 # ---- The editor ----------------------------------------------------------------
 # A pointer outside the window counts as resting on the nearest edge; in
 # the top-left corner that scrolls nothing from the view origin (0, 0).
 xdotool mousemove 0 0
 printf 'n\r' >&3
-wait_visible || fail "New opened no window"
-measure
-xdotool windowfocus --sync "$wid" 2>/dev/null
-pointer 160 100
-sleep 0.3
+enter_window || fail "New opened no window"
 xdotool key F8
 sleep 0.1
 xdotool key 1 Return
@@ -103,36 +33,21 @@ wait_output "Level filename: " || fail "no save question after the editor"
 printf 'e2e.rtl\rPainted\r' >&3
 wait_output "Command <New>: " || fail "no command prompt after the save"
 
-python3 - "$work/demo/e2e.rtl" <<'EOF' || fail "saved level"
-import struct, sys
+python_levels "$work/demo/e2e.rtl" <<'PY' || fail "saved level"
 data = open(sys.argv[1], "rb").read()
 assert data[:8] == b"RTL\0\x01\x01\0\0", data[:8]
-used, reserved, tag, flags = struct.unpack_from("<IIIi", data, 8)
-offsets = struct.unpack_from("<3I", data, 24)
-lengths = struct.unpack_from("<3I", data, 36)
-name = data[48:72].split(b"\0")[0]
+used, name, offsets, planes = level(sys.argv[1], 0)
 assert used == 1 and name == b"Painted", (used, name)
 assert offsets[0] == 6408, offsets
-def unpack(offset, length):
-    words = struct.unpack_from("<%dH" % (length // 2), data, offset)
-    cells, i = [], 0
-    while i < len(words):
-        if words[i] == tag:
-            cells += [words[i + 2]] * words[i + 1]
-            i += 3
-        else:
-            cells.append(words[i])
-            i += 1
-    return cells
-walls = unpack(offsets[0], lengths[0])
+walls = planes[0]
 assert len(walls) == 128 * 128, len(walls)
 painted = sorted((i % 128, i // 128) for i, v in enumerate(walls) if v != 0)
 assert painted == [(2, 2), (3, 2), (4, 2), (5, 2)], painted
 assert all(walls[i] == 1 for i in (2 * 128 + 2, 2 * 128 + 5)), "painted value"
 for p in (1, 2):
-    assert set(unpack(offsets[p], lengths[p])) == {0}, "plane %d changed" % p
+    assert set(planes[p]) == {0}, "plane %d changed" % p
 print("saved level checked")
-EOF
+PY
 
 # ---- Wads View --------------------------------------------------------------------
 printf 'w\rv\r' >&3
@@ -195,11 +110,4 @@ assert matched >= checked * 0.95, (matched, checked)
 assert len(distinct) > 3
 EOF
 
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-wait "$pid"
-code=$?
-pid=""
-[ "$code" -eq 0 ] || fail "exit code $code"
-[ -s "$work/err.txt" ] && { cat "$work/err.txt"; fail "standard error was used"; }
-grep -qF "Thanks for using Vexlan Editor." "$work/out.txt" || fail "no goodbye line"
-echo "editor window tests passed"
+finish_program "editor window tests passed"

@@ -1,0 +1,127 @@
+# Shared by the editor end-to-end scripts; sourced, not run on its own.
+# Sourcing it re-runs the script under xvfb-run, makes a demo directory,
+# starts the real program in it with its terminal input on descriptor 3 and
+# its output in "$work/out.txt", and offers helpers for the window, the
+# output and the saved level files.
+set -uo pipefail
+build="$1"
+if [ -z "${VEXLAN_UNDER_XVFB:-}" ]; then
+  command -v xvfb-run >/dev/null || { echo "FAIL: xvfb-run is not installed"; exit 1; }
+  command -v xdotool >/dev/null || { echo "FAIL: xdotool is not installed"; exit 1; }
+  command -v xwd >/dev/null || { echo "FAIL: xwd is not installed"; exit 1; }
+  VEXLAN_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/out.txt" ] && cat "$work/out.txt"
+  exit 1
+}
+
+"$build/vexlan-demo" "$work/demo" >/dev/null || fail "vexlan-demo failed"
+cd "$work/demo" || fail "no demo directory"
+mkfifo "$work/in"
+"$build/vexlan" <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+exec 3>"$work/in"
+
+visible_window() { xdotool search --onlyvisible --name '^Vexlan Editor$' 2>/dev/null | head -n 1; }
+wait_visible() {
+  for _ in $(seq 100); do
+    wid=$(visible_window)
+    [ -n "$wid" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_hidden() {
+  for _ in $(seq 100); do
+    [ -z "$(visible_window)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_output() {
+  for _ in $(seq 100); do
+    grep -qF "$1" "$work/out.txt" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Window coordinates of the middle of screen pixel (x, y).
+window_width=0
+window_height=0
+measure() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
+  window_width=${geometry%x*}
+  window_height=${geometry#*x}
+}
+to_window() {
+  echo $(((2 * $1 + 1) * window_width / 640)) $(((2 * $2 + 1) * window_height / 400))
+}
+pointer() {
+  # shellcheck disable=SC2046
+  xdotool mousemove --window "$wid" $(to_window "$1" "$2")
+  sleep 0.15
+}
+# Waits for the editor's window, measures it and gives it the focus with
+# the pointer in the middle of the screen, away from the scrolling edges.
+enter_window() {
+  wait_visible || return 1
+  measure
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  pointer 160 100
+  sleep 0.3
+}
+
+# Runs the Python program read from standard input, with the arguments
+# given, after a preamble that defines level(path, slot): the slot's
+# (used, name, offsets, [walls, sprites, info]) with the planes unpacked.
+python_levels() {
+  python3 - "$@" < <(
+    cat <<'PY'
+import struct, sys
+def level(path, slot):
+    data = open(path, "rb").read()
+    used, _, tag, _ = struct.unpack_from("<IIIi", data, 8 + 64 * slot)
+    offsets = struct.unpack_from("<3I", data, 24 + 64 * slot)
+    lengths = struct.unpack_from("<3I", data, 36 + 64 * slot)
+    name = data[48 + 64 * slot:72 + 64 * slot].split(b"\0")[0]
+    planes = []
+    for offset, length in zip(offsets, lengths):
+        words = struct.unpack_from("<%dH" % (length // 2), data, offset)
+        cells, i = [], 0
+        while i < len(words):
+            if words[i] == tag:
+                cells += [words[i + 2]] * words[i + 1]
+                i += 3
+            else:
+                cells.append(words[i])
+                i += 1
+        planes.append(cells)
+    return used, name, offsets, planes
+PY
+    cat
+  )
+}
+
+# Closes the program's input and checks its end: exit code 0, nothing on
+# standard error, the goodbye line; then prints the message given.
+finish_program() {
+  exec 3>&-
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid"
+  local code=$?
+  pid=""
+  [ "$code" -eq 0 ] || fail "exit code $code"
+  [ -s "$work/err.txt" ] && { cat "$work/err.txt"; fail "standard error was used"; }
+  grep -qF "Thanks for using Vexlan Editor." "$work/out.txt" || fail "no goodbye line"
+  echo "$1"
+}
