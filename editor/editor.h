@@ -54,6 +54,13 @@ struct CellPosition {
   int16_t row;
 };
 CellPosition PointerCell();
+// True when the cell is one of the level's 128 x 128.
+bool InsideLevel(CellPosition cell);
+// The status line: screen rows 190 to 199, its text with its top at 192.
+constexpr int kStatusTop = 190;
+constexpr int16_t kStatusText = 192;
+// Fills the status line with colour 0.
+void ClearStatusLine();
 void DrawStatusLine();
 void ShowMapOverview();
 // Per-value icon tables of the three catalogues for the map display, built

@@ -28,8 +28,6 @@ constexpr int kIconBytes = kCell * kCell;
 constexpr int kScreenWidth = platform::kScreenWidth;
 constexpr int kMapBottom = 190;                   // first row of the status line
 constexpr int kLastBandRows = kMapBottom % kCell; // rows of view row 11 in the map area
-constexpr int kStatusTop = 190;
-constexpr int kStatusText = 192;
 constexpr uint8_t kTransparent = 255;
 
 constexpr int kOverviewX = 96;
@@ -168,10 +166,6 @@ Row SquareKeep() {
 
 uint16_t CellOf(const Plane* plane, int16_t cx, int16_t cy) {
   return plane->cells[static_cast<size_t>(cy) * kPlaneSide + static_cast<size_t>(cx)];
-}
-
-bool InsideLevel(int16_t cx, int16_t cy) {
-  return cx >= 0 && cy >= 0 && cx < kPlaneSide && cy < kPlaneSide;
 }
 
 const uint8_t* IconFor(PlaneId plane, uint16_t value) {
@@ -343,11 +337,6 @@ void DrawNumber(int16_t x, long value, int width) {
   DrawText(x, kStatusText, Padded(value, width).c_str());
 }
 
-void ClearStatusRows() {
-  std::memset(Screen() + kStatusTop * kScreenWidth, 0,
-              static_cast<size_t>((platform::kScreenHeight - kStatusTop) * kScreenWidth));
-}
-
 const char* PlaneLetter(PlaneId plane) {
   switch (plane) {
     case PlaneId::Walls:
@@ -489,7 +478,7 @@ void DrawMapCell(int16_t x, int16_t y, int16_t cx, int16_t cy) {
   const Plane* walls = EditorPlane(PlaneId::Walls);
   const Plane* sprites = EditorPlane(PlaneId::Sprites);
   const Plane* info = EditorPlane(PlaneId::Info);
-  if (!InsideLevel(cx, cy) || walls == nullptr || sprites == nullptr || info == nullptr) {
+  if (!InsideLevel({cx, cy}) || walls == nullptr || sprites == nullptr || info == nullptr) {
     ClearCell(x, y);
     return;
   }
@@ -660,6 +649,15 @@ void DrawMap() {
   gEditor.mapDirty = false;
 }
 
+bool InsideLevel(CellPosition cell) {
+  return cell.column >= 0 && cell.row >= 0 && cell.column < kPlaneSide && cell.row < kPlaneSide;
+}
+
+void ClearStatusLine() {
+  std::memset(Screen() + kStatusTop * kScreenWidth, 0,
+              static_cast<size_t>((platform::kScreenHeight - kStatusTop) * kScreenWidth));
+}
+
 CellPosition PointerCell() {
   const MouseReading mouse = ReadMouse();
   return {static_cast<int16_t>(mouse.x / kCell + gEditor.originX),
@@ -668,11 +666,11 @@ CellPosition PointerCell() {
 
 void DrawStatusLine() {
   HideMouse();
-  ClearStatusRows();
+  ClearStatusLine();
   ShowMouse();
   const CellPosition cell = PointerCell();
   const Plane* plane = EditorPlane(gEditor.activePlane);
-  if (!InsideLevel(cell.column, cell.row) || plane == nullptr) return;
+  if (!InsideLevel(cell) || plane == nullptr) return;
 
   HideMouse();
   if (gEditor.showWalls) DrawText(0, kStatusText, "W");

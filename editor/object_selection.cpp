@@ -17,10 +17,6 @@ constexpr int kRowHeight = 16;
 constexpr int kRowsShown = 13;
 constexpr int kIconSide = 16;
 
-bool InsideLevel(CellPosition cell) {
-  return cell.column >= 0 && cell.row >= 0 && cell.column < kPlaneSide && cell.row < kPlaneSide;
-}
-
 uint16_t& CellRef(Plane& plane, CellPosition cell) {
   return plane.cells[static_cast<size_t>(cell.row) * kPlaneSide + static_cast<size_t>(cell.column)];
 }

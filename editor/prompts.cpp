@@ -12,15 +12,8 @@
 
 namespace {
 
-constexpr int kStatusTop = 190;
-constexpr int16_t kStatusText = 192;
 constexpr int16_t kGlyphAdvance = 4;
 constexpr const char* kInvalidNumber = "Invalid numeric format.";
-
-void ClearStatusRows() {
-  std::memset(gGraphics.screen + kStatusTop * platform::kScreenWidth, 0,
-              static_cast<size_t>((platform::kScreenHeight - kStatusTop) * platform::kScreenWidth));
-}
 
 // Asks for a number; none after Esc or after a format error, which has
 // then been reported.
@@ -59,7 +52,7 @@ constexpr HelpLine kHelpLines[] = {
 
 void StatusMessage(const char* message) {
   HideMouse();
-  ClearStatusRows();
+  ClearStatusLine();
   DrawText(0, kStatusText, message);
   ShowMouse();
   FlushInput();
@@ -78,7 +71,7 @@ bool StatusPrompt(const char* prompt, std::string& buffer, uint16_t maximum) {
   bool accepted = false;
   for (;;) {
     HideMouse();
-    ClearStatusRows();
+    ClearStatusLine();
     DrawText(0, kStatusText, prompt);
     DrawText(static_cast<int16_t>(kGlyphAdvance * length), kStatusText, ": ");
     DrawText(static_cast<int16_t>(kGlyphAdvance * (length + 2)), kStatusText, buffer.c_str());
