@@ -237,7 +237,16 @@ using HostVideoDeathTest = testing::Test;
 
 TEST_F(HostVideoDeathTest, WithoutADisplayModeSetFailsWithOneLine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, SDL not yet started
-  const std::string path = testing::TempDir() + "host_no_display.txt";
+  // Named after the test's own process, so that runs side by side never
+  // share it; the fresh process of the death test takes the name from the
+  // environment it inherits.
+  const char* kPathVariable = "VEXLAN_TEST_NO_DISPLAY_OUTPUT";
+  if (std::getenv(kPathVariable) == nullptr) {
+    const std::string mine =
+        testing::TempDir() + "host_no_display." + std::to_string(getpid()) + ".txt";
+    setenv(kPathVariable, mine.c_str(), 1);
+  }
+  const std::string path = std::getenv(kPathVariable);
   EXPECT_EXIT(
       {
         setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
