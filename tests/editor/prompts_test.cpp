@@ -100,8 +100,8 @@ TEST_F(PromptTest, Height) {
                {"-16\r", 0xB0F0, "Height: -16"},
                {"0\r", 0xB000, "Height: 0"},
                {"239\r", 0xB000 + 239, "Height: 239"},
-               {"1234567\r", (0xB100 + static_cast<int16_t>(123456 & 0xFFFF)) & 0xFFFF,
-                "Height: 123456"},
+               // 123456 is E240h in 16 bits, -7616: B100h - 7616 = 9340h.
+               {"1234567\r", 0x9340, "Height: 123456"},
                {"h\r", kBefore, kInvalid},
                {"\x1b", kBefore, "Height: "},
            });
