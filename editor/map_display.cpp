@@ -655,7 +655,7 @@ bool InsideLevel(CellPosition cell) {
 
 void ClearStatusLine() {
   std::memset(Screen() + kStatusTop * kScreenWidth, 0,
-              static_cast<size_t>((platform::kScreenHeight - kStatusTop) * kScreenWidth));
+              static_cast<size_t>(platform::kScreenHeight - kStatusTop) * kScreenWidth);
 }
 
 CellPosition PointerCell() {
