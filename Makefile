@@ -1,17 +1,19 @@
 # make run    build, make a demo directory and start the editor in it
-# make test   build and run every test (unit, end-to-end, fuzz smoke runs)
+# make test   build and run every test (unit, end-to-end, the same under ASan
+#             and UBSan, fuzz smoke runs)
 # make bench  build and run the benchmarks
 # make fuzz   build the fuzz harnesses and run each for FUZZ_SECONDS
 # make lint   clang-format and clang-tidy over the sources
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
+ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 8
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
            libbenchmark-dev libpng-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps python3
 
-.PHONY: deps build run test bench fuzz fuzz-build fuzz-smoke lint clean
+.PHONY: deps build run test sanitize bench fuzz fuzz-build fuzz-smoke lint clean
 
 deps:
 	@bash scripts/install-deps.sh $(PACKAGES)
@@ -27,7 +29,19 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-smoke
+
+# Every test again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Leak checking is on for the tests that run against the script backend; the
+# ones that open the real window (SDL, X11, D-Bus) are checked without it,
+# since those libraries keep memory until the process ends.
+sanitize: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '^(host|e2e_.*)$$'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -R '^(host|e2e_.*)$$'
 
 bench: build
 	$(BUILD)/vexlan_bench
@@ -48,4 +62,4 @@ lint: build
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(shell|wad|objects|level|editor|gfx|platform|tools)/'
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD)
