@@ -13,33 +13,15 @@
 
 #include "objects/objects.h"
 #include "platform/script.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::filesystem::path gDir;
-
-void RemoveDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(gDir, ignored);
-}
-
-void SetUpOnce() {
-  if (!gDir.empty()) return;
-  std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-cat-XXXXXX").string();
-  Check(mkdtemp(pattern.data()) != nullptr);
-  gDir = pattern;
-  std::atexit(RemoveDir);
-}
+using fuzz_support::Check;
+using fuzz_support::PrivateFile;
 
 void WriteBytes(const std::string& name, const uint8_t* data, size_t size) {
-  std::FILE* out = std::fopen(name.c_str(), "wb");
-  Check(out != nullptr);
-  Check(std::fwrite(data, 1, size, out) == size);
-  std::fclose(out);
+  Check(fuzz_support::WriteBytes(name, data, size));
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& name) {
@@ -72,9 +54,8 @@ void CheckCatalogue(const ObjectCatalogue& catalogue) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SetUpOnce();
   script::ClearTranscript();
-  const std::string input = (gDir / "input.bin").string();
+  const std::string input = PrivateFile("input.bin");
   WriteBytes(input, data, size);
   auto catalogue = ReadCatalogue(input.c_str());
   if (!catalogue) {
@@ -88,14 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Writing keeps every field; only an icon of width or height 0 becomes
   // "no icon" (both 0), so the file is never longer than the input.
-  const std::string once = (gDir / "once.bin").string();
+  const std::string once = PrivateFile("once.bin");
   Check(WriteCatalogue(once.c_str(), catalogue.get()));
   const auto onceBytes = ReadBytes(once);
   Check(onceBytes.size() <= size);
   auto again = ReadCatalogue(once.c_str());
   Check(again != nullptr);
   CheckCatalogue(*again);
-  const std::string twice = (gDir / "twice.bin").string();
+  const std::string twice = PrivateFile("twice.bin");
   Check(WriteCatalogue(twice.c_str(), again.get()));
   Check(ReadBytes(twice) == onceBytes);
   Check(script::Transcript().empty());

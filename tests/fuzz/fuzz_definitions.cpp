@@ -16,14 +16,13 @@
 #include "objects/objects.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
+#include "tests/fuzz/fuzz_support.h"
 #include "tests/support/wad_builder.h"
 #include "wad/wad.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz_support::Check;
 
 using wad_builder::Lump;
 
@@ -39,10 +38,7 @@ std::vector<uint8_t> Posts(bool masked, const std::vector<uint8_t>& column) {
 }
 
 void WriteBytes(const std::string& name, const uint8_t* data, size_t size) {
-  std::FILE* out = std::fopen(name.c_str(), "wb");
-  Check(out != nullptr);
-  Check(std::fwrite(data, 1, size, out) == size);
-  std::fclose(out);
+  Check(fuzz_support::WriteBytes(name, data, size));
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -61,20 +57,11 @@ bool EndsWithAMessage(const std::string& transcript) {
   return false;
 }
 
-std::filesystem::path gDir;
-
-void RemoveDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(gDir, ignored);
-}
-
 // The WAD of the harness, written once into a directory of its own.
 void SetUpOnce() {
-  if (!gDir.empty()) return;
-  std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-defs-XXXXXX").string();
-  Check(mkdtemp(pattern.data()) != nullptr);
-  gDir = pattern;
-  std::atexit(RemoveDir);
+  static bool done = false;
+  if (done) return;
+  done = true;
   const std::vector<Lump> lumps = {
       {"PLAYPAL", Columns(0, 16)},
       {"WALLSTRT", {}},
@@ -93,7 +80,7 @@ void SetUpOnce() {
       {"NOTES", Columns(0, 8)},
   };
   const auto wad = wad_builder::BuildWad(lumps);
-  const std::string wadName = (gDir / "fuzz.wad").string();
+  const std::string wadName = fuzz_support::PrivateFile("fuzz.wad");
   WriteBytes(wadName, wad.data(), wad.size());
   gProgram.options.WadFilename = wadName;
   gProgram.wadDirectory = ReadWadDirectory(wadName.c_str());
@@ -129,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   SetUpOnce();
   script::ClearTranscript();
-  const std::string def = (gDir / "input.def").string();
+  const std::string def = fuzz_support::PrivateFile("input.def");
   WriteBytes(def, data, size);
   auto catalogue = CompileDefinitions(def.c_str());
   if (!catalogue) {
@@ -151,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckIndex(*catalogue, objects);
 
-  const std::string bin = (gDir / "input.bin").string();
+  const std::string bin = fuzz_support::PrivateFile("input.bin");
   Check(WriteCatalogue(bin.c_str(), catalogue.get()));
   auto read = ReadCatalogue(bin.c_str());
   Check(read != nullptr);

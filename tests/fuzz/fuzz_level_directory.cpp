@@ -14,28 +14,21 @@
 
 #include "level/level.h"
 #include "platform/script.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz_support::Check;
 
 const std::string& InputFile() {
-  static const std::string name = (std::filesystem::temp_directory_path() /
-                                   ("fuzz-level-" + std::to_string(::getpid()) + ".rtl"))
-                                      .string();
+  static const std::string name = fuzz_support::PrivateFile("input.rtl");
   return name;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(InputFile().c_str(), "wb");
-  if (file == nullptr) return 0;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  std::fclose(file);
-  if (!written) return 0;
+  if (!fuzz_support::WriteBytes(InputFile(), data, size)) return 0;
 
   script::Reset();
   std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(InputFile().c_str());

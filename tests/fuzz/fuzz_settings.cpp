@@ -15,20 +15,16 @@
 #include "platform/script.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz_support::Check;
 
 void EnterPrivateDirectory() {
   static bool entered = false;
   if (entered) return;
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("fuzz-settings-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  std::filesystem::current_path(fuzz_support::PrivateDir());
   entered = true;
 }
 
@@ -36,11 +32,7 @@ void EnterPrivateDirectory() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnterPrivateDirectory();
-  std::FILE* file = std::fopen("vexlan.ini", "wb");
-  if (file == nullptr) return 0;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  std::fclose(file);
-  if (!written) return 0;
+  if (!fuzz_support::WriteBytes("vexlan.ini", data, size)) return 0;
 
   script::Reset();
   gProgram = ProgramState{};

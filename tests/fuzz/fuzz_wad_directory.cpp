@@ -14,29 +14,22 @@
 
 #include "platform/script.h"
 #include "shell/program_state.h"
+#include "tests/fuzz/fuzz_support.h"
 #include "wad/wad.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz_support::Check;
 
 const std::string& InputFile() {
-  static const std::string name = (std::filesystem::temp_directory_path() /
-                                   ("fuzz-wad-" + std::to_string(::getpid()) + ".wad"))
-                                      .string();
+  static const std::string name = fuzz_support::PrivateFile("input.wad");
   return name;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(InputFile().c_str(), "wb");
-  if (file == nullptr) return 0;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  std::fclose(file);
-  if (!written) return 0;
+  if (!fuzz_support::WriteBytes(InputFile(), data, size)) return 0;
 
   script::Reset();
   gProgram = ProgramState{};
