@@ -44,11 +44,15 @@ TEST(CountedMemory, OverAlignedBlocksAreCountedAndAligned) {
 TEST(CountedMemory, BlocksMadeUnderAnUncountedScopeAreLeftOutWheneverReleased) {
   const int64_t before = platform::AllocatedBytes();
   const int32_t freeBefore = platform::FreeMemory();
-  auto* counted = new uint8_t[300];
+  // Both blocks escape through gSink so that the optimiser cannot drop the
+  // new/delete pairs.
+  uint8_t* counted = new uint8_t[300];
+  gSink = counted;
   uint8_t* uncounted = nullptr;
   {
     const platform::UncountedScope scope;
     uncounted = new uint8_t[5000];
+    gSink = uncounted;
     EXPECT_EQ(platform::AllocatedBytes() - before, 300);
     delete[] counted; // a counted block still counts off inside the scope
     EXPECT_EQ(platform::AllocatedBytes(), before);
