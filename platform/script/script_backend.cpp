@@ -25,7 +25,8 @@ struct ScriptState {
   std::string transcript;
   int column = 1; // 1-based column the console has reached
   uint8_t mode = 0x03;
-  std::array<uint8_t, platform::kScreenBytes> screen{};
+  alignas(64) std::array<uint8_t, platform::kScreenBytes> screen{}; // cache-line aligned, as
+                                                                    // display memory is
   std::array<uint8_t, 768> dac{};
   int showCount = -1;
   bool displayAvailable = true;
