@@ -67,8 +67,8 @@ struct MouseStatus {
 MouseStatus MouseRead(); // function 3
 
 // ---- Memory and process -------------------------------------------------
-int32_t FreeMemory();             // bytes the program can still allocate
-int64_t AllocatedBytes();         // bytes held by operator new right now
+int32_t FreeMemory();                    // bytes the program can still allocate
+int64_t AllocatedBytes();                // bytes held by operator new right now
 [[noreturn]] void ExitProgram(int code); // restores the console, ends the process
 [[noreturn]] void OutOfMemory();         // exit code 203
 
