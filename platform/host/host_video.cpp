@@ -7,7 +7,13 @@
 // them when they differ from what was last shown, at most once per display
 // refresh. Polls through KeyWaiting are paced to 70 a second, so an idle
 // loop sleeps most of the time.
+//
+// Most runs never leave the text shell, so the SDL library is not linked:
+// it is loaded when the window is first opened, and its functions are
+// called through a table looked up then. Until that moment the program
+// starts and runs without it, like any small terminal program.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +29,114 @@
 #include "platform/uncounted.h"
 
 namespace {
+
+// ---- The SDL library, loaded on first use ---------------------------------
+
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+// Every SDL function this file calls, without its SDL_ prefix.
+#define VEXLAN_SDL_FUNCTIONS(X) \
+  X(CreateRenderer)             \
+  X(CreateTexture)              \
+  X(CreateWindow)               \
+  X(DestroyRenderer)            \
+  X(DestroyTexture)             \
+  X(DestroyWindow)              \
+  X(FlushEvents)                \
+  X(GetCurrentDisplayMode)      \
+  X(GetCurrentVideoDriver)      \
+  X(GetError)                   \
+  X(GetHint)                    \
+  X(GetKeyFromScancode)         \
+  X(GetRendererOutputSize)      \
+  X(GetWindowDisplayIndex)      \
+  X(GetWindowID)                \
+  X(GetWindowSize)              \
+  X(HideWindow)                 \
+  X(InitSubSystem)              \
+  X(LockTexture)                \
+  X(PollEvent)                  \
+  X(PumpEvents)                 \
+  X(PushEvent)                  \
+  X(Quit)                       \
+  X(QuitSubSystem)              \
+  X(RaiseWindow)                \
+  X(RenderClear)                \
+  X(RenderCopy)                 \
+  X(RenderPresent)              \
+  X(RenderReadPixels)           \
+  X(RenderSetViewport)          \
+  X(SetHint)                    \
+  X(SetRenderDrawColor)         \
+  X(SetWindowMinimumSize)       \
+  X(SetWindowSize)              \
+  X(ShowCursor)                 \
+  X(ShowWindow)                 \
+  X(StartTextInput)             \
+  X(StopTextInput)              \
+  X(UnlockTexture)              \
+  X(WaitEventTimeout)           \
+  X(WasInit)                    \
+  X(strcasecmp)
+
+// The library's handle and its functions; all null until it is loaded. The
+// record holds plain pointers only, so nothing of it runs at exit and the
+// exit handlers that close SDL can still call through it. The library is
+// never unloaded once loaded.
+struct SdlApi {
+  void* handle = nullptr;
+#define VEXLAN_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
+  VEXLAN_SDL_FUNCTIONS(VEXLAN_SDL_MEMBER)
+#undef VEXLAN_SDL_MEMBER
+};
+
+constinit SdlApi sdl{};
+
+bool SdlLoaded() { return sdl.handle != nullptr; }
+
+template <typename Function>
+bool Resolve(void* handle, const char* name, Function& function, std::string& error) {
+  dlerror();
+  void* symbol = dlsym(handle, name);
+  if (symbol == nullptr) {
+    const char* reason = dlerror();
+    error = reason != nullptr ? reason : std::string(name) + " not found";
+    return false;
+  }
+  function = reinterpret_cast<Function>(symbol);
+  return true;
+}
+
+// Loads the library and looks up every function, once; a failed attempt
+// leaves nothing behind and may be made again.
+bool LoadSdl(std::string& error) {
+  if (SdlLoaded()) return true;
+  void* handle = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* reason = dlerror();
+    error = reason != nullptr ? reason : std::string(kSdlLibrary) + " could not be loaded";
+    return false;
+  }
+  SdlApi api{};
+  api.handle = handle;
+#define VEXLAN_SDL_RESOLVE(name)                         \
+  if (!Resolve(handle, "SDL_" #name, api.name, error)) { \
+    dlclose(handle);                                     \
+    return false;                                        \
+  }
+  VEXLAN_SDL_FUNCTIONS(VEXLAN_SDL_RESOLVE)
+#undef VEXLAN_SDL_RESOLVE
+  sdl = api;
+  return true;
+}
+
+// For the test hooks: the library, loaded if it is not yet.
+bool SdlAvailable() {
+  std::string error;
+  return LoadSdl(error);
+}
+
+// ---- The window -----------------------------------------------------------
 
 using Clock = std::chrono::steady_clock;
 
@@ -87,14 +201,14 @@ Rect PictureRect(int width, int height) {
 
 void ApplyCursor() {
   Video& v = V();
-  if (v.window != nullptr) SDL_ShowCursor(v.showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  if (v.window != nullptr) sdl.ShowCursor(v.showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void CloseWindow() {
   Video& v = V();
-  if (v.texture != nullptr) SDL_DestroyTexture(v.texture);
-  if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
-  if (v.window != nullptr) SDL_DestroyWindow(v.window);
+  if (v.texture != nullptr) sdl.DestroyTexture(v.texture);
+  if (v.renderer != nullptr) sdl.DestroyRenderer(v.renderer);
+  if (v.window != nullptr) sdl.DestroyWindow(v.window);
   v.texture = nullptr;
   v.renderer = nullptr;
   v.window = nullptr;
@@ -103,46 +217,47 @@ void CloseWindow() {
 
 bool OpenWindow(std::string& error) {
   Video& v = V();
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the terminal half owns the signals
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = SDL_GetError();
+  if (!LoadSdl(error)) return false;
+  if (sdl.WasInit(SDL_INIT_VIDEO) == 0) {
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the terminal half owns the signals
+    sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = sdl.GetError();
       return false;
     }
     // Without a display SDL may fall back to a driver that shows nothing
     // (offscreen, dummy); a window there could never be seen or closed, so
     // it counts as no display unless SDL was told to use it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    const bool invisible = driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 ||
-                                                 SDL_strcasecmp(driver, "dummy") == 0 ||
-                                                 SDL_strcasecmp(driver, "evdev") == 0);
-    if (invisible && (wanted == nullptr || SDL_strcasecmp(wanted, driver) != 0)) {
+    const char* driver = sdl.GetCurrentVideoDriver();
+    const char* wanted = sdl.GetHint(SDL_HINT_VIDEODRIVER);
+    const bool invisible = driver != nullptr && (sdl.strcasecmp(driver, "offscreen") == 0 ||
+                                                 sdl.strcasecmp(driver, "dummy") == 0 ||
+                                                 sdl.strcasecmp(driver, "evdev") == 0);
+    if (invisible && (wanted == nullptr || sdl.strcasecmp(wanted, driver) != 0)) {
       error = "no display";
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      sdl.QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
   }
-  v.window = SDL_CreateWindow("Vexlan Editor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+  v.window = sdl.CreateWindow("Vexlan Editor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               kDefaultWidth, kDefaultHeight, SDL_WINDOW_RESIZABLE);
   if (v.window != nullptr) {
-    v.renderer = SDL_CreateRenderer(v.window, -1, 0);
-    if (v.renderer == nullptr) v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE);
+    v.renderer = sdl.CreateRenderer(v.window, -1, 0);
+    if (v.renderer == nullptr) v.renderer = sdl.CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (v.renderer != nullptr) {
-    v.texture = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    v.texture = sdl.CreateTexture(v.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   platform::kScreenWidth, platform::kScreenHeight);
   }
   if (v.texture == nullptr) {
-    error = SDL_GetError();
+    error = sdl.GetError();
     CloseWindow();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl.QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_SetWindowMinimumSize(v.window, platform::kScreenWidth, platform::kScreenHeight * 6 / 5);
+  sdl.SetWindowMinimumSize(v.window, platform::kScreenWidth, platform::kScreenHeight * 6 / 5);
   SDL_DisplayMode mode{};
-  if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(v.window), 0), &mode) == 0 &&
+  if (sdl.GetCurrentDisplayMode(std::max(sdl.GetWindowDisplayIndex(v.window), 0), &mode) == 0 &&
       mode.refresh_rate > 0) {
     v.refreshPeriod = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
   }
@@ -163,25 +278,25 @@ void Render() {
   }
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(v.texture, nullptr, &pixels, &pitch) == 0) {
+  if (sdl.LockTexture(v.texture, nullptr, &pixels, &pitch) == 0) {
     for (int y = 0; y < platform::kScreenHeight; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
       const uint8_t* source = v.screen.data() + y * platform::kScreenWidth;
       for (int x = 0; x < platform::kScreenWidth; ++x) row[x] = colours[source[x]];
     }
-    SDL_UnlockTexture(v.texture);
+    sdl.UnlockTexture(v.texture);
   }
   int width = 0;
   int height = 0;
-  SDL_GetRendererOutputSize(v.renderer, &width, &height);
+  sdl.GetRendererOutputSize(v.renderer, &width, &height);
   // Not every renderer follows a resize with its viewport; take the whole
   // output each time.
-  SDL_RenderSetViewport(v.renderer, nullptr);
+  sdl.RenderSetViewport(v.renderer, nullptr);
   const Rect r = PictureRect(width, height);
   const SDL_Rect target{r.x, r.y, r.w, r.h};
-  SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(v.renderer);
-  SDL_RenderCopy(v.renderer, v.texture, nullptr, &target);
+  sdl.SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+  sdl.RenderClear(v.renderer);
+  sdl.RenderCopy(v.renderer, v.texture, nullptr, &target);
 }
 
 // Shows the screen when it or the DAC changed since it was last shown, at
@@ -193,7 +308,7 @@ void Refresh() {
   const auto now = Clock::now();
   if (v.shownValid && now - v.lastPresent < v.refreshPeriod) return;
   Render();
-  SDL_RenderPresent(v.renderer);
+  sdl.RenderPresent(v.renderer);
   v.shownScreen = v.screen;
   v.shownDac = v.dac;
   v.shownValid = true;
@@ -347,7 +462,7 @@ void OnEvent(const SDL_Event& e) {
 // Takes every waiting window event, then refreshes the window.
 void Pump() {
   SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) OnEvent(e);
+  while (sdl.PollEvent(&e) != 0) OnEvent(e);
   Refresh();
 }
 
@@ -366,8 +481,8 @@ bool SetVideoMode(uint8_t mode) {
         return false;
       }
     } else {
-      SDL_ShowWindow(v.window);
-      SDL_RaiseWindow(v.window);
+      sdl.ShowWindow(v.window);
+      sdl.RaiseWindow(v.window);
     }
     v.screen.fill(0); // setting a mode clears display memory
     v.active = true;
@@ -375,18 +490,18 @@ bool SetVideoMode(uint8_t mode) {
     v.keys.clear();
     v.buttons = 0;
     v.shownValid = false;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_StartTextInput();
+    sdl.FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    sdl.StartTextInput();
     ApplyCursor();
     Refresh();
     return true;
   }
   if (mode == 0x03) {
     if (v.window != nullptr) {
-      SDL_StopTextInput();
-      SDL_ShowCursor(SDL_ENABLE);
-      SDL_HideWindow(v.window);
-      SDL_PumpEvents();
+      sdl.StopTextInput();
+      sdl.ShowCursor(SDL_ENABLE);
+      sdl.HideWindow(v.window);
+      sdl.PumpEvents();
     }
     v.active = false;
     v.closed = false;
@@ -436,7 +551,7 @@ MouseStatus MouseRead() {
   const int y = v.pointerY;
   int width = 0;
   int height = 0;
-  SDL_GetWindowSize(v.window, &width, &height);
+  sdl.GetWindowSize(v.window, &width, &height);
   const Rect r = PictureRect(width, height);
   if (r.w <= 0 || r.h <= 0) return {v.buttons, 0, 0};
   // The driver's x runs 0..639 across the picture, twice the screen's width.
@@ -480,7 +595,7 @@ uint8_t VideoReadKeyByte() {
     SDL_Event e;
     const int waitMs = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(kPollPeriod).count());
-    if (SDL_WaitEventTimeout(&e, waitMs) != 0) {
+    if (sdl.WaitEventTimeout(&e, waitMs) != 0) {
       OnEvent(e);
       Pump();
     }
@@ -492,9 +607,9 @@ bool VideoWindowClosed() { return V().active && V().closed; }
 void ShutdownVideo() {
   Video& v = V();
   v.active = false;
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (!SdlLoaded() || sdl.WasInit(SDL_INIT_VIDEO) == 0) return;
   CloseWindow();
-  SDL_Quit();
+  sdl.Quit();
 }
 
 // ---- Test hooks ---------------------------------------------------------
@@ -504,9 +619,9 @@ WindowPixels ReadWindowPixels() {
   WindowPixels result;
   if (v.window == nullptr) return result;
   Render();
-  SDL_GetRendererOutputSize(v.renderer, &result.width, &result.height);
+  sdl.GetRendererOutputSize(v.renderer, &result.width, &result.height);
   result.argb.resize(static_cast<size_t>(result.width) * result.height);
-  if (SDL_RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, result.argb.data(),
+  if (sdl.RenderReadPixels(v.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, result.argb.data(),
                            result.width * 4) != 0) {
     result = {};
   }
@@ -516,15 +631,16 @@ WindowPixels ReadWindowPixels() {
 
 void ResizeTestWindow(int width, int height) {
   if (V().window == nullptr) return;
-  SDL_SetWindowSize(V().window, width, height);
+  sdl.SetWindowSize(V().window, width, height);
   Pump();
 }
 
 namespace {
-uint32_t TestWindowId() { return V().window != nullptr ? SDL_GetWindowID(V().window) : 0; }
+uint32_t TestWindowId() { return V().window != nullptr ? sdl.GetWindowID(V().window) : 0; }
 } // namespace
 
 void PushTestKey(TestKey key, int modifiers) {
+  if (!SdlAvailable()) return;
   static constexpr SDL_Scancode kCodes[] = {
       SDL_SCANCODE_F1,       SDL_SCANCODE_F8,        SDL_SCANCODE_F10,    SDL_SCANCODE_F11,
       SDL_SCANCODE_F12,      SDL_SCANCODE_UP,        SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT,
@@ -537,33 +653,36 @@ void PushTestKey(TestKey key, int modifiers) {
   e.key.windowID = TestWindowId();
   e.key.state = SDL_PRESSED;
   e.key.keysym.scancode = kCodes[static_cast<int>(key)];
-  e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+  e.key.keysym.sym = sdl.GetKeyFromScancode(e.key.keysym.scancode);
   uint16_t mod = 0;
   if (modifiers & kShift) mod |= KMOD_LSHIFT;
   if (modifiers & kCtrl) mod |= KMOD_LCTRL;
   if (modifiers & kAlt) mod |= KMOD_LALT;
   e.key.keysym.mod = mod;
-  SDL_PushEvent(&e);
+  sdl.PushEvent(&e);
 }
 
 void PushTestText(const char* utf8) {
+  if (!SdlAvailable()) return;
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;
   e.text.windowID = TestWindowId();
   std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-  SDL_PushEvent(&e);
+  sdl.PushEvent(&e);
 }
 
 void PushTestMouseMotion(int windowX, int windowY) {
+  if (!SdlAvailable()) return;
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
   e.motion.windowID = TestWindowId();
   e.motion.x = windowX;
   e.motion.y = windowY;
-  SDL_PushEvent(&e);
+  sdl.PushEvent(&e);
 }
 
 void PushTestMouseButton(int button, bool down) {
+  if (!SdlAvailable()) return;
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   e.button.windowID = TestWindowId();
@@ -571,17 +690,18 @@ void PushTestMouseButton(int button, bool down) {
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.x = V().pointerX;
   e.button.y = V().pointerY;
-  SDL_PushEvent(&e);
+  sdl.PushEvent(&e);
 }
 
 void PushTestWindowClose() {
+  if (!SdlAvailable()) return;
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.windowID = TestWindowId();
   e.window.event = SDL_WINDOWEVENT_CLOSE;
-  SDL_PushEvent(&e);
+  sdl.PushEvent(&e);
 }
 
-bool TestCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+bool TestCursorShown() { return SdlAvailable() && sdl.ShowCursor(SDL_QUERY) == SDL_ENABLE; }
 
 } // namespace platform::host
