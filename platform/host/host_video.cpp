@@ -155,7 +155,7 @@ struct Video {
   bool active = false; // mode 13h
   bool closed = false; // the user closed the window in this graphics session
 
-  std::array<uint8_t, platform::kScreenBytes> screen{};
+  alignas(64) std::array<uint8_t, platform::kScreenBytes> screen{}; // cache-line aligned
   std::array<uint8_t, 768> dac{};
   std::array<uint8_t, platform::kScreenBytes> shownScreen{};
   std::array<uint8_t, 768> shownDac{};
