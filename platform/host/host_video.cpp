@@ -85,7 +85,9 @@ constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 // never unloaded once loaded.
 struct SdlApi {
   void* handle = nullptr;
-#define VEXLAN_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
+// The argument is a bare name, which cannot stand in parentheses.
+#define VEXLAN_SDL_MEMBER(name) \
+  decltype(&::SDL_##name) name = nullptr; // NOLINT(bugprone-macro-parentheses)
   VEXLAN_SDL_FUNCTIONS(VEXLAN_SDL_MEMBER)
 #undef VEXLAN_SDL_MEMBER
 };
