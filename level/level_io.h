@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/file.h"
+
 namespace level_io {
 
 inline constexpr uint8_t kGameMagic[4] = {'R', 'T', 'L', 0};
@@ -26,10 +28,7 @@ inline void PutU32(std::span<uint8_t> bytes, size_t at, uint32_t value) {
   bytes[at + 3] = static_cast<uint8_t>(value >> 24);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = platform::File;
 
 // Reads `length` bytes at `offset` of an open file into `out`. False when
 // the file does not hold them all; nothing is allocated for bytes that the

@@ -25,16 +25,14 @@
 #include <vector>
 
 #include "objects/objects.h"
+#include "platform/file.h"
 #include "shell/console.h"
 
 namespace {
 
 constexpr size_t kMaxIconPixels = 65532;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = platform::File;
 
 void PutU16(std::vector<uint8_t>& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value & 0xFF));

@@ -20,72 +20,14 @@
 #include <string>
 
 #include "objects/objects.h"
+#include "platform/file.h"
 #include "shell/console.h"
+#include "shell/dos_text.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
 #include "wad/wad.h"
 
 namespace {
-
-constexpr size_t kLineLimit = 255;
-constexpr int kCtrlZ = 0x1A;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Reads DOS text lines from an open file.
-class LineReader {
- public:
-  explicit LineReader(std::FILE* file) : file_(file) {}
-
-  // The next line, or false at the end of the file.
-  bool Next(std::string& line) {
-    line.clear();
-    if (ended_) return false;
-    int c = Get();
-    if (c == EOF) return false;
-    for (; c != EOF && c != '\r'; c = Get()) {
-      if (line.size() < kLineLimit) line.push_back(static_cast<char>(c));
-    }
-    if (c == '\r') {
-      c = Get();
-      if (c != '\n' && c != EOF) pending_ = c;
-    }
-    return true;
-  }
-
- private:
-  int Get() {
-    if (ended_) return EOF;
-    int c;
-    if (pending_ != EOF) {
-      c = pending_;
-      pending_ = EOF;
-    } else {
-      c = std::getc(file_);
-    }
-    if (c == kCtrlZ || c == EOF) {
-      ended_ = true;
-      return EOF;
-    }
-    return c;
-  }
-
-  std::FILE* file_;
-  int pending_ = EOF;
-  bool ended_ = false;
-};
-
-bool EndsArguments(const std::string& line, size_t position) {
-  return position >= line.size() || line[position] == ';';
-}
-
-void Report(const std::string& line, const char* message) {
-  PrintLine(line);
-  PrintLine(message);
-}
 
 std::optional<uint16_t> ParseId(const std::string& text) {
   if (text.empty() || text.find('\0') != std::string::npos) return std::nullopt;
@@ -108,35 +50,18 @@ int32_t FindIconLump(const std::string& name) {
 } // namespace
 
 bool ParseArgument(const std::string& line, size_t& position, std::string& argument) {
-  argument.clear();
-  while (position < line.size() && (line[position] == ' ' || line[position] == '\t')) ++position;
-  if (EndsArguments(line, position)) return true;
-  if (line[position] != '"') {
-    Report(line, "Arguments must start with '\"'.");
-    return false;
-  }
-  ++position;
-  const size_t closing = line.find('"', position);
-  if (closing == std::string::npos) {
-    argument.assign(line, position);
-    position = line.size();
-    Report(line, "Arguments must end with '\"'.");
-    return false;
-  }
-  argument.assign(line, position, closing - position);
-  position = closing;
-  return true;
+  return ReadQuotedArgument(line, position, argument) != ArgumentResult::Failed;
 }
 
 std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName) {
-  File file(std::fopen(fileName, "rb"));
+  platform::File file = platform::OpenFile(fileName, "rb");
   if (!file) {
     PrintOpenError(fileName);
     return nullptr;
   }
   auto catalogue = std::make_unique<ObjectCatalogue>();
   std::unique_ptr<ObjectDef>* tail = &catalogue->first;
-  LineReader reader(file.get());
+  DosLineReader reader(file.get());
   std::string line;
   std::string number;
   std::string iconName;
@@ -161,24 +86,24 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName) {
 
     const auto id = ParseId(number);
     if (!id) {
-      Report(line, "Invalid numeric format.");
+      ReportLine(line, "Invalid numeric format.");
       return nullptr;
     }
     std::unique_ptr<Image> icon;
     if (!iconName.empty()) {
       const int32_t k = FindIconLump(iconName);
       if (k < 0) {
-        Report(line, "Invalid icon name.");
+        ReportLine(line, "Invalid icon name.");
         return nullptr;
       }
       const PictureKind kind = ClassifyLump(k);
       if (kind == PictureKind::NoPicture) {
-        Report(line, "Invalid icon type.");
+        ReportLine(line, "Invalid icon type.");
         return nullptr;
       }
       const auto alignment = ParseAlignment(alignmentText);
       if (!alignment) {
-        Report(line, "Invalid alignment type.");
+        ReportLine(line, "Invalid alignment type.");
         return nullptr;
       }
       const WadEntry& entry = *gProgram.wadDirectory->entries[static_cast<size_t>(k)];

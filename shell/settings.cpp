@@ -6,96 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
 #include "shell/console.h"
+#include "shell/dos_text.h"
 #include "shell/program_state.h"
 
 namespace {
 
 constexpr const char* kSettingsFile = "vexlan.ini";
-constexpr size_t kMaxLineLength = 255;
-constexpr int kCarriageReturn = 0x0D;
-constexpr int kLineFeed = 0x0A;
-constexpr int kEndOfFileMark = 0x1A; // Ctrl-Z
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// A DOS text file read line by line: a line ends at CR (an LF right after
-// it belongs to the line end), Ctrl-Z or the physical end ends the file.
-// A read error also ends it; Failed() then tells it from a clean end.
-class TextReader {
- public:
-  explicit TextReader(std::FILE* file) : file_(file) {}
-
-  bool Failed() const { return std::ferror(file_) != 0; }
-
-  bool AtEnd() {
-    if (ended_) return true;
-    const int c = std::getc(file_);
-    if (c == EOF || c == kEndOfFileMark) {
-      ended_ = true;
-      return true;
-    }
-    std::ungetc(c, file_);
-    return false;
-  }
-
-  // The next line, cut at kMaxLineLength characters; the rest of a longer
-  // line is skipped up to and including its line end.
-  std::string ReadLine() {
-    std::string line;
-    for (;;) {
-      const int c = std::getc(file_);
-      if (c == EOF || c == kEndOfFileMark) {
-        ended_ = true;
-        break;
-      }
-      if (c == kCarriageReturn) {
-        const int next = std::getc(file_);
-        if (next != kLineFeed && next != EOF) std::ungetc(next, file_);
-        break;
-      }
-      if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(c));
-    }
-    return line;
-  }
-
- private:
-  std::FILE* file_;
-  bool ended_ = false;
-};
-
-// Prints the line as read, then the message on a line of its own.
-void ReportLine(const std::string& line, std::string_view message) {
-  PrintLine(line);
-  PrintLine(message);
-}
-
-enum class ArgumentResult { Found, None, Failed };
-
-// One double-quoted argument starting at `position`. On Found the position
-// is on the closing quote; on None it is on the semicolon or the line end.
-ArgumentResult ReadArgument(const std::string& line, size_t& position, std::string& argument) {
-  argument.clear();
-  while (position < line.size() && (line[position] == ' ' || line[position] == '\t')) ++position;
-  if (position >= line.size() || line[position] == ';') return ArgumentResult::None;
-  if (line[position] != '"') {
-    ReportLine(line, "Arguments must start with '\"'.");
-    return ArgumentResult::Failed;
-  }
-  ++position;
-  const size_t close = line.find('"', position);
-  if (close == std::string::npos) {
-    position = line.size();
-    ReportLine(line, "Arguments must end with '\"'.");
-    return ArgumentResult::Failed;
-  }
-  argument.assign(line, position, close - position);
-  position = close;
-  return ArgumentResult::Found;
-}
 
 bool SameWithoutCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -147,23 +65,23 @@ void ReadSettings() {
   options.GameFlags = 1;
   options.CombatFlags = 0;
 
-  File file(std::fopen(kSettingsFile, "rb"));
+  platform::File file = platform::OpenFile(kSettingsFile, "rb");
   if (!file) {
     PrintOpenError(kSettingsFile);
     return;
   }
-  TextReader reader(file.get());
+  DosLineReader reader(file.get());
+  std::string line;
   std::string key;
   std::string value;
-  while (!reader.AtEnd()) {
-    const std::string line = reader.ReadLine();
+  while (reader.Next(line)) {
     if (reader.Failed()) break; // a line cut short by the error is not applied
     size_t position = 0;
-    const ArgumentResult keyResult = ReadArgument(line, position, key);
+    const ArgumentResult keyResult = ReadQuotedArgument(line, position, key);
     if (keyResult == ArgumentResult::Failed) break;
     if (keyResult == ArgumentResult::None) continue;
     ++position; // past the key's closing quote
-    const ArgumentResult valueResult = ReadArgument(line, position, value);
+    const ArgumentResult valueResult = ReadQuotedArgument(line, position, value);
     if (valueResult == ArgumentResult::Failed) break;
     if (valueResult == ArgumentResult::None) {
       ReportLine(line, "Value argument missing.");

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file.h"
 #include "shell/console.h"
 #include "shell/program_state.h"
 #include "wad/wad.h"
@@ -22,10 +23,7 @@
 namespace {
 
 // Closes the file on every path.
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = platform::File;
 
 File OpenForReading(const char* fileName) { return File(std::fopen(fileName, "rb")); }
 
