@@ -1,20 +1,19 @@
 # Shared by the editor end-to-end scripts; sourced, not run on its own.
-# Sourcing it re-runs the script under xvfb-run, makes a demo directory,
+# Sourcing it starts a private virtual X display, makes a demo directory,
 # starts the real program in it with its terminal input on descriptor 3 and
 # its output in "$work/out.txt", and offers helpers for the window, the
 # output and the saved level files.
 set -uo pipefail
 build="$1"
-if [ -z "${VEXLAN_UNDER_XVFB:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "FAIL: xvfb-run is not installed"; exit 1; }
-  command -v xdotool >/dev/null || { echo "FAIL: xdotool is not installed"; exit 1; }
-  command -v xwd >/dev/null || { echo "FAIL: xwd is not installed"; exit 1; }
-  VEXLAN_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
+command -v xdotool >/dev/null || { echo "FAIL: xdotool is not installed"; exit 1; }
+command -v xwd >/dev/null || { echo "FAIL: xwd is not installed"; exit 1; }
+# shellcheck source=tests/e2e/virtual_display.bash
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.bash"
 work="$(mktemp -d)"
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  stop_virtual_display
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -23,11 +22,12 @@ fail() {
   [ -f "$work/out.txt" ] && cat "$work/out.txt"
   exit 1
 }
+start_virtual_display "$work" || exit 1
 
 "$build/vexlan-demo" "$work/demo" >/dev/null || fail "vexlan-demo failed"
 cd "$work/demo" || fail "no demo directory"
 mkfifo "$work/in"
-"$build/vexlan" <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
+SDL_VIDEODRIVER=x11 "$build/vexlan" <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 exec 3>"$work/in"
 
