@@ -2,10 +2,11 @@
 #include <fstream>
 
 #include "gfx/clip.h"
+#include "platform/little_endian.h"
 
 namespace {
 
-uint16_t GetU16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+using little_endian::GetU16;
 
 size_t SheetBytes(const Font& font) { return size_t{256} * font.width * font.height; }
 
@@ -36,8 +37,8 @@ std::unique_ptr<Font> LoadFont(const char* fileName) {
   in.read(reinterpret_cast<char*>(header), sizeof header);
   if (in.gcount() != static_cast<std::streamsize>(sizeof header)) return nullptr;
   auto font = std::make_unique<Font>();
-  font->width = GetU16(header);
-  font->height = GetU16(header + 2);
+  font->width = GetU16(header, 0);
+  font->height = GetU16(header, 2);
   const size_t sheetBytes = SheetBytes(*font);
   // A sheet longer than what is left of the file could never be read; it is
   // refused before the allocation, so a damaged header cannot ask for

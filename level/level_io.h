@@ -1,5 +1,5 @@
-// Little-endian fields and the fixed bytes of level files, shared by the
-// level file code.
+// The fixed bytes of level files and the file helpers shared by the level
+// file code.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/little_endian.h"
 
 namespace level_io {
 
@@ -16,17 +17,8 @@ inline constexpr uint8_t kGameMagic[4] = {'R', 'T', 'L', 0};
 inline constexpr uint8_t kCombatMagic[4] = {'R', 'T', 'C', 0};
 inline constexpr uint8_t kVersion[4] = {1, 1, 0, 0};
 
-inline uint32_t GetU32(std::span<const uint8_t> bytes, size_t at) {
-  return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
-         uint32_t{bytes[at + 3]} << 24;
-}
-
-inline void PutU32(std::span<uint8_t> bytes, size_t at, uint32_t value) {
-  bytes[at] = static_cast<uint8_t>(value);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-  bytes[at + 2] = static_cast<uint8_t>(value >> 16);
-  bytes[at + 3] = static_cast<uint8_t>(value >> 24);
-}
+using little_endian::GetU32;
+using little_endian::PutU32;
 
 using File = platform::File;
 

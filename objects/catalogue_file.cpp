@@ -26,6 +26,7 @@
 
 #include "objects/objects.h"
 #include "platform/file.h"
+#include "platform/little_endian.h"
 #include "shell/console.h"
 
 namespace {
@@ -34,34 +35,31 @@ constexpr size_t kMaxIconPixels = 65532;
 
 using File = platform::File;
 
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
+using little_endian::AppendU16;
 
 // The record of one object, or false when the object cannot be stored.
 bool EncodeRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
   record.clear();
-  PutU16(record, object.id);
+  AppendU16(record, object.id);
   if (object.icon && object.icon->width != 0 && object.icon->height != 0) {
     const Image& icon = *object.icon;
     const size_t pixels = size_t{icon.width} * icon.height;
     if (icon.pixels.size() != pixels) return false;
-    PutU16(record, icon.width);
-    PutU16(record, icon.height);
+    AppendU16(record, icon.width);
+    AppendU16(record, icon.height);
     record.insert(record.end(), icon.pixels.begin(), icon.pixels.end());
   } else {
-    PutU16(record, 0);
-    PutU16(record, 0);
+    AppendU16(record, 0);
+    AppendU16(record, 0);
   }
   if (object.name) {
     const size_t length = object.name->size() + 1;
     if (length > 0xFFFF) return false;
-    PutU16(record, static_cast<uint16_t>(length));
+    AppendU16(record, static_cast<uint16_t>(length));
     record.insert(record.end(), object.name->begin(), object.name->end());
     record.push_back(0);
   } else {
-    PutU16(record, 0);
+    AppendU16(record, 0);
   }
   return true;
 }
@@ -78,7 +76,7 @@ class Reader {
   uint16_t U16() {
     uint8_t bytes[2] = {};
     Bytes(bytes);
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    return little_endian::GetU16(bytes, 0);
   }
 
   void Bytes(std::span<uint8_t> into) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/little_endian.h"
 #include "tools/demo_internal.h"
 
 namespace demo {
@@ -28,14 +29,10 @@ void PutRamp(std::vector<uint8_t>& palette, int first, int count, Rgb dark, Rgb 
   }
 }
 
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
+void PutU16(std::vector<uint8_t>& out, uint16_t value) { little_endian::AppendU16(out, value); }
 
 void SetU16(std::vector<uint8_t>& out, size_t at, uint16_t value) {
-  out[at] = static_cast<uint8_t>(value & 0xFF);
-  out[at + 1] = static_cast<uint8_t>(value >> 8);
+  little_endian::PutU16(out, at, value);
 }
 
 // Shapes and masked walls: header, column offset table from `tableStart`,

@@ -8,6 +8,7 @@
 // shape or masked wall of kMaxPicturePixels pixels or more.
 #include <cstddef>
 
+#include "platform/little_endian.h"
 #include "wad/wad.h"
 
 namespace {
@@ -17,9 +18,7 @@ constexpr uint8_t kEndOfColumn = 255;
 constexpr uint8_t kFillRun = 254;
 constexpr uint8_t kFillColour = 32;
 
-uint16_t GetU16(std::span<const uint8_t> bytes, size_t at) {
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
+using little_endian::GetU16;
 
 void SetPixel(Image& image, uint32_t x, uint32_t y, uint8_t value) {
   image.pixels[static_cast<size_t>(y) * image.width + x] = value;

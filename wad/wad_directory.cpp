@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "platform/little_endian.h"
 #include "shell/console.h"
 #include "shell/program_state.h"
 #include "wad/wad.h"
@@ -27,12 +28,7 @@ using File = platform::File;
 
 File OpenForReading(const char* fileName) { return File(std::fopen(fileName, "rb")); }
 
-int32_t GetI32(const uint8_t* bytes) {
-  const uint32_t value = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                         (static_cast<uint32_t>(bytes[2]) << 16) |
-                         (static_cast<uint32_t>(bytes[3]) << 24);
-  return static_cast<int32_t>(value);
-}
+using little_endian::GetI32;
 
 bool ReadExactly(std::FILE* file, uint8_t* into, size_t count) {
   return std::fread(into, 1, count, file) == count;
@@ -92,8 +88,8 @@ std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName) {
     PrintReadError(fileName);
     return nullptr;
   }
-  const int32_t count = GetI32(header + 4);
-  const int32_t position = GetI32(header + 8);
+  const int32_t count = GetI32(header, 4);
+  const int32_t position = GetI32(header, 8);
   if (std::memcmp(header, "IWAD", 4) != 0 || count < 0 || count > kMaxWadEntries) {
     PrintLine("Invalid file format.");
     return nullptr;
@@ -110,8 +106,8 @@ std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName) {
       FreeWadDirectory(directory);
       return nullptr;
     }
-    entry->offset = GetI32(bytes);
-    entry->size = GetI32(bytes + 4);
+    entry->offset = GetI32(bytes, 0);
+    entry->size = GetI32(bytes, 4);
     std::memcpy(entry->name, bytes + 8, 8);
     entry->name[8] = '\0';
   }

@@ -10,6 +10,7 @@
 
 #include "editor/editor.h"
 #include "gfx/gfx.h"
+#include "platform/little_endian.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
 
@@ -96,13 +97,8 @@ bool WriteScreenPng(const std::string& path) {
   return std::fclose(file) == 0;
 }
 
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
+void PutU16(std::vector<uint8_t>& out, uint16_t value) { little_endian::AppendU16(out, value); }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
+void PutU32(std::vector<uint8_t>& out, uint32_t value) { little_endian::AppendU32(out, value); }
 
 } // namespace testing_support
