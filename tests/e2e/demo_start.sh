@@ -3,14 +3,10 @@
 # misses the compiled catalogues, compiles the definition files without a
 # message and writes the catalogues; the second start reads them; the
 # sample level file opens; Quit ends with exit code 0.
-set -uo pipefail
-build="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/e2e/common.bash
+source "$(dirname "$0")/common.bash"
 
-"$build/vexlan-demo" "$work/demo" >/dev/null || fail "vexlan-demo failed"
-cd "$work/demo" || fail "no demo directory"
+make_demo
 for run in first second; do
   printf 'ope\rdemo.rtl\rs\rq\r' | "$build/vexlan" >"$work/$run.txt" 2>&1
   code=$?

@@ -2,8 +2,6 @@
 # Built through the real program: levels of two files gathered byte for
 # byte into a new file, a missing source ending the command with the levels
 # copied before; then a file rebuilt from itself, read as it was.
-set -uo pipefail
-build="$1"
 . "$2/tests/e2e/level_fixture.bash"
 
 alpha="Alpha:3:17220:a1a2a3a4a5a6"

@@ -2,9 +2,8 @@
 # Sourced by the scripts, not run on its own: it moves into a fresh work
 # directory that is removed when the script exits.
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/e2e/common.bash
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 cd "$work" || fail "no work directory"
 
 # run_vexlan BUILD KEYS: the program fed with these keys, its console in

@@ -2,8 +2,6 @@
 # OPEn through the real program: a level file opens and Status shows it; a
 # missing file and a file that is no level file are reported and leave the
 # earlier file open; OPEn becomes the default command.
-set -uo pipefail
-build="$1"
 . "$2/tests/e2e/level_fixture.bash"
 
 start_files

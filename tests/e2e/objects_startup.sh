@@ -9,17 +9,10 @@
 #   cut off inside a record, after the read error;
 # - without "sprite.bin" and "sprite.def" the program ends with exit code 1
 #   after the sprite messages, and "info.bin" is never read.
-set -uo pipefail
-build="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+# shellcheck source=tests/e2e/common.bash
+source "$(dirname "$0")/common.bash"
 
-"$build/vexlan-demo" "$work/demo" >/dev/null || fail "vexlan-demo failed"
-cd "$work/demo" || fail "no demo directory"
+make_demo
 
 # Runs the program with Quit typed; its output goes to $work/$1.txt, the
 # exit code to $code.

@@ -5,14 +5,10 @@
 # ending the program as after Quit, the text shell running without the
 # graphics library loaded, and graphics mode without a display or without a
 # usable graphics library reported in one line while the shell goes on.
-set -uo pipefail
-build="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/e2e/common.bash
+source "$(dirname "$0")/common.bash"
 
-"$build/vexlan-demo" "$work/demo" >/dev/null || fail "vexlan-demo failed"
-cd "$work/demo" || fail "no demo directory"
+make_demo
 
 # h, the Up key's sequence, e, CR LF; then x, DEL, CR: Help twice; then the
 # input ends without Quit.

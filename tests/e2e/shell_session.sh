@@ -4,11 +4,8 @@
 # settings from vexlan.ini, OPTions, an unknown word and Quit; abbreviated
 # words and the commands they run; the end of the input ending the program
 # as Quit does; the same "Used" figure in two identical runs.
-set -uo pipefail
-build="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/e2e/common.bash
+source "$(dirname "$0")/common.bash"
 cd "$work" || fail "no temporary directory"
 
 # A WAD with two entries and three compiled catalogues of 8-byte records

@@ -4,11 +4,8 @@
 # faulty settings line reported and passed over, and a first start that
 # compiles the definition files followed by a second one that reads them;
 # each message of the settings file after its line.
-set -uo pipefail
-build="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/e2e/common.bash
+source "$(dirname "$0")/common.bash"
 
 banner=$'Vexlan Editor v1.0\n\nReading initialization file...'
 # Start-up from the three compiled files, and the session of one q.

@@ -2,11 +2,8 @@
 # The Wads command through the real program: a WAD of seven marker entries
 # is listed five names to a row, Exit returns to the command loop, and Enter
 # on the empty command line runs Wads again.
-set -uo pipefail
-build="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/e2e/common.bash
+source "$(dirname "$0")/common.bash"
 cd "$work" || fail "no work directory"
 
 # Little-endian 32-bit value as printf escapes.
