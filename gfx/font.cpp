@@ -1,7 +1,9 @@
 // Font files and text drawing.
-#include <fstream>
+#include <cstdio>
+#include <optional>
 
 #include "gfx/clip.h"
+#include "platform/file.h"
 #include "platform/little_endian.h"
 
 namespace {
@@ -31,11 +33,10 @@ const Font* UsableFont() {
 
 std::unique_ptr<Font> LoadFont(const char* fileName) {
   if (fileName == nullptr) return nullptr;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in.is_open()) return nullptr;
+  const platform::File file = platform::OpenForReading(fileName);
+  if (!file) return nullptr;
   uint8_t header[4];
-  in.read(reinterpret_cast<char*>(header), sizeof header);
-  if (in.gcount() != static_cast<std::streamsize>(sizeof header)) return nullptr;
+  if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) return nullptr;
   auto font = std::make_unique<Font>();
   font->width = GetU16(header, 0);
   font->height = GetU16(header, 2);
@@ -43,14 +44,12 @@ std::unique_ptr<Font> LoadFont(const char* fileName) {
   // A sheet longer than what is left of the file could never be read; it is
   // refused before the allocation, so a damaged header cannot ask for
   // gigabytes.
-  const std::streamoff start = in.tellg();
-  in.seekg(0, std::ios::end);
-  const std::streamoff end = in.tellg();
-  if (start < 0 || end < start || static_cast<uint64_t>(end - start) < sheetBytes) return nullptr;
-  in.seekg(start);
+  const std::optional<uint64_t> fileSize = platform::RegularFileSize(file.get());
+  if (!fileSize || *fileSize < sizeof header || *fileSize - sizeof header < sheetBytes) {
+    return nullptr;
+  }
   font->sheet.assign(sheetBytes, 255);
-  in.read(reinterpret_cast<char*>(font->sheet.data()), static_cast<std::streamsize>(sheetBytes));
-  if (in.gcount() != static_cast<std::streamsize>(sheetBytes)) return nullptr;
+  if (std::fread(font->sheet.data(), 1, sheetBytes, file.get()) != sheetBytes) return nullptr;
   return font;
 }
 

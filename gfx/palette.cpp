@@ -1,18 +1,19 @@
 // Palette files, the DAC and nearest-colour search.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "gfx/gfx.h"
+#include "platform/file.h"
 
 std::unique_ptr<Palette> LoadPalette(const char* fileName) {
   if (fileName == nullptr) return nullptr;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in.is_open()) return nullptr;
+  const platform::File file = platform::OpenForReading(fileName);
+  if (!file) return nullptr;
   auto palette = std::make_unique<Palette>();
-  in.read(reinterpret_cast<char*>(palette->rgb.data()),
-          static_cast<std::streamsize>(palette->rgb.size()));
-  if (in.gcount() != static_cast<std::streamsize>(palette->rgb.size())) return nullptr;
+  if (std::fread(palette->rgb.data(), 1, palette->rgb.size(), file.get()) != palette->rgb.size()) {
+    return nullptr;
+  }
   for (uint8_t& component : palette->rgb) component = static_cast<uint8_t>(component / 4);
   return palette;
 }

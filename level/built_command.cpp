@@ -61,7 +61,7 @@ class BuiltOutput {
         uint64_t{slot.planeLength[0]} + slot.planeLength[1] + slot.planeLength[2];
     std::vector<uint8_t> data;
     {
-      level_io::File source(std::fopen(sourceName.c_str(), "rb"));
+      level_io::File source = platform::OpenForReading(sourceName.c_str());
       if (!source || !level_io::ReadRange(source.get(), slot.planeOffset[0], length, data)) {
         PrintReadError(sourceName);
         return false;

@@ -51,7 +51,7 @@ std::unique_ptr<LevelDirectory> NewLevelDirectory() { return std::make_unique<Le
 void FreeLevelDirectory(std::unique_ptr<LevelDirectory>& directory) { directory.reset(); }
 
 std::unique_ptr<LevelDirectory> ReadLevelDirectory(const char* fileName) {
-  level_io::File file(std::fopen(fileName, "rb"));
+  level_io::File file = platform::OpenForReading(fileName);
   if (!file) {
     PrintOpenError(fileName);
     return nullptr;

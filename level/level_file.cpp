@@ -33,7 +33,7 @@ std::unique_ptr<Plane> ReadPlane(const char* fileName, uint32_t offset, uint32_t
                                  uint32_t tag) {
   std::vector<uint8_t> packed;
   {
-    level_io::File file(std::fopen(fileName, "rb"));
+    level_io::File file = platform::OpenForReading(fileName);
     if (!file) {
       PrintOpenError(fileName);
       return nullptr;

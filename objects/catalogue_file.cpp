@@ -147,7 +147,7 @@ bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
 }
 
 std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName) {
-  File file(std::fopen(fileName, "rb"));
+  File file = platform::OpenForReading(fileName);
   if (!file) {
     PrintOpenError(fileName);
     return nullptr;

@@ -54,7 +54,7 @@ bool ParseArgument(const std::string& line, size_t& position, std::string& argum
 }
 
 std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName) {
-  platform::File file = platform::OpenFile(fileName, "rb");
+  platform::File file = platform::OpenForReading(fileName);
   if (!file) {
     PrintOpenError(fileName);
     return nullptr;

@@ -1,8 +1,16 @@
-// A file opened for one operation and closed on every path out of it.
+// Files opened for one operation and closed on every path out of it.
+//
+// Every file the program reads is opened through OpenForReading. The open
+// itself does not block (a FIFO without a writer would otherwise hold the
+// program in the open call for ever), and anything but a regular file is
+// refused straight after it, so FIFOs, devices, directories and sockets
+// fail the way a missing file does. Symbolic links are followed.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -11,8 +19,16 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a file in the current directory by the name the user gave; none
-// when it cannot be opened.
-inline File OpenFile(const char* name, const char* mode) { return File(std::fopen(name, mode)); }
+// Opens a regular file in the current directory by the name the user gave,
+// for reading raw bytes; none when it cannot be opened or is not a regular
+// file.
+File OpenForReading(const char* name);
+
+// The size of an open regular file; none for anything else.
+std::optional<uint64_t> RegularFileSize(std::FILE* file);
+
+// When the named regular file was last modified, in nanoseconds since the
+// epoch; none when the name is missing or not a regular file.
+std::optional<int64_t> ModificationTime(const char* name);
 
 } // namespace platform

@@ -65,7 +65,7 @@ void ReadSettings() {
   options.GameFlags = 1;
   options.CombatFlags = 0;
 
-  platform::File file = platform::OpenFile(kSettingsFile, "rb");
+  platform::File file = platform::OpenForReading(kSettingsFile);
   if (!file) {
     PrintOpenError(kSettingsFile);
     return;

@@ -1,6 +1,8 @@
 // Start-up, the command loop, Help and Quit, and shutdown.
 #include "shell/shell.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "editor/editor.h"
@@ -8,6 +10,7 @@
 #include "level/level.h"
 #include "level/level_commands.h"
 #include "objects/objects.h"
+#include "platform/file.h"
 #include "platform/platform.h"
 #include "shell/console.h"
 #include "shell/program_state.h"
@@ -36,11 +39,26 @@ constexpr CatalogueSource kCatalogues[] = {
      &ProgramState::infoCatalogue},
 };
 
+// A compiled file older than its definition file predates the last edit of
+// the definitions. Without a definition file beside it (or with something
+// there that is not a regular file) it is never out of date.
+bool IsOutOfDate(const CatalogueSource& source) {
+  const std::optional<int64_t> compiled = platform::ModificationTime(source.compiledFile);
+  const std::optional<int64_t> defined = platform::ModificationTime(source.definitionFile);
+  return compiled && defined && *compiled < *defined;
+}
+
 // Reads the compiled catalogue, or compiles the definition file and writes
-// the compiled one; ends the program when neither gives a catalogue.
+// the compiled one; ends the program when neither gives a catalogue. An
+// out-of-date compiled file is passed over as if it could not be opened.
 std::unique_ptr<ObjectCatalogue> ObtainCatalogue(const CatalogueSource& source) {
   PrintLine(source.readingLine);
-  std::unique_ptr<ObjectCatalogue> catalogue = ReadCatalogue(source.compiledFile);
+  std::unique_ptr<ObjectCatalogue> catalogue;
+  if (IsOutOfDate(source)) {
+    PrintOpenError(source.compiledFile);
+  } else {
+    catalogue = ReadCatalogue(source.compiledFile);
+  }
   if (catalogue) return catalogue;
   PrintLine(source.compilingLine);
   catalogue = CompileDefinitions(source.definitionFile);

@@ -25,8 +25,7 @@ namespace {
 
 // Closes the file on every path.
 using File = platform::File;
-
-File OpenForReading(const char* fileName) { return File(std::fopen(fileName, "rb")); }
+using platform::OpenForReading;
 
 using little_endian::GetI32;
 

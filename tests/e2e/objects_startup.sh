@@ -4,7 +4,8 @@
 # - the first start compiles the three definition files and writes the
 #   three compiled files;
 # - the second start reads them and compiles nothing, even after a
-#   definition file has changed;
+#   definition file has changed, as long as it is not newer than its
+#   compiled file;
 # - an empty compiled file is compiled again and rewritten, and so is one
 #   cut off inside a record, after the read error;
 # - without "sprite.bin" and "sprite.def" the program ends with exit code 1
@@ -51,8 +52,9 @@ for name in wall sprite info; do
 done
 
 # A definition file that would no longer compile changes nothing while its
-# compiled file is there.
+# compiled file is there and newer.
 printf '"1" "NOSUCHLUMP"\r\n' >>wall.def
+touch -d '1 hour ago' wall.def
 start second
 [ "$code" -eq 0 ] || { cat "$work/second.txt"; fail "second start: exit code $code"; }
 expect_lines second "Reading 'wall.bin'...

@@ -195,11 +195,11 @@ TEST_F(CatalogueFileTest, OpenAndWriteFailuresAreReported) {
   EXPECT_EQ(ReadCatalogue("missing.bin"), nullptr);
   EXPECT_EQ(script::Transcript(), "Error opening file 'missing.bin'.\n");
 
-  // Opens, but cannot be read.
-  std::filesystem::create_directory("folder.bin");
+  // Opens, but cannot be read: this process's memory at address 0.
+  std::filesystem::create_symlink("/proc/self/mem", "unreadable.bin");
   script::ClearTranscript();
-  EXPECT_EQ(ReadCatalogue("folder.bin"), nullptr);
-  EXPECT_EQ(script::Transcript(), "Error reading from file 'folder.bin'.\n");
+  EXPECT_EQ(ReadCatalogue("unreadable.bin"), nullptr);
+  EXPECT_EQ(script::Transcript(), "Error reading from file 'unreadable.bin'.\n");
 
   // A full disk: the buffered bytes fail when they reach the device.
   if (std::FILE* probe = std::fopen("/dev/full", "wb")) {

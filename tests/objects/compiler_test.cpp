@@ -158,11 +158,12 @@ TEST_F(CompilerTest, AFileWithoutObjectsGivesNoneSilently) {
   EXPECT_EQ(CompileDefinitions("missing.def"), nullptr);
   EXPECT_EQ(script::Transcript(), "Error opening file 'missing.def'.\n");
 
-  // Opens, but cannot be read: not a file without objects.
-  std::filesystem::create_directory("folder.def");
+  // Opens, but cannot be read (this process's memory at address 0): not a
+  // file without objects.
+  std::filesystem::create_symlink("/proc/self/mem", "unreadable.def");
   script::ClearTranscript();
-  EXPECT_EQ(CompileDefinitions("folder.def"), nullptr);
-  EXPECT_EQ(script::Transcript(), "Error reading from file 'folder.def'.\n");
+  EXPECT_EQ(CompileDefinitions("unreadable.def"), nullptr);
+  EXPECT_EQ(script::Transcript(), "Error reading from file 'unreadable.def'.\n");
 }
 
 TEST_F(CompilerTest, DuplicateIdsAreAllKeptAndTheIndexFindsTheFirst) {

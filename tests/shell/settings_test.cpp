@@ -204,7 +204,7 @@ TEST(ReadSettingsTest, AppliesTheFileUpToItsFirstFaultyLine) {
 TEST(ReadSettingsTest, AFileThatOpensButCannotBeReadIsTheReadError) {
   testing_support::ResetAll();
   testing_support::TempDir dir;
-  std::filesystem::create_directory("vexlan.ini");
+  std::filesystem::create_symlink("/proc/self/mem", "vexlan.ini"); // fails at address 0
   gProgram.options = Options{"old.wad", false, 77, 88};
   ReadSettings();
   EXPECT_EQ(script::Transcript(), "Error reading from file 'vexlan.ini'.\n");

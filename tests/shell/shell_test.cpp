@@ -73,10 +73,10 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, ReadsSettingsWadAndTheThreeCompiledCatalogues) {
   shell_fixture::WriteWad("game.wad", 2);
+  WriteFile("wall.def", "\"9\"\r\n"); // not newer than wall.bin: never compiled
   WriteFile("wall.bin", CatalogueBytes({1, 2}));
   WriteFile("sprite.bin", CatalogueBytes({3}));
   WriteFile("info.bin", CatalogueBytes({4}));
-  WriteFile("wall.def", "\"9\"\r\n"); // never compiled while wall.bin can be read
   WriteFile("vexlan.ini", "\"WadFilename\" \"game.wad\"\r\n");
   const int32_t freeBefore = platform::FreeMemory();
   Startup();
