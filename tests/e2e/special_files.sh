@@ -31,7 +31,7 @@ cases=(
 # run DIR KEYS: the program in DIR with these keys, stopped after 10 s; its
 # console in DIR.txt, its exit code in $code.
 run() {
-  (cd "$1" && printf "$2" | timeout 10 "$build/vexlan") >"$1.txt" 2>&1
+  (cd "$1" && printf "%b" "$2" | timeout 10 "$build/vexlan") >"$1.txt" 2>&1
   code=$?
 }
 
