@@ -17,8 +17,10 @@ import os, shutil, signal, struct, subprocess, sys, time
 from pty_session import PtySession
 
 vexlan, template, work = sys.argv[1:4]
-PAYLOAD = b"\x1b]0;pwned\x07\x1b[2J\x9bX\x7f"
-SHOWN = b"?]0;pwned??[2J?X?"
+# Terminal commands, then the edges of the control ranges: 31 and 32, 126
+# and 127, 159 and 160.
+PAYLOAD = b"\x1b]0;pwned\x07\x1b[2J\x9bX\x7f\x1f ~\x9f\xa0"
+SHOWN = b"?]0;pwned??[2J?X?? ~?\xa0"
 failures = []
 
 def check(ok, what):
