@@ -124,8 +124,13 @@ Terminal& EnsureTerminal() {
   t.outputTerminal = isatty(STDOUT_FILENO) == 1;
   t.inputTerminal = isatty(STDIN_FILENO) == 1;
   std::atexit(AtExit);
+  // A signal that the program was started with ignored (nohup, a
+  // background job of a script) stays ignored. SIGPIPE: output into a pipe
+  // that was closed.
   for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGPIPE}) {
-    Install(signal, OnFatalSignal); // SIGPIPE: output into a pipe that was closed
+    struct sigaction inherited {};
+    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    Install(signal, OnFatalSignal);
   }
   if (t.inputTerminal && tcgetattr(STDIN_FILENO, &gSaved) == 0) {
     gRaw = gSaved;
