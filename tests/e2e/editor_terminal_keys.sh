@@ -16,7 +16,7 @@ trap 'stop_virtual_display; rm -rf "$work"' EXIT
 start_virtual_display "$work" || exit 1
 make_demo
 
-SDL_VIDEODRIVER=x11 PYTHONPATH="$here" python3 - "$build/vexlan" "$work/demo" <<'PY'
+SDL_VIDEODRIVER=x11 PYTHONPATH="$here" python3 - "$build/vexlan" "$work/demo" <<'PY' || fail "see above"
 import os, subprocess, sys, time
 from pty_session import PtySession
 
@@ -82,5 +82,4 @@ try:
 finally:
     s.close()
 PY
-[ $? -eq 0 ] || fail "see above"
 echo "editor terminal keys tests passed"
