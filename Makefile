@@ -1,4 +1,6 @@
-# make run    build, make a demo directory and start the editor in it
+# make run    build, make the demo directory when it is missing (an existing
+#             one is kept, with the levels saved in it) and start the editor in it
+# make demo   build and write the demo directory afresh
 # make test   build and run every test (unit, end-to-end, the same under ASan
 #             and UBSan, fuzz smoke runs)
 # make bench  build and run the benchmarks
@@ -13,7 +15,7 @@ SMOKE_SECONDS ?= 8
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
            libbenchmark-dev libpng-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps python3
 
-.PHONY: deps build run test sanitize bench fuzz fuzz-build fuzz-smoke lint clean
+.PHONY: deps build run demo test sanitize bench fuzz fuzz-build fuzz-smoke lint clean
 
 deps:
 	@bash scripts/install-deps.sh $(PACKAGES)
@@ -23,9 +25,12 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
+	[ -d $(BUILD)/demo ] || $(BUILD)/vexlan-demo $(BUILD)/demo
+	cd $(BUILD)/demo && ../vexlan
+
+demo: build
 	rm -rf $(BUILD)/demo
 	$(BUILD)/vexlan-demo $(BUILD)/demo
-	cd $(BUILD)/demo && ../vexlan
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

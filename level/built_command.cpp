@@ -120,7 +120,9 @@ bool AddLevelsOf(const std::string& sourceName, BuiltOutput& output) {
       PrintLine("Too many levels. Built aborted.");
       return false;
     }
-    PrintLine("Adding " + LevelSlotName(*slot) + "...");
+    PrintText("Adding ");
+    PrintFileText(LevelSlotName(*slot));
+    PrintLine("...");
     if (!output.Add(sourceName, *slot)) return false;
   }
   return true;

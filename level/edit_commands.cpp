@@ -45,8 +45,9 @@ void ListLevels(const LevelDirectory& directory) {
   for (int slot = 0; slot < kLevelSlots; ++slot) {
     const LevelSlot* entry = directory.slots[static_cast<size_t>(slot)].get();
     if (entry == nullptr) continue;
-    PrintLine(std::to_string(slot) + ": " +
-              std::string(entry->name, strnlen(entry->name, sizeof entry->name)));
+    PrintText(std::to_string(slot) + ": ");
+    PrintFileText(std::string_view(entry->name, strnlen(entry->name, sizeof entry->name)));
+    PrintLineEnd();
     ++printed;
     if (printed % kLinesPerPause == 0 && WaitKey(kPressAnyKey) == 27) break;
   }

@@ -31,12 +31,20 @@ void ConsolePrint(std::string_view text); // print text at the cursor
 void ConsoleLineEnd();                    // cursor to the start of the next line
 void ConsoleBackspace();                  // cursor one column left, no erase
 void ConsoleColumn(int column);           // cursor to this column (1-based) of the current line
+// Prints text that was read from a file (a level or lump name, a line of a
+// settings or definition file, a file name from the settings). On a
+// terminal every control byte in it (0-31, 127, 128-159) is shown as '?',
+// so that such text can neither move the cursor nor send the terminal a
+// command; elsewhere the bytes are written unchanged.
+void ConsolePrintFileText(std::string_view text);
 
 // ---- Keyboard service ---------------------------------------------------
 // The same byte stream serves the text console and the graphics screens:
-// while graphics mode is on the bytes come from the graphics window,
-// otherwise from the terminal. An extended key is 0 followed by its PC scan
-// code.
+// while graphics mode is on the bytes come from the graphics window and,
+// when standard input is a terminal, from the terminal too (one keyboard:
+// what is typed there while the window is up is a key of the window and
+// never waits for a later question); otherwise from the terminal. An
+// extended key is 0 followed by its PC scan code.
 bool KeyWaiting();     // never blocks
 uint8_t ReadKeyByte(); // blocks until a byte is there
 bool InputEnded();     // true once the input source has ended (see notes)

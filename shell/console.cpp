@@ -14,12 +14,13 @@ void PrintLine(std::string_view text) {
 
 void PrintLineEnd() { platform::ConsoleLineEnd(); }
 
+void PrintFileText(std::string_view text) { platform::ConsolePrintFileText(text); }
+
 namespace {
 void PrintFileError(std::string_view lead, std::string_view fileName) {
-  std::string line(lead);
-  line += fileName;
-  line += "'.";
-  PrintLine(line);
+  PrintText(lead);
+  PrintFileText(fileName);
+  PrintLine("'.");
 }
 } // namespace
 

@@ -10,7 +10,11 @@
 void PrintText(std::string_view text);
 void PrintLine(std::string_view text); // text and a line end
 void PrintLineEnd();
-// "Error opening file '<name>'." and its reading and writing forms.
+// Text read from a file (a level or lump name, a settings or definition
+// line, a file name): on a terminal its control bytes are shown as '?'.
+void PrintFileText(std::string_view text);
+// "Error opening file '<name>'." and its reading and writing forms. The
+// name may come from the settings file, so it is printed as file text.
 void PrintOpenError(std::string_view fileName);
 void PrintReadError(std::string_view fileName);
 void PrintWriteError(std::string_view fileName);

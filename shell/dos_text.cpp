@@ -35,7 +35,8 @@ bool DosLineReader::Next(std::string& line) {
 }
 
 void ReportLine(const std::string& line, std::string_view message) {
-  PrintLine(line);
+  PrintFileText(line);
+  PrintLineEnd();
   PrintLine(message);
 }
 

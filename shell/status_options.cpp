@@ -62,7 +62,9 @@ void StatusCommand() {
   PrintLine(" bytes");
   PrintLineEnd();
   PrintLine("Wad file");
-  PrintLabelled("  Name:    ", gProgram.options.WadFilename);
+  PrintText("  Name:    ");
+  PrintFileText(gProgram.options.WadFilename); // as the settings file gave it
+  PrintLineEnd();
   PrintLabelled("  Entries: ", Decimal(entries).text);
   PrintLineEnd();
   PrintLine("Level file");

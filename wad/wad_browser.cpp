@@ -103,7 +103,7 @@ void ListWadEntries() {
   while (i < count) {
     platform::ConsoleColumn((i % kNamesPerRow) * kColumnWidth + 1);
     const WadEntry* entry = Entry(i);
-    if (entry != nullptr) PrintText(entry->name);
+    if (entry != nullptr) PrintFileText(entry->name);
     if (i % kNamesPerRow == kNamesPerRow - 1) PrintLineEnd();
     ++i;
     if (i % kNamesPerPage == 0 && WaitKey(kPressAnyKey) == kKeyEscape) break;

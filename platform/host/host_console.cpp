@@ -4,8 +4,22 @@
 //
 // On a terminal, input is switched to raw, unechoed mode at the first
 // console or keyboard call and restored on every way out: a normal exit
-// (atexit), ExitProgram, OutOfMemory and the terminating signals. Signals
-// stay enabled so that Ctrl-C still ends the program.
+// (atexit), ExitProgram, OutOfMemory and the fatal signals. Signals stay
+// enabled so that Ctrl-C still ends the program.
+//
+// Fatal signals (SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGHUP) all go through
+// one handler, OnFatalSignal, which does only async-signal-safe work:
+// restore the terminal, then end the process. SIGHUP (the terminal closed)
+// ends it at once with exit code 1, without reading or running any further
+// input; the others end it by their own default action.
+//
+// One keyboard: while the graphics window is up and standard input is a
+// terminal, the terminal's bytes are decoded as usual and given out as keys
+// of the window, side by side with the window's own; the two bytes of an
+// extended key always come from one source. Whatever the terminal still
+// holds when text mode returns was typed for the window and is dropped, so
+// it never answers a later question. When standard input is not a terminal
+// (a script), its bytes are left queued for the shell.
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -33,7 +47,9 @@ constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 termios gSaved{};
 termios gRaw{};
 volatile sig_atomic_t gRawApplied = 0;
-volatile sig_atomic_t gHangup = 0;
+
+// Where the second byte of an extended key given out in graphics mode is.
+enum class KeySource { kNone, kTerminal, kWindow };
 
 struct Terminal {
   bool initialized = false;
@@ -41,6 +57,8 @@ struct Terminal {
   bool outputTerminal = false;
   bool ended = false;
   int column = 1;
+  bool graphicsSeen = false; // a key call came while mode 13h was on
+  KeySource secondByteFrom = KeySource::kNone;
   platform::host::KeyDecoder decoder;
   Clock::time_point lastByte{};
 };
@@ -64,19 +82,14 @@ void RestoreFromSignal() {
   }
 }
 
-void OnTerminatingSignal(int signal) {
+void OnFatalSignal(int signal) {
   RestoreFromSignal();
+  if (signal == SIGHUP) _exit(1); // the terminal went away: nothing more is read
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
   sigaction(signal, &standard, nullptr);
   raise(signal); // delivered, with its default action, when this handler returns
-}
-
-// The terminal went away: reads end the input from now on.
-void OnHangup(int) {
-  RestoreFromSignal();
-  gHangup = 1;
 }
 
 // Ctrl-Z: leave the terminal as it was while stopped, take it back after.
@@ -111,6 +124,14 @@ Terminal& EnsureTerminal() {
   t.outputTerminal = isatty(STDOUT_FILENO) == 1;
   t.inputTerminal = isatty(STDIN_FILENO) == 1;
   std::atexit(AtExit);
+  // A signal that the program was started with ignored (nohup, a
+  // background job of a script) stays ignored. SIGPIPE: output into a pipe
+  // that was closed.
+  for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGPIPE}) {
+    struct sigaction inherited {};
+    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    Install(signal, OnFatalSignal);
+  }
   if (t.inputTerminal && tcgetattr(STDIN_FILENO, &gSaved) == 0) {
     gRaw = gSaved;
     gRaw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
@@ -118,11 +139,6 @@ Terminal& EnsureTerminal() {
     gRaw.c_oflag |= OPOST | ONLCR;
     gRaw.c_cc[VMIN] = 1;
     gRaw.c_cc[VTIME] = 0;
-    Install(SIGINT, OnTerminatingSignal);
-    Install(SIGTERM, OnTerminatingSignal);
-    Install(SIGQUIT, OnTerminatingSignal);
-    Install(SIGPIPE, OnTerminatingSignal); // output into a pipe that was closed
-    Install(SIGHUP, OnHangup);
     Install(SIGTSTP, OnStop);
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw) == 0) gRawApplied = 1;
   }
@@ -149,7 +165,7 @@ bool WaitForInput(int timeoutMs) {
     const int ready = poll(&fd, 1, timeoutMs);
     if (ready > 0) return true;
     if (ready == 0) return false;
-    if (errno != EINTR || gHangup) return true; // let read() report it
+    if (errno != EINTR) return true; // let read() report it
   }
 }
 
@@ -157,10 +173,6 @@ bool WaitForInput(int timeoutMs) {
 void ReadSome(Terminal& t) {
   unsigned char buffer[64];
   for (;;) {
-    if (gHangup) {
-      EndInput(t);
-      return;
-    }
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
     if (got > 0) {
       const platform::UncountedScope uncounted;
@@ -187,18 +199,42 @@ int EscapeWaitLeftMs(const Terminal& t) {
   return ms > 0 ? static_cast<int>(ms) : 0;
 }
 
-bool TerminalKeyWaiting() {
+// Keeps track of the graphics sessions: a terminal key call in graphics
+// mode marks one, and the first console or key call after it in text mode
+// drops what the terminal typed for the window and has not been read.
+Terminal& TerminalForMode() {
   Terminal& t = EnsureTerminal();
-  std::fflush(stdout);
+  if (!t.inputTerminal) return t;
+  if (platform::host::VideoActive()) {
+    t.graphicsSeen = true;
+  } else if (t.graphicsSeen) {
+    t.graphicsSeen = false;
+    t.secondByteFrom = KeySource::kNone;
+    const platform::UncountedScope uncounted;
+    while (!t.ended && WaitForInput(0)) ReadSome(t);
+    t.decoder.Pause();
+    while (t.decoder.HasKey()) t.decoder.TakeKey();
+  }
+  return t;
+}
+
+// Takes what the input holds now, without waiting; true when a key is there.
+bool PollTerminal(Terminal& t) {
   while (!t.decoder.HasKey() && !t.ended && WaitForInput(0)) ReadSome(t);
   if (!t.decoder.HasKey() && t.decoder.Pending() && t.inputTerminal && EscapeWaitLeftMs(t) == 0) {
     PauseDecoder(t);
   }
-  return t.decoder.HasKey() || t.ended;
+  return t.decoder.HasKey();
+}
+
+bool TerminalKeyWaiting() {
+  Terminal& t = TerminalForMode();
+  std::fflush(stdout);
+  return PollTerminal(t) || t.ended;
 }
 
 uint8_t TerminalReadKeyByte() {
-  Terminal& t = EnsureTerminal();
+  Terminal& t = TerminalForMode();
   std::fflush(stdout);
   for (;;) {
     if (t.decoder.HasKey()) return t.decoder.TakeKey();
@@ -211,18 +247,49 @@ uint8_t TerminalReadKeyByte() {
   }
 }
 
+// A key of the graphics screen: from the window, or typed on the terminal.
+bool GraphicsKeyWaiting() {
+  Terminal& t = TerminalForMode();
+  const bool window = platform::host::VideoKeyWaiting(); // paces the loop, refreshes
+  if (platform::host::VideoWindowClosed()) return true;
+  return (t.inputTerminal && PollTerminal(t)) || window;
+}
+
+uint8_t GraphicsReadKeyByte() {
+  Terminal& t = TerminalForMode();
+  std::fflush(stdout);
+  const KeySource second = t.secondByteFrom;
+  t.secondByteFrom = KeySource::kNone;
+  if (platform::host::VideoWindowClosed()) return platform::host::VideoReadKeyByte();
+  if (second == KeySource::kTerminal && t.decoder.HasKey()) return t.decoder.TakeKey();
+  if (second == KeySource::kWindow) return platform::host::VideoReadKeyByte();
+  for (;;) {
+    if (t.inputTerminal && PollTerminal(t)) {
+      const uint8_t key = t.decoder.TakeKey();
+      if (key == 0) t.secondByteFrom = KeySource::kTerminal;
+      return key;
+    }
+    if (platform::host::VideoKeyWaiting()) {
+      const bool closed = platform::host::VideoWindowClosed();
+      const uint8_t key = platform::host::VideoReadKeyByte();
+      if (key == 0 && !closed) t.secondByteFrom = KeySource::kWindow;
+      return key;
+    }
+  }
+}
+
 } // namespace
 
 namespace platform {
 
 void ConsoleClear() {
-  Terminal& t = EnsureTerminal();
+  Terminal& t = TerminalForMode();
   if (t.outputTerminal) Write("\x1b[H\x1b[2J");
   t.column = 1;
 }
 
 void ConsolePrint(std::string_view text) {
-  Terminal& t = EnsureTerminal();
+  Terminal& t = TerminalForMode();
   Write(text);
   for (const char c : text) {
     if (c == '\n' || c == '\r') {
@@ -235,20 +302,34 @@ void ConsolePrint(std::string_view text) {
   }
 }
 
+void ConsolePrintFileText(std::string_view text) {
+  Terminal& t = TerminalForMode();
+  if (!t.outputTerminal) {
+    ConsolePrint(text);
+    return;
+  }
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool control = byte < 32 || (byte >= 127 && byte < 160);
+    std::fputc(control ? '?' : byte, stdout);
+    ++t.column;
+  }
+}
+
 void ConsoleLineEnd() {
-  Terminal& t = EnsureTerminal();
+  Terminal& t = TerminalForMode();
   Write("\n");
   t.column = 1;
 }
 
 void ConsoleBackspace() {
-  Terminal& t = EnsureTerminal();
+  Terminal& t = TerminalForMode();
   Write("\b");
   if (t.column > 1) --t.column;
 }
 
 void ConsoleColumn(int column) {
-  Terminal& t = EnsureTerminal();
+  Terminal& t = TerminalForMode();
   if (column < 1) column = 1;
   if (t.outputTerminal) {
     Write("\x1b[" + std::to_string(column) + "G");
@@ -259,15 +340,12 @@ void ConsoleColumn(int column) {
 }
 
 bool KeyWaiting() {
-  if (host::VideoActive()) return host::VideoKeyWaiting();
+  if (host::VideoActive()) return GraphicsKeyWaiting();
   return TerminalKeyWaiting();
 }
 
 uint8_t ReadKeyByte() {
-  if (host::VideoActive()) {
-    std::fflush(stdout);
-    return host::VideoReadKeyByte();
-  }
+  if (host::VideoActive()) return GraphicsReadKeyByte();
   return TerminalReadKeyByte();
 }
 

@@ -143,6 +143,8 @@ void ConsolePrint(std::string_view text) {
     }
   }
 }
+// The transcript keeps a file's bytes as they are.
+void ConsolePrintFileText(std::string_view text) { ConsolePrint(text); }
 void ConsoleLineEnd() {
   const platform::UncountedScope uncounted;
   State().transcript += '\n';

@@ -38,10 +38,12 @@ uint8_t* volatile gSink = nullptr;
   std::exit(0); // the terminal is restored at exit
 }
 
-// A child process on the slave side of a fresh pseudo-terminal.
+// A child process on the slave side of a fresh pseudo-terminal, which is
+// its controlling terminal unless `controlling` is false (then closing the
+// master ends its input without a SIGHUP).
 class TerminalChild {
  public:
-  explicit TerminalChild(const std::function<void()>& body) {
+  explicit TerminalChild(const std::function<void()>& body, bool controlling = true) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     const std::string name = ptsname(master_);
@@ -50,7 +52,7 @@ class TerminalChild {
     pid_ = fork();
     if (pid_ == 0) {
       setsid();
-      const int terminal = open(name.c_str(), O_RDWR); // becomes the controlling terminal
+      const int terminal = open(name.c_str(), controlling ? O_RDWR : O_RDWR | O_NOCTTY);
       dup2(terminal, STDIN_FILENO);
       dup2(terminal, STDOUT_FILENO);
       close(terminal);
@@ -220,16 +222,19 @@ TEST(HostTerminal, TerminatingSignalsRestoreAndStillTerminate) {
   }
 }
 
+// A terminal that ends without a hangup signal (not the controlling one).
 TEST(HostTerminal, AClosedTerminalEndsTheInput) {
-  TerminalChild child([] {
-    const uint8_t first = platform::ReadKeyByte();
-    platform::ConsolePrint("got"); // flushed by the next read
-    const uint8_t second = platform::ReadKeyByte();
-    std::_Exit(first == 'a' && second == 27 && platform::InputEnded() &&
-                       platform::ReadKeyByte() == 27 && platform::KeyWaiting()
-                   ? 40
-                   : 41);
-  });
+  TerminalChild child(
+      [] {
+        const uint8_t first = platform::ReadKeyByte();
+        platform::ConsolePrint("got"); // flushed by the next read
+        const uint8_t second = platform::ReadKeyByte();
+        std::_Exit(first == 'a' && second == 27 && platform::InputEnded() &&
+                           platform::ReadKeyByte() == 27 && platform::KeyWaiting()
+                       ? 40
+                       : 41);
+      },
+      false);
   ASSERT_TRUE(child.Started());
   ASSERT_TRUE(child.WaitForRaw());
   child.Type("a");
