@@ -37,8 +37,7 @@ run_one() {
 mkdir -p "$artifacts"
 harnesses=()
 for harness in "$build"/fuzz_*; do
-  [ -f "$harness" ] && [ -x "$harness" ] || continue
-  harnesses+=("$harness")
+  if [ -f "$harness" ] && [ -x "$harness" ]; then harnesses+=("$harness"); fi
 done
 echo "fuzzing ${#harnesses[@]} harnesses for ${seconds}s each, $jobs at a time"
 
@@ -63,8 +62,9 @@ for harness in "${harnesses[@]}"; do
     echo "$name: passed, ${runs:-?} runs"
   else
     echo "$name: FAILED (exit status $status):"
-    tail -n 40 "$work/log" | sed 's/^/  | /'
+    grep -v "^stat::" "$work/log" | tail -n 40 | sed 's/^/  | /'
     failed=1
   fi
 done
+rmdir "$artifacts" 2>/dev/null || true # only when no harness left an input there
 exit $failed
