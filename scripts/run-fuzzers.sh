@@ -19,7 +19,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # One harness: its corpus is a copy of the seeds in its own directory, and
-# its exit status goes to NAME.status beside its log.
+# its log and exit status are kept there for the summary.
 run_one() {
   local harness=$1 name
   name=$(basename "$harness")
