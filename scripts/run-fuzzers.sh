@@ -15,7 +15,10 @@ seconds=$2
 jobs=${3:-$(nproc)}
 here=$(cd "$(dirname "$0")/.." && pwd)
 artifacts="$build/fuzz-artifacts"
-scratch=$(mktemp -d)
+# Work folders live in the build directory, where nothing that tidies /tmp
+# can remove them during a run; the harnesses' own temporary files go there
+# too.
+scratch=$(mktemp -d "$build/fuzz-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 # One harness: its corpus is a copy of the seeds in its own directory, and
@@ -29,7 +32,7 @@ run_one() {
     cp -r "$here/tests/fuzz/corpus/$name/." "$work/corpus/"
   fi
   local status=0
-  (cd "$work" && "$harness" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  (cd "$work" && TMPDIR="$work" "$harness" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$name-" "$work/corpus" >"$work/log" 2>&1) || status=$?
   echo "$status" >"$work/status"
 }
@@ -58,11 +61,11 @@ for harness in "${harnesses[@]}"; do
   work="$scratch/$name"
   status=$(cat "$work/status" 2>/dev/null || echo "no status")
   if [ "$status" = 0 ]; then
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -n 1)
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" 2>/dev/null | tail -n 1)
     echo "$name: passed, ${runs:-?} runs"
   else
     echo "$name: FAILED (exit status $status):"
-    grep -v "^stat::" "$work/log" | tail -n 40 | sed 's/^/  | /'
+    { grep -v "^stat::" "$work/log" 2>/dev/null || echo "(no log)"; } | tail -n 40 | sed 's/^/  | /'
     failed=1
   fi
 done
