@@ -31,7 +31,8 @@ for program in vexlan vexlan-bigdata floor_first_start floor_warm_start; do
   }
 done
 
-work="$(mktemp -d)"
+# Scratch space inside the build folder, not in a shared /tmp.
+work="$(mktemp -d "$build/measure-startup.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 "$build/vexlan-bigdata" "$work/set"
 for copy in first floor warm; do cp -r "$work/set" "$work/$copy"; done

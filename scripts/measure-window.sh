@@ -4,9 +4,10 @@
 # The CPU the editor's window costs on a private Xvfb display: the map
 # editor (New in a demo directory) left idle for SECONDS (10 unless given),
 # then drag-painted with the left button held for SECONDS while the pointer
-# sweeps over the map. Prints each as a share of one core, for the whole
-# editor process, for its threads by name (the renderer's own threads show
-# up there), and for the X server. Needs Xvfb and xdotool (make deps).
+# sweeps over the map, then the WAD viewer (Wads View) left idle. Prints
+# each as a share of one core, for the whole editor process, for its
+# threads by name (the renderer's own threads show up there), and for the
+# X server. Needs Xvfb and xdotool (make deps).
 set -uo pipefail
 
 build="$(cd "${1:-build}" && pwd)"
@@ -16,7 +17,8 @@ command -v xdotool >/dev/null || { echo "measure-window: xdotool is missing" >&2
 # shellcheck source=tests/e2e/virtual_display.bash
 source "$here/../tests/e2e/virtual_display.bash"
 
-work="$(mktemp -d)"
+# Scratch space inside the build folder, not in a shared /tmp.
+work="$(mktemp -d "$build/measure-window.XXXXXX")"
 pid=""
 cleanup() {
   exec 3>&- 2>/dev/null
@@ -34,13 +36,27 @@ SDL_VIDEODRIVER=x11 "$build/vexlan" <"$work/in" >"$work/out.txt" 2>"$work/err.tx
 pid=$!
 exec 3>"$work/in"
 printf 'n\r' >&3
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --name '^Vexlan Editor$' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "measure-window: the editor opened no window" >&2; cat "$work/out.txt"; exit 1; }
+# Waits for the program's window; its id in $wid.
+wait_window() {
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name '^Vexlan Editor$' 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && return 0
+    sleep 0.1
+  done
+  echo "measure-window: no window for $1" >&2
+  cat "$work/out.txt" >&2
+  exit 1
+}
+wait_output() {
+  for _ in $(seq 100); do
+    grep -qF "$1" "$work/out.txt" && return 0
+    sleep 0.1
+  done
+  echo "measure-window: the program never printed '$1'" >&2
+  exit 1
+}
+wait_window "New"
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p')
 width=${geometry%x*}
 height=${geometry#*x}
@@ -94,31 +110,45 @@ snapshot "$work/idle1"
 report "idle editor" "$work/idle0" "$work/idle1" "$(since "$start")"
 
 # Drag-painting: the left button held while the pointer sweeps to and fro
-# over the middle of the map, a step every 10 ms.
+# over the middle of the map, a step every 10 ms, all from one xdotool
+# command chain so that its own start-up does not set the pace.
 left=$((width / 4))
 right=$((3 * width / 4))
 top=$((height / 4))
 bottom=$((height * 2 / 3))
-snapshot "$work/drag0"
-start=$(now)
-xdotool mousedown 1
-end=$((start + seconds * 1000000000))
+step=$((width / 64 + 1))
+moves=$((seconds * 100))
+chain=()
 x=$left
 y=$top
-step=$((width / 64 + 1))
-moves=0
-while [ "$(now)" -lt "$end" ]; do
-  xdotool mousemove --window "$wid" "$x" "$y"
-  moves=$((moves + 1))
+for _ in $(seq "$moves"); do
+  chain+=(mousemove --window "$wid" "$x" "$y" sleep 0.01)
   x=$((x + step))
   if [ "$x" -gt "$right" ]; then
     x=$left
     y=$((y + height / 50 + 1))
     [ "$y" -gt "$bottom" ] && y=$top
   fi
-  sleep 0.01
 done
-xdotool mouseup 1
+snapshot "$work/drag0"
+start=$(now)
+xdotool mousedown 1 "${chain[@]}" mouseup 1
 snapshot "$work/drag1"
 elapsed=$(since "$start")
 report "drag-painting, $moves pointer moves" "$work/drag0" "$work/drag1" "$elapsed"
+
+# The WAD viewer, idle on its first page: Escape leaves the editor, the
+# level is saved, and Wads View opens.
+xdotool key Escape
+wait_output "Level filename: "
+printf 'measure.rtl\rMeasured\r' >&3
+wait_output "Command <New>: "
+printf 'w\rv\r' >&3
+sleep 1
+wait_window "Wads View"
+sleep 1
+snapshot "$work/view0"
+start=$(now)
+sleep "$seconds"
+snapshot "$work/view1"
+report "idle viewer" "$work/view0" "$work/view1" "$(since "$start")"
