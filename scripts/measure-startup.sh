@@ -71,8 +71,8 @@ done
 peak() {
   local dir=$1 clean=$2 quit=$3
   shift 3
-  local k
-  for k in 1 2 3 4 5; do
+  local _
+  for _ in 1 2 3 4 5; do
     [ "$clean" = yes ] && rm -f "$dir"/*.bin
     if [ "$quit" = yes ]; then
       (cd "$dir" && printf 'q\r' | /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null)

@@ -77,6 +77,7 @@ snapshot() {
       >>"$file"
   done
   printf 'process\t%s\n' "$(cpu_of /proc/"$pid"/stat)" >>"$file"
+  # shellcheck disable=SC2154 # xvfb_pid comes from virtual_display.bash
   printf 'Xvfb\t%s\n' "$(cpu_of /proc/"$xvfb_pid"/stat)" >>"$file"
 }
 # Shares of one core between two snapshots taken `elapsed` seconds apart,
