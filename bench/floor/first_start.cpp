@@ -1,0 +1,329 @@
+// floor_first_start: the floor of a first start. In the current directory it
+// reads the WAD named by "vexlan.ini" with one read, finds icon lumps
+// through a hash of their upper-cased names, decodes each picture whole
+// into one scratch buffer, samples its 16x16 icon and writes "wall.bin",
+// "sprite.bin" and "info.bin", each with one write, byte for byte what the
+// editor writes after compiling "wall.def", "sprite.def" and "info.def".
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "bench/floor/floor_io.h"
+#include "platform/little_endian.h"
+
+namespace {
+
+using little_endian::GetI32;
+using little_endian::GetU16;
+
+struct Entry {
+  int32_t offset;
+  int32_t size;
+  int32_t marker; // index of the nearest zero-size entry at or before it, or -1
+  char name[9];
+};
+
+std::vector<uint8_t> gWad;
+std::vector<Entry> gEntries;
+std::vector<int32_t> gTable; // open addressing: index + 1, 0 for free
+uint64_t gMask = 0;
+int gShift = 60;
+
+uint64_t NameKey(std::string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < name.size() && i < 8 && name[i] != '\0'; ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    key |= uint64_t{static_cast<uint8_t>(c)} << (8 * i);
+  }
+  return key;
+}
+
+// The top bits of the product depend on every byte of the name.
+size_t Slot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> gShift); }
+
+void ReadDirectory(const std::string& wadName) {
+  gWad = floor_io::ReadWhole(wadName.c_str());
+  if (gWad.size() < 12 || std::memcmp(gWad.data(), "IWAD", 4) != 0) {
+    floor_io::Fail("not a WAD", wadName);
+  }
+  const int32_t count = GetI32(gWad, 4);
+  const int64_t at = GetI32(gWad, 8);
+  if (count < 0 || at < 0 || at + 16 * int64_t{count} > static_cast<int64_t>(gWad.size())) {
+    floor_io::Fail("bad directory in", wadName);
+  }
+  gEntries.resize(static_cast<size_t>(count));
+  size_t capacity = 16;
+  gShift = 60;
+  while (capacity < 2 * gEntries.size()) {
+    capacity *= 2;
+    --gShift;
+  }
+  gTable.assign(capacity, 0);
+  gMask = capacity - 1;
+  int32_t marker = -1;
+  for (int32_t k = 0; k < count; ++k) {
+    const size_t p = static_cast<size_t>(at) + 16 * static_cast<size_t>(k);
+    Entry& entry = gEntries[static_cast<size_t>(k)];
+    entry.offset = GetI32(gWad, p);
+    entry.size = GetI32(gWad, p + 4);
+    std::memcpy(entry.name, gWad.data() + p + 8, 8);
+    entry.name[8] = '\0';
+    if (entry.size == 0) marker = k;
+    entry.marker = marker;
+    const uint64_t key = NameKey(entry.name);
+    if (key == 0) continue;
+    for (size_t s = Slot(key);; s = (s + 1) & gMask) {
+      if (gTable[s] == 0) {
+        gTable[s] = k + 1;
+        break;
+      }
+      if (NameKey(gEntries[static_cast<size_t>(gTable[s] - 1)].name) == key) break; // first wins
+    }
+  }
+}
+
+int32_t FindLump(std::string_view name) {
+  if (name.empty() || name.size() > 8 || name.find('\0') != std::string_view::npos) return -1;
+  const uint64_t key = NameKey(name);
+  for (size_t s = Slot(key); gTable[s] != 0; s = (s + 1) & gMask) {
+    const int32_t k = gTable[s] - 1;
+    if (NameKey(gEntries[static_cast<size_t>(k)].name) == key) return k;
+  }
+  return -1;
+}
+
+enum class Kind { None, Wall, Floor, Sky, Shape, Masked };
+
+bool Is(const char* name, std::initializer_list<const char*> names) {
+  for (const char* n : names) {
+    if (std::strcmp(name, n) == 0) return true;
+  }
+  return false;
+}
+
+Kind Classify(int32_t k) {
+  const Entry& entry = gEntries[static_cast<size_t>(k)];
+  if (entry.marker < 0) return Kind::None;
+  const char* m = gEntries[static_cast<size_t>(entry.marker)].name;
+  const char* n = entry.name;
+  const bool wallSized = entry.size == 4096;
+  if (Is(m, {"WALLSTRT", "ANIMSTRT", "ABVWSTRT", "ELEVSTRT", "SIDESTRT"}) ||
+      (Is(m, {"EXITSTRT"}) && wallSized) ||
+      (Is(m, {"DOORSTRT"}) && wallSized && !Is(n, {"SDOOR4A"}))) {
+    return Kind::Wall;
+  }
+  if (Is(m, {"UPDNSTRT"})) return Kind::Floor;
+  if (Is(m, {"SKYSTART"})) return Kind::Sky;
+  if (Is(m, {"ABVMSTRT", "GUNSTART", "SHAPSTRT"}) || (Is(m, {"DOORSTRT"}) && !wallSized) ||
+      Is(n, {"SDOOR4A", "HSWITCH3", "HSWTICH4"})) {
+    return Kind::Shape;
+  }
+  if (Is(m, {"MASKSTRT"}) || (Is(m, {"EXITSTRT"}) && !wallSized) ||
+      (Is(m, {"HMSKSTRT"}) && !Is(n, {"HSWITCH", "HSWTICH4"}))) {
+    return Kind::Masked;
+  }
+  return Kind::None;
+}
+
+// The decoded picture: row after row in the scratch buffer.
+struct Picture {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+std::array<uint8_t, 65536> gScratch;
+
+bool DecodeColumns(std::span<const uint8_t> lump, uint32_t w, uint32_t h, size_t start,
+                   Picture& picture) {
+  if (lump.size() < start + size_t{w} * h) return false;
+  for (uint32_t x = 0; x < w; ++x) {
+    const uint8_t* column = lump.data() + start + size_t{x} * h;
+    for (uint32_t y = 0; y < h; ++y) gScratch[size_t{y} * w + x] = column[y];
+  }
+  picture = {w, h};
+  return true;
+}
+
+bool DecodePosts(std::span<const uint8_t> lump, bool masked, Picture& picture) {
+  const size_t table = masked ? 12 : 10;
+  if (lump.size() < 6) return false;
+  const uint32_t w = GetU16(lump, 2);
+  const uint32_t h = GetU16(lump, 4);
+  if (w * h >= 65532 || lump.size() < table + 2 * size_t{w}) return false;
+  std::memset(gScratch.data(), 255, size_t{w} * h);
+  const size_t size = lump.size();
+  for (uint32_t x = 0; x < w; ++x) {
+    size_t p = GetU16(lump, table + 2 * x);
+    for (;;) {
+      if (p >= size) return false;
+      const uint32_t top = lump[p];
+      if (top == 255) break;
+      if (p + 1 >= size) return false;
+      const uint32_t length = lump[p + 1];
+      if (top + length > h) return false;
+      if (masked) {
+        if (p + 2 >= size) return false;
+        if (lump[p + 2] == 254) {
+          for (uint32_t k = 0; k < length; ++k) gScratch[size_t{top + k} * w + x] = 32;
+          p += 3;
+          continue;
+        }
+      }
+      if (p + 2 + length > size) return false;
+      for (uint32_t k = 0; k < length; ++k) gScratch[size_t{top + k} * w + x] = lump[p + 2 + k];
+      p += 2 + length;
+    }
+  }
+  picture = {w, h};
+  return true;
+}
+
+bool Decode(Kind kind, const Entry& entry, Picture& picture) {
+  if (entry.size <= 0 || entry.offset < 0 ||
+      int64_t{entry.offset} + entry.size > static_cast<int64_t>(gWad.size())) {
+    return false;
+  }
+  const std::span<const uint8_t> lump(gWad.data() + entry.offset, static_cast<size_t>(entry.size));
+  switch (kind) {
+    case Kind::Wall:
+      return DecodeColumns(lump, 64, 64, 0, picture);
+    case Kind::Floor:
+      return DecodeColumns(lump, 128, 128, 8, picture);
+    case Kind::Sky:
+      return DecodeColumns(lump, 256, 200, 0, picture);
+    case Kind::Shape:
+      return DecodePosts(lump, false, picture);
+    case Kind::Masked:
+      return DecodePosts(lump, true, picture);
+    case Kind::None:
+      break;
+  }
+  return false;
+}
+
+// The 16x16 icon of the picture in the scratch buffer, row after row.
+void SampleIcon(const Picture& picture, bool top, uint8_t* icon) {
+  std::memset(icon, 255, 256);
+  const uint32_t w = picture.width;
+  const uint32_t h = picture.height;
+  auto at = [&](uint32_t x, uint32_t y) { return gScratch[size_t{y} * w + x]; };
+  if (w == 64 && h == 64) {
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 16; ++x) icon[y * 16 + x] = at(4 * x, 4 * y);
+  } else if (w == 64 && h == 44) {
+    const uint32_t r = top ? 0 : 5;
+    for (uint32_t y = 0; y < 11; ++y)
+      for (uint32_t x = 0; x < 16; ++x) icon[(y + r) * 16 + x] = at(4 * x, 4 * y);
+  } else if (w <= 128 && h <= 128) {
+    const uint32_t columns = 16 * w / 128;
+    const uint32_t rows = 16 * h / 128;
+    const uint32_t s = 16 * (128 - w) / 256;
+    const uint32_t r = top ? 0 : 16 * (128 - h) / 128;
+    for (uint32_t y = 0; y < rows; ++y)
+      for (uint32_t x = 0; x < columns; ++x) icon[(y + r) * 16 + x + s] = at(8 * x, 8 * y);
+  } else if (w == 256 && h == 200) {
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 16; ++x) icon[y * 16 + x] = at(200 * x / 16, 200 * y / 16);
+  }
+}
+
+bool ParseId(std::string_view text, uint16_t& id) {
+  size_t p = 0;
+  while (p < text.size() && text[p] == ' ') ++p;
+  bool negative = false;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+  uint64_t value = 0;
+  if (p < text.size() && text[p] == '$') {
+    if (++p == text.size()) return false;
+    for (; p < text.size(); ++p) {
+      const char c = text[p];
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                               : -1;
+      if (digit < 0) return false;
+      value = value * 16 + static_cast<uint64_t>(digit);
+      if (value > 0xFFFFFFFFu) return false;
+    }
+  } else {
+    if (p == text.size()) return false;
+    for (; p < text.size(); ++p) {
+      if (text[p] < '0' || text[p] > '9') return false;
+      value = value * 10 + static_cast<uint64_t>(text[p] - '0');
+      if (value > (negative ? 2147483648u : 2147483647u)) return false;
+    }
+  }
+  const uint32_t bits = static_cast<uint32_t>(value);
+  id = static_cast<uint16_t>(negative ? 0u - bits : bits);
+  return true;
+}
+
+void Put16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+// Compiles one definition file into the bytes of its compiled file.
+void Compile(const char* definitions, const char* compiled, std::vector<uint8_t>& out) {
+  const std::vector<uint8_t> text = floor_io::ReadWhole(definitions);
+  out.clear();
+  out.reserve(text.size() / 40 * 280 + 4096);
+  bool any = false;
+  floor_io::ForEachLine(text, [&](std::string_view line) {
+    std::string_view arguments[4];
+    const int found = floor_io::SplitArguments(line, arguments, 4);
+    if (found < 0) floor_io::Fail("quoting fault in", definitions);
+    if (found == 0) return;
+    uint16_t id = 0;
+    if (!ParseId(arguments[0], id)) floor_io::Fail("bad number in", definitions);
+    Put16(out, id);
+    std::array<uint8_t, 256> icon;
+    bool hasIcon = false;
+    if (!arguments[1].empty()) {
+      const int32_t k = FindLump(arguments[1]);
+      if (k < 0) floor_io::Fail("no such icon lump in", definitions);
+      const Kind kind = Classify(k);
+      if (kind == Kind::None) floor_io::Fail("icon lump of no picture kind in", definitions);
+      const std::string_view alignment = arguments[2];
+      if (!alignment.empty() && alignment != "0" && alignment != "1") {
+        floor_io::Fail("bad alignment in", definitions);
+      }
+      Picture picture;
+      if (Decode(kind, gEntries[static_cast<size_t>(k)], picture)) {
+        SampleIcon(picture, alignment == "1", icon.data());
+        hasIcon = true;
+      }
+    }
+    if (hasIcon) {
+      Put16(out, 16);
+      Put16(out, 16);
+      out.insert(out.end(), icon.begin(), icon.end());
+    } else {
+      Put16(out, 0);
+      Put16(out, 0);
+    }
+    const std::string_view name = arguments[3];
+    if (name.empty()) {
+      Put16(out, 0);
+    } else {
+      Put16(out, static_cast<uint16_t>(name.size() + 1));
+      out.insert(out.end(), name.begin(), name.end());
+      out.push_back(0);
+    }
+    any = true;
+  });
+  if (!any) floor_io::Fail("no objects in", definitions);
+  floor_io::WriteWhole(compiled, out);
+}
+
+} // namespace
+
+int main() {
+  ReadDirectory(floor_io::WadFilename());
+  std::vector<uint8_t> out;
+  Compile("wall.def", "wall.bin", out);
+  Compile("sprite.def", "sprite.bin", out);
+  Compile("info.def", "info.bin", out);
+  return 0;
+}

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# scripts/measure-startup.sh [BUILD_DIR] [RUNS]
+#
+# Whole-process start-up of the editor on the large measuring set against
+# the floor programs, on this machine, now:
+# - first start (no compiled catalogues: `printf 'q\r' | vexlan`) against
+#   floor_first_start, the compiled files removed before every run;
+# - warm start (compiled catalogues present) against floor_warm_start;
+# - the median peak resident memory of each (GNU time, %M);
+# - the system calls of one first start of each (strace -c -f).
+# Medians over RUNS runs (30 unless given), taken with hyperfine in three
+# alternating rounds so that a drifting machine moves case and floor alike.
+# Needs hyperfine, GNU time, strace and python3 (apt-get install -y
+# hyperfine time strace python3).
+set -euo pipefail
+
+build="$(cd "${1:-build}" && pwd)"
+runs="${2:-30}"
+rounds=3
+per_round=$(((runs + rounds - 1) / rounds))
+for tool in hyperfine strace python3 /usr/bin/time; do
+  command -v "$tool" >/dev/null || {
+    echo "measure-startup: $tool is missing (apt-get install -y hyperfine time strace python3)" >&2
+    exit 2
+  }
+done
+for program in vexlan vexlan-bigdata floor_first_start floor_warm_start; do
+  [ -x "$build/$program" ] || {
+    echo "measure-startup: $build/$program is not built" >&2
+    exit 2
+  }
+done
+
+# Scratch space inside the build folder, not in a shared /tmp.
+work="$(mktemp -d "$build/measure-startup.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+"$build/vexlan-bigdata" "$work/set"
+for copy in first floor warm; do cp -r "$work/set" "$work/$copy"; done
+# The warm directory gets its compiled files from the editor itself.
+(cd "$work/warm" && printf 'q\r' | "$build/vexlan" >/dev/null)
+for name in wall sprite info; do
+  [ -s "$work/warm/$name.bin" ] || { echo "measure-startup: no $name.bin" >&2; exit 1; }
+done
+# The floor must write the editor's bytes, or its times mean nothing.
+(cd "$work/floor" && "$build/floor_first_start")
+for name in wall sprite info; do
+  cmp -s "$work/warm/$name.bin" "$work/floor/$name.bin" || {
+    echo "measure-startup: floor_first_start wrote another $name.bin than vexlan" >&2
+    exit 1
+  }
+done
+
+first_cmd="cd '$work/first' && printf 'q\\r' | '$build/vexlan' >/dev/null"
+floor_first_cmd="cd '$work/floor' && '$build/floor_first_start'"
+warm_cmd="cd '$work/warm' && printf 'q\\r' | '$build/vexlan' >/dev/null"
+floor_warm_cmd="cd '$work/warm' && '$build/floor_warm_start' >/dev/null"
+
+echo "== timing: $rounds rounds of $per_round runs per command"
+for round in $(seq 1 "$rounds"); do
+  hyperfine --style basic --warmup 2 --runs "$per_round" \
+    --export-json "$work/first-$round.json" \
+    --prepare "rm -f '$work/first/'*.bin" -n first "$first_cmd" \
+    --prepare "rm -f '$work/floor/'*.bin" -n floor_first "$floor_first_cmd" >/dev/null
+  hyperfine --style basic --warmup 2 --runs "$per_round" \
+    --export-json "$work/warm-$round.json" \
+    -n warm "$warm_cmd" -n floor_warm "$floor_warm_cmd" >/dev/null
+done
+
+# Peak resident memory in KiB, median of 5 runs; the program runs right
+# under GNU time, not under a shell.
+peak() {
+  local dir=$1 clean=$2 quit=$3
+  shift 3
+  local _
+  for _ in 1 2 3 4 5; do
+    [ "$clean" = yes ] && rm -f "$dir"/*.bin
+    if [ "$quit" = yes ]; then
+      (cd "$dir" && printf 'q\r' | /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null)
+    else
+      (cd "$dir" && /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null)
+    fi
+    tail -n 1 "$work/peak"
+  done | sort -n | sed -n 3p
+}
+peak_first=$(peak "$work/first" yes yes "$build/vexlan")
+peak_floor_first=$(peak "$work/floor" yes no "$build/floor_first_start")
+peak_warm=$(peak "$work/warm" no yes "$build/vexlan")
+peak_floor_warm=$(peak "$work/warm" no no "$build/floor_warm_start")
+
+python3 - "$work" "$rounds" "$peak_first" "$peak_floor_first" "$peak_warm" "$peak_floor_warm" <<'EOF'
+import json, statistics, sys
+work, rounds = sys.argv[1], int(sys.argv[2])
+peaks = [int(v) for v in sys.argv[3:7]]
+times = {}
+for group in ("first", "warm"):
+    for r in range(1, rounds + 1):
+        with open(f"{work}/{group}-{r}.json") as f:
+            for result in json.load(f)["results"]:
+                times.setdefault(result["command"], []).extend(result["times"])
+med = {name: statistics.median(values) * 1000 for name, values in times.items()}
+print("== medians (whole process, ms)")
+for case, floor in (("first", "floor_first"), ("warm", "floor_warm")):
+    print(f"{case:>6}: {med[case]:8.2f} ms   {floor}: {med[floor]:8.2f} ms   "
+          f"ratio {med[case] / med[floor]:.2f}   ({len(times[case])} + {len(times[floor])} runs)")
+print("== peak resident memory (median of 5, MiB)")
+for label, ours, floor in (("first", peaks[0], peaks[1]), ("warm", peaks[2], peaks[3])):
+    print(f"{label:>6}: {ours / 1024:8.1f} MiB  floor: {floor / 1024:8.1f} MiB   "
+          f"ratio {ours / floor:.2f}")
+EOF
+
+# System calls of one first start, the editor's and the floor's.
+syscalls() {
+  local dir=$1 quit=$2
+  shift 2
+  rm -f "$dir"/*.bin
+  if [ "$quit" = yes ]; then
+    (cd "$dir" && printf 'q\r' | strace -c -f -o "$work/strace" "$@" >/dev/null)
+  else
+    (cd "$dir" && strace -c -f -o "$work/strace" "$@" >/dev/null)
+  fi
+  cat "$work/strace"
+}
+echo "== system calls of one first start: vexlan"
+syscalls "$work/first" yes "$build/vexlan"
+echo "== system calls of one first start: floor_first_start"
+syscalls "$work/floor" no "$build/floor_first_start"
