@@ -12,6 +12,8 @@ MouseReading ReadMouse() {
                       static_cast<int16_t>(status.y)};
 }
 
+bool MouseOnPicture() { return platform::MouseOnPicture(); }
+
 uint8_t PollMouse() {
   const MouseReading now = ReadMouse();
   if (now.x != gGraphics.mouseX || now.y != gGraphics.mouseY) {
@@ -20,19 +22,23 @@ uint8_t PollMouse() {
     gGraphics.mouseY = now.y;
     return kMouseMoved;
   }
-  const uint16_t changed = now.buttons ^ gGraphics.mouseButtons;
+  // The driver's changes one at a time, so that a click shorter than a pass
+  // still comes as a press and then a release; without any, the buttons as
+  // they are now.
+  const uint16_t buttons = platform::MouseTakeButtonChange().value_or(now.buttons);
+  const uint16_t changed = buttons ^ gGraphics.mouseButtons;
   if (changed == 0) return kMouseNothing;
   uint8_t code;
   if (changed & 1) {
-    code = (now.buttons & 1) ? kLeftPressed : kLeftReleased;
+    code = (buttons & 1) ? kLeftPressed : kLeftReleased;
   } else if (changed & 2) {
-    code = (now.buttons & 2) ? kRightPressed : kRightReleased;
+    code = (buttons & 2) ? kRightPressed : kRightReleased;
   } else {
-    code = (now.buttons & 4) ? kMiddlePressed : kMiddleReleased;
+    code = (buttons & 4) ? kMiddlePressed : kMiddleReleased;
   }
   // The whole word is taken, so a second button that changed at the same
   // time gets no event of its own.
-  gGraphics.mouseButtons = now.buttons;
+  gGraphics.mouseButtons = buttons;
   return code;
 }
 
