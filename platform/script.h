@@ -8,7 +8,9 @@
 //   loop that reads the mouse and then polls the keys once per pass sees one
 //   mouse state per pass. A KeyWaiting() call that finds an unread mouse
 //   state at the front applies it itself, so loops that never read the mouse
-//   still make progress.
+//   still make progress. MouseOnPicture() and MouseTakeButtonChange() apply
+//   it as MouseRead() does. Button changes are kept until taken, however
+//   long that takes.
 // - ReadKeyByte() applies mouse states until a key byte is at the front.
 // - When the queue is empty, the input has ended: KeyWaiting() is true and
 //   every key byte is 27 (Escape); InputEnded() is true.
