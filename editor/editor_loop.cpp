@@ -1,5 +1,13 @@
 // The editor's entry and exit, its main loop with the mouse and key
 // binding, the view origin and the plane switches.
+//
+// Edge scrolling is paced by the clock, not by the passes of the loop: the
+// first cell moves as soon as the pointer reaches an edge, then the view
+// moves on at 15 cells a second for as long as it rests there, however fast
+// the loop runs. A pause between two passes longer than a normal pass (a
+// dialogue ran, the machine stalled) counts as one normal pass, so the view
+// never jumps. A pointer off the picture scrolls nothing.
+#include <algorithm>
 #include <memory>
 
 #include "editor/editor.h"
@@ -15,6 +23,40 @@ namespace {
 constexpr int16_t kMaxOriginX = 129; // minus cellsAcross
 constexpr int16_t kMaxOriginY = 129; // minus cellsDown
 
+constexpr uint32_t kEdgeCellsPerSecond = 15;
+constexpr uint32_t kLongestPassMs = 100;
+
+// Scrolling along one axis while the pointer rests on one of its edges.
+struct EdgeRun {
+  int direction = 0;     // -1, 0 (on neither edge) or 1
+  uint32_t progress = 0; // towards the next cell, in thousandths of a cell
+};
+
+struct EdgeScrolling {
+  EdgeRun across;
+  EdgeRun down;
+  uint32_t lastTick = 0;
+};
+
+EdgeScrolling gEdgeScrolling;
+
+// The cells to move along one axis for a pointer now on edge `direction`,
+// `elapsed` milliseconds after the previous pass.
+int16_t EdgeSteps(EdgeRun& run, int direction, uint32_t elapsed) {
+  if (direction == 0) {
+    run = EdgeRun{};
+    return 0;
+  }
+  if (direction != run.direction) {
+    run = EdgeRun{direction, 0};
+    return static_cast<int16_t>(direction);
+  }
+  run.progress += elapsed * kEdgeCellsPerSecond;
+  const auto cells = static_cast<int16_t>(run.progress / 1000);
+  run.progress %= 1000;
+  return static_cast<int16_t>(direction * cells);
+}
+
 void ResetEditorState() {
   gEditor = EditorState{};
   gEditor.cellsAcross = 21;
@@ -29,6 +71,8 @@ void ResetEditorState() {
   gEditor.drawing = false;
   gEditor.activePlane = PlaneId::Walls;
   gEditor.currentValue = 0;
+  gEdgeScrolling = EdgeScrolling{};
+  gEdgeScrolling.lastTick = platform::TickMilliseconds();
 }
 
 void ActOnMouse(uint8_t event) {
@@ -147,11 +191,22 @@ void ScrollView(int16_t dx, int16_t dy) {
 }
 
 void EdgeScroll() {
+  const uint32_t now = platform::TickMilliseconds();
+  const uint32_t elapsed = std::min(now - gEdgeScrolling.lastTick, kLongestPassMs);
+  gEdgeScrolling.lastTick = now;
   const MouseReading mouse = ReadMouse();
-  if (mouse.x == 0) ScrollView(-1, 0);
-  if (mouse.x == platform::kScreenWidth - 1) ScrollView(1, 0);
-  if (mouse.y == 0) ScrollView(0, -1);
-  if (mouse.y == platform::kScreenHeight - 1) ScrollView(0, 1);
+  int across = 0;
+  int down = 0;
+  if (MouseOnPicture()) {
+    if (mouse.x == 0) across = -1;
+    if (mouse.x == platform::kScreenWidth - 1) across = 1;
+    if (mouse.y == 0) down = -1;
+    if (mouse.y == platform::kScreenHeight - 1) down = 1;
+  }
+  // Both axes at once, so that in a corner the view moves diagonally.
+  const int16_t dx = EdgeSteps(gEdgeScrolling.across, across, elapsed);
+  const int16_t dy = EdgeSteps(gEdgeScrolling.down, down, elapsed);
+  if (dx != 0 || dy != 0) ScrollView(dx, dy);
 }
 
 void ToggleWalls() {

@@ -1,6 +1,8 @@
 // The polled mouse and keyboard.
 #include "gfx/input.h"
 
+#include <optional>
+
 #include "gfx/gfx.h"
 
 void ShowMouse() { platform::MouseShow(); }
@@ -12,27 +14,43 @@ MouseReading ReadMouse() {
                       static_cast<int16_t>(status.y)};
 }
 
+bool MouseOnPicture() { return platform::MouseOnPicture(); }
+
+namespace {
+// The last poll reported a button change from the driver's queue.
+bool gInButtonRun = false;
+} // namespace
+
 uint8_t PollMouse() {
   const MouseReading now = ReadMouse();
-  if (now.x != gGraphics.mouseX || now.y != gGraphics.mouseY) {
+  const bool moved = now.x != gGraphics.mouseX || now.y != gGraphics.mouseY;
+  // The driver's changes come one per poll, so that a click shorter than a
+  // pass still comes as a press and then a release. Once a run of them has
+  // begun, the rest of the run comes before any move: they were made before
+  // it, and a tap followed by a move must not turn into a drag.
+  std::optional<uint16_t> change;
+  if (!moved || gInButtonRun) change = platform::MouseTakeButtonChange();
+  gInButtonRun = change.has_value();
+  if (moved && !change) {
     // A move is reported on its own; the buttons wait for the next poll.
     gGraphics.mouseX = now.x;
     gGraphics.mouseY = now.y;
     return kMouseMoved;
   }
-  const uint16_t changed = now.buttons ^ gGraphics.mouseButtons;
+  const uint16_t buttons = change.value_or(now.buttons);
+  const uint16_t changed = buttons ^ gGraphics.mouseButtons;
   if (changed == 0) return kMouseNothing;
   uint8_t code;
   if (changed & 1) {
-    code = (now.buttons & 1) ? kLeftPressed : kLeftReleased;
+    code = (buttons & 1) ? kLeftPressed : kLeftReleased;
   } else if (changed & 2) {
-    code = (now.buttons & 2) ? kRightPressed : kRightReleased;
+    code = (buttons & 2) ? kRightPressed : kRightReleased;
   } else {
-    code = (now.buttons & 4) ? kMiddlePressed : kMiddleReleased;
+    code = (buttons & 4) ? kMiddlePressed : kMiddleReleased;
   }
   // The whole word is taken, so a second button that changed at the same
   // time gets no event of its own.
-  gGraphics.mouseButtons = now.buttons;
+  gGraphics.mouseButtons = buttons;
   return code;
 }
 

@@ -46,6 +46,9 @@ struct MouseReading {
 void ShowMouse();
 void HideMouse();
 MouseReading ReadMouse();
+// False while the pointer is elsewhere (outside the window, or the window
+// has no pointer focus); ReadMouse then gives the last position on it.
+bool MouseOnPicture();
 uint8_t PollMouse(); // a MouseEvent code
 bool KeyWaiting();
 uint8_t ReadKeyByte();

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -73,6 +74,22 @@ struct MouseStatus {
   uint16_t y;       // 0..199
 };
 MouseStatus MouseRead(); // function 3
+// True while the pointer is over the picture and the window has the pointer
+// focus. Off the picture, MouseRead goes on giving the last position seen
+// on it, so that nothing above this layer takes a pointer resting somewhere
+// else for one resting on an edge.
+bool MouseOnPicture();
+// The buttons word just after each press or release, oldest first, one per
+// call; none once every change has been taken. A press and its release that
+// both fall between two polls come as two words, where MouseRead shows
+// neither. Changes left untaken while nobody polls the mouse (a dialogue
+// waiting for a key) are dropped after a short while.
+std::optional<uint16_t> MouseTakeButtonChange();
+
+// ---- Time ---------------------------------------------------------------
+// A millisecond count from an arbitrary start, for paces set per second.
+// It wraps around after 2^32 ms; take differences in unsigned arithmetic.
+uint32_t TickMilliseconds();
 
 // ---- Memory and process -------------------------------------------------
 int32_t FreeMemory();                    // bytes the program can still allocate

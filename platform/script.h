@@ -8,13 +8,19 @@
 //   loop that reads the mouse and then polls the keys once per pass sees one
 //   mouse state per pass. A KeyWaiting() call that finds an unread mouse
 //   state at the front applies it itself, so loops that never read the mouse
-//   still make progress.
+//   still make progress. MouseOnPicture() and MouseTakeButtonChange() apply
+//   it as MouseRead() does. Button changes are kept until taken, however
+//   long that takes.
 // - ReadKeyByte() applies mouse states until a key byte is at the front.
 // - When the queue is empty, the input has ended: KeyWaiting() is true and
 //   every key byte is 27 (Escape); InputEnded() is true.
+// - The clock (TickMilliseconds) moves on by a fixed step at every
+//   KeyWaiting() call, so that a loop polling once per pass sees the same
+//   time pass whatever its work costs.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,7 +43,21 @@ void PushExtended(uint8_t scanCode); // 0, scanCode
 // A mouse state in screen pixels (x 0..319 is sent to the driver as 2x).
 void PushMouse(uint16_t buttons, int x, int y);
 void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y);
+// A mouse state with the pointer off the picture; (x, y) is the last
+// position seen on it.
+void PushMouseOffPicture(uint16_t buttons, int x, int y);
+// A mouse state reached through several button changes since the previous
+// one, each given as the buttons word just after it (MouseTakeButtonChange
+// hands them out); the last word is the state that stays. {1, 0} is a press
+// and its release between two polls.
+void PushMouseChanges(std::initializer_list<uint16_t> buttonWords, int x, int y);
 size_t PendingInput(); // items left in the queue
+
+// The clock: Reset starts it at 0 with a step of kDefaultClockStep, about
+// one pass of a loop paced at 70 a second.
+constexpr uint32_t kDefaultClockStep = 14;
+void SetClockStep(uint32_t milliseconds); // per KeyWaiting() call
+void AdvanceClock(uint32_t milliseconds);
 
 // Console transcript: printed text; line end "\n", clear "\f", backspace
 // "\b"; column placement pads with spaces from the tracked column.

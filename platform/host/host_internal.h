@@ -63,6 +63,7 @@ void PushTestKey(TestKey key, int modifiers);
 void PushTestText(const char* utf8);                // a text input event
 void PushTestMouseMotion(int windowX, int windowY); // window coordinates
 void PushTestMouseButton(int button, bool down);    // 1 left, 2 middle, 3 right
+void PushTestPointerCrossing(bool entering);        // the pointer enters or leaves the window
 void PushTestWindowClose();
 bool TestCursorShown(); // the host pointer is visible over the window
 

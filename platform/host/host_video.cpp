@@ -8,6 +8,14 @@
 // refresh. Polls through KeyWaiting are paced to 70 a second, so an idle
 // loop sleeps most of the time.
 //
+// The pointer: its position is the last one seen inside the window, and
+// the picture counts as left when the pointer leaves the window or moves
+// beyond it (SDL goes on reporting a pointer that a held button took
+// outside). The bars beside a letterboxed picture belong to the picture's
+// nearest edge, so that a pointer pushed against the side of a maximised
+// window still rests on an edge. Button changes are queued from the events
+// as they come rather than sampled, so a click shorter than a poll is seen.
+//
 // Most runs never leave the text shell, so the SDL library is not linked:
 // it is loaded when the window is first opened, and its functions are
 // called through a table looked up then. Until that moment the program
@@ -48,6 +56,8 @@ constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
   X(GetError)                   \
   X(GetHint)                    \
   X(GetKeyFromScancode)         \
+  X(GetMouseFocus)              \
+  X(GetMouseState)              \
   X(GetRendererOutputSize)      \
   X(GetWindowDisplayIndex)      \
   X(GetWindowID)                \
@@ -145,9 +155,19 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDefaultWidth = 960; // 320 x 200 shown at 4:3
 constexpr int kDefaultHeight = 720;
 constexpr auto kPollPeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+// Button changes not taken within this time were made while nobody polled
+// the mouse (a dialogue waiting for a key); they are dropped, not handed to
+// whatever polls next. The bound on the queue only guards against a flood.
+constexpr auto kButtonChangeLifetime = std::chrono::milliseconds(250);
+constexpr size_t kMaxButtonChanges = 32;
 
 struct Rect {
   int x, y, w, h;
+};
+
+struct ButtonChange {
+  uint16_t buttons; // the whole word just after the change
+  Clock::time_point at;
 };
 
 struct Video {
@@ -166,8 +186,10 @@ struct Video {
   std::deque<uint8_t> keys;
   int showCount = -1;
   uint16_t buttons = 0;
-  int pointerX = 0; // window coordinates of the last motion event
+  std::deque<ButtonChange> buttonChanges; // oldest first
+  int pointerX = 0; // window coordinates of the last position inside the window
   int pointerY = 0;
+  bool onPicture = false;
 
   Clock::duration refreshPeriod = kPollPeriod;
   Clock::time_point lastPresent{};
@@ -406,6 +428,29 @@ void OnText(const char* utf8) {
   }
 }
 
+void SetButtons(uint16_t buttons) {
+  Video& v = V();
+  if (buttons == v.buttons) return;
+  v.buttons = buttons;
+  if (v.buttonChanges.size() >= kMaxButtonChanges) v.buttonChanges.pop_front();
+  v.buttonChanges.push_back({buttons, Clock::now()});
+}
+
+// A pointer position from an event, in window coordinates.
+void PointerAt(int x, int y) {
+  Video& v = V();
+  int width = 0;
+  int height = 0;
+  if (v.window != nullptr) sdl.GetWindowSize(v.window, &width, &height);
+  if (x < 0 || y < 0 || x >= width || y >= height) {
+    v.onPicture = false;
+    return;
+  }
+  v.pointerX = x;
+  v.pointerY = y;
+  v.onPicture = true;
+}
+
 void OnEvent(const SDL_Event& e) {
   const platform::UncountedScope uncounted;
   Video& v = V();
@@ -424,7 +469,13 @@ void OnEvent(const SDL_Event& e) {
           v.shownValid = false;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          v.buttons = 0;
+          SetButtons(0);
+          break;
+        case SDL_WINDOWEVENT_ENTER:
+          v.onPicture = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          v.onPicture = false;
           break;
         default:
           break;
@@ -437,8 +488,7 @@ void OnEvent(const SDL_Event& e) {
       OnText(e.text.text);
       break;
     case SDL_MOUSEMOTION:
-      v.pointerX = e.motion.x;
-      v.pointerY = e.motion.y;
+      PointerAt(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -446,13 +496,9 @@ void OnEvent(const SDL_Event& e) {
                            : e.button.button == SDL_BUTTON_RIGHT  ? 2
                            : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                                   : 0;
-      if (e.type == SDL_MOUSEBUTTONDOWN) {
-        v.buttons |= bit;
-      } else {
-        v.buttons &= static_cast<uint16_t>(~bit);
-      }
-      v.pointerX = e.button.x;
-      v.pointerY = e.button.y;
+      PointerAt(e.button.x, e.button.y);
+      SetButtons(e.type == SDL_MOUSEBUTTONDOWN ? static_cast<uint16_t>(v.buttons | bit)
+                                               : static_cast<uint16_t>(v.buttons & ~bit));
       break;
     }
     default:
@@ -491,8 +537,18 @@ bool SetVideoMode(uint8_t mode) {
     v.closed = false;
     v.keys.clear();
     v.buttons = 0;
+    v.buttonChanges.clear();
     v.shownValid = false;
     sdl.FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // The events just flushed may have told of the pointer; SDL still knows
+    // whether it is over the window.
+    v.onPicture = false;
+    if (sdl.GetMouseFocus() == v.window) {
+      int x = 0;
+      int y = 0;
+      sdl.GetMouseState(&x, &y);
+      PointerAt(x, y);
+    }
     sdl.StartTextInput();
     ApplyCursor();
     Refresh();
@@ -508,6 +564,8 @@ bool SetVideoMode(uint8_t mode) {
     v.active = false;
     v.closed = false;
     v.keys.clear();
+    v.buttonChanges.clear();
+    v.onPicture = false;
     return true;
   }
   return false;
@@ -545,10 +603,8 @@ MouseStatus MouseRead() {
   Video& v = V();
   if (!v.active || v.window == nullptr) return {v.buttons, 0, 0};
   Pump();
-  // The last position the window was told of. Leaving the window reports
-  // where the pointer crossed its border, and while a button is held SDL
-  // captures the pointer and goes on reporting it beyond the border; either
-  // way a pointer past an edge clamps onto that edge below.
+  // The last position seen inside the window; in a bar beside the picture
+  // it clamps onto the picture's nearest edge below.
   const int x = v.pointerX;
   const int y = v.pointerY;
   int width = 0;
@@ -563,6 +619,33 @@ MouseStatus MouseRead() {
   const auto cx = std::clamp<int64_t>(x < r.x ? -1 : driverX, 0, kDriverWidth - 1);
   const auto cy = std::clamp<int64_t>(y < r.y ? -1 : screenY, 0, kScreenHeight - 1);
   return {v.buttons, static_cast<uint16_t>(cx), static_cast<uint16_t>(cy)};
+}
+
+bool MouseOnPicture() {
+  Video& v = V();
+  if (!v.active || v.window == nullptr) return false;
+  Pump();
+  return v.onPicture;
+}
+
+std::optional<uint16_t> MouseTakeButtonChange() {
+  Video& v = V();
+  if (!v.active || v.window == nullptr) return std::nullopt;
+  Pump();
+  const auto now = Clock::now();
+  while (!v.buttonChanges.empty() && now - v.buttonChanges.front().at > kButtonChangeLifetime) {
+    v.buttonChanges.pop_front();
+  }
+  if (v.buttonChanges.empty()) return std::nullopt;
+  const uint16_t buttons = v.buttonChanges.front().buttons;
+  v.buttonChanges.pop_front();
+  return buttons;
+}
+
+uint32_t TickMilliseconds() {
+  static const Clock::time_point start = Clock::now();
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 } // namespace platform
@@ -692,6 +775,15 @@ void PushTestMouseButton(int button, bool down) {
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.x = V().pointerX;
   e.button.y = V().pointerY;
+  sdl.PushEvent(&e);
+}
+
+void PushTestPointerCrossing(bool entering) {
+  if (!SdlAvailable()) return;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = TestWindowId();
+  e.window.event = entering ? SDL_WINDOWEVENT_ENTER : SDL_WINDOWEVENT_LEAVE;
   sdl.PushEvent(&e);
 }
 

@@ -18,6 +18,8 @@ struct Item {
   bool isMouse = false;
   uint8_t key = 0;
   platform::MouseStatus mouse{};
+  bool onPicture = true;
+  std::vector<uint16_t> buttonChanges; // words handed out by MouseTakeButtonChange
 };
 
 struct ScriptState {
@@ -35,6 +37,10 @@ struct ScriptState {
   bool ended = false;
   bool mouseTakenThisPoll = false;
   platform::MouseStatus mouse{};
+  bool onPicture = true;
+  std::deque<uint16_t> buttonChanges;
+  uint32_t clock = 0;
+  uint32_t clockStep = script::kDefaultClockStep;
 };
 
 // The backend's queue and transcript are its own storage, never counted as
@@ -54,8 +60,13 @@ void LogSetupCall(const char* call) {
 }
 
 void ApplyFrontMouse() {
+  const platform::UncountedScope uncounted;
   auto& s = State();
-  s.mouse = s.queue.front().mouse;
+  const Item& front = s.queue.front();
+  s.mouse = front.mouse;
+  s.onPicture = front.onPicture;
+  s.buttonChanges.insert(s.buttonChanges.end(), front.buttonChanges.begin(),
+                         front.buttonChanges.end());
   s.queue.pop_front();
   s.mouseTakenThisPoll = true;
 }
@@ -80,6 +91,10 @@ void Reset() {
   s.ended = false;
   s.mouseTakenThisPoll = false;
   s.mouse = {};
+  s.onPicture = true;
+  s.buttonChanges.clear();
+  s.clock = 0;
+  s.clockStep = kDefaultClockStep;
 }
 
 void PushKeys(std::string_view bytes) {
@@ -107,7 +122,20 @@ void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y) {
 void PushMouse(uint16_t buttons, int x, int y) {
   PushDriverMouse(buttons, static_cast<uint16_t>(x * 2), static_cast<uint16_t>(y));
 }
+void PushMouseOffPicture(uint16_t buttons, int x, int y) {
+  PushMouse(buttons, x, y);
+  State().queue.back().onPicture = false;
+}
+void PushMouseChanges(std::initializer_list<uint16_t> buttonWords, int x, int y) {
+  const uint16_t last = buttonWords.size() > 0 ? *(buttonWords.end() - 1) : State().mouse.buttons;
+  PushMouse(last, x, y);
+  const platform::UncountedScope uncounted;
+  State().queue.back().buttonChanges.assign(buttonWords);
+}
 size_t PendingInput() { return State().queue.size(); }
+
+void SetClockStep(uint32_t milliseconds) { State().clockStep = milliseconds; }
+void AdvanceClock(uint32_t milliseconds) { State().clock += milliseconds; }
 
 const std::string& Transcript() { return State().transcript; }
 void ClearTranscript() { State().transcript.clear(); }
@@ -166,6 +194,7 @@ void ConsoleColumn(int column) {
 
 bool KeyWaiting() {
   auto& s = State();
+  s.clock += s.clockStep;
   if (!s.queue.empty() && s.queue.front().isMouse && !s.mouseTakenThisPoll) ApplyFrontMouse();
   s.mouseTakenThisPoll = false;
   if (s.queue.empty()) {
@@ -228,6 +257,22 @@ MouseStatus MouseRead() {
   if (!s.queue.empty() && s.queue.front().isMouse && !s.mouseTakenThisPoll) ApplyFrontMouse();
   return s.mouse;
 }
+
+bool MouseOnPicture() {
+  MouseRead(); // the same mouse state as a read would take
+  return State().onPicture;
+}
+
+std::optional<uint16_t> MouseTakeButtonChange() {
+  MouseRead();
+  auto& s = State();
+  if (s.buttonChanges.empty()) return std::nullopt;
+  const uint16_t buttons = s.buttonChanges.front();
+  s.buttonChanges.pop_front();
+  return buttons;
+}
+
+uint32_t TickMilliseconds() { return State().clock; }
 
 void ExitProgram(int code) { throw script::ProgramExit{code}; }
 

@@ -8,8 +8,8 @@
 # shellcheck source=tests/e2e/editor_fixture.bash
 source "$(dirname "$0")/editor_fixture.bash"
 
-# A pointer outside the window counts as resting on the nearest edge; in
-# the top-left corner that scrolls nothing from the view origin (0, 0).
+# The pointer starts outside the window, off the picture, where it
+# scrolls nothing.
 xdotool mousemove 0 0
 printf 'open\rdemo.rtl\redit\rstone CELLARS\r' >&3
 enter_window || fail "Edit opened no window"

@@ -9,8 +9,8 @@
 source "$(dirname "$0")/editor_fixture.bash"
 
 # ---- The editor ----------------------------------------------------------------
-# A pointer outside the window counts as resting on the nearest edge; in
-# the top-left corner that scrolls nothing from the view origin (0, 0).
+# The pointer starts outside the window, off the picture, where it
+# scrolls nothing.
 xdotool mousemove 0 0
 printf 'n\r' >&3
 enter_window || fail "New opened no window"

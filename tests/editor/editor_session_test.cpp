@@ -140,31 +140,115 @@ TEST_F(SessionTest, KeysAndButtonsWithoutBindingDoNothing) {
   EXPECT_EQ(gEditor.originY, 0);
 }
 
-TEST_F(SessionTest, EdgeScrollingMovesOneCellPerPassWithinTheClamp) {
+// The pointer rests at (x, y) for a pass and then `milliseconds` more, one
+// pass per clock step.
+struct Rest {
+  int milliseconds, x, y;
+  bool onPicture = true;
+};
+
+void QueueRests(const std::vector<Rest>& rests, uint32_t step) {
+  for (const Rest& r : rests) {
+    for (int n = 0; n <= r.milliseconds / static_cast<int>(step); ++n) {
+      if (r.onPicture) {
+        Mouse(0, r.x, r.y);
+      } else {
+        script::PushMouseOffPicture(0, r.x, r.y);
+      }
+    }
+  }
+  Mouse(0, 160, 100); // off the edges for the last pass
+}
+
+// The first cell moves at once, then 15 cells a second: 1 + 15 t cells
+// after t seconds on an edge, whatever the pace of the passes.
+TEST_F(SessionTest, EdgeScrollingMovesFifteenCellsASecondWithinTheClamp) {
   const struct {
     const char* what;
-    std::vector<std::tuple<int, int, int>> rests; // passes, x, y
+    std::vector<Rest> rests;
     int16_t x, y;
   } cases[] = {
-      {"right edge", {{30, 319, 100}}, 30, 0},
-      {"bottom edge", {{7, 160, 199}}, 0, 7},
-      {"bottom-right corner to the clamp", {{150, 319, 199}}, 108, 116},
-      {"then up and left diagonally", {{150, 319, 199}, {5, 0, 0}}, 103, 111},
-      {"back to the top-left clamp", {{150, 319, 199}, {200, 0, 0}}, 0, 0},
-      {"left edge at origin 0", {{20, 0, 100}}, 0, 0},
+      {"right edge", {{2000, 319, 100}}, 31, 0},
+      {"bottom edge", {{500, 160, 199}}, 0, 8},
+      {"bottom-right corner to the clamp", {{8000, 319, 199}}, 108, 116},
+      {"then up and left diagonally", {{8000, 319, 199}, {2000, 0, 0}}, 77, 85},
+      {"back to the top-left clamp", {{8000, 319, 199}, {8000, 0, 0}}, 0, 0},
+      {"left edge at origin 0", {{1000, 0, 100}}, 0, 0},
+      {"right edge twice", {{1000, 319, 100}, {200, 160, 100}, {1000, 319, 100}}, 32, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing_support::ResetAll();
     SetUp();
-    for (const auto& [passes, x, y] : c.rests)
-      for (int n = 0; n < passes; ++n) Mouse(0, x, y);
-    Mouse(0, 160, 100); // off the edges for the last pass
+    script::SetClockStep(20);
+    QueueRests(c.rests, 20);
     Run();
     EXPECT_EQ(gEditor.originX, c.x);
     EXPECT_EQ(gEditor.originY, c.y);
     EXPECT_TRUE(ViewShowsWalls());
   }
+}
+
+TEST_F(SessionTest, EdgeScrollingKeepsItsPaceAtAnyPollingPace) {
+  for (const uint32_t step : {5u, 20u, 50u, 100u}) {
+    SCOPED_TRACE(testing::Message() << step << " ms a pass");
+    testing_support::ResetAll();
+    SetUp();
+    script::SetClockStep(step);
+    QueueRests({{2000, 319, 199}}, step);
+    Run();
+    EXPECT_EQ(gEditor.originX, 31);
+    EXPECT_EQ(gEditor.originY, 31);
+  }
+}
+
+TEST_F(SessionTest, NoEdgeScrollingWhileThePointerIsOffThePicture) {
+  const struct {
+    const char* what;
+    std::vector<Rest> rests;
+    int16_t x;
+  } cases[] = {
+      {"off, on the right edge", {{2000, 319, 100, false}}, 0},
+      {"off, then on", {{1000, 319, 100, false}, {1000, 319, 100}}, 16},
+      {"on, off, on again", {{1000, 319, 100}, {1000, 319, 100, false}, {1000, 319, 100}}, 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ResetAll();
+    SetUp();
+    script::SetClockStep(20);
+    QueueRests(c.rests, 20);
+    Run();
+    EXPECT_EQ(gEditor.originX, c.x);
+    EXPECT_EQ(gEditor.originY, 0);
+  }
+}
+
+// A pass after a long pause (a dialogue, a stalled machine) moves the view
+// as after a short one.
+TEST_F(SessionTest, ALongPauseOnTheEdgeDoesNotJumpTheView) {
+  EnterDirectly();
+  PointAt(160, 100);
+  EdgeScroll();
+  PointAt(319, 100);
+  EdgeScroll(); // arriving: one cell at once
+  EXPECT_EQ(gEditor.originX, 1);
+  script::AdvanceClock(60'000);
+  EdgeScroll();
+  EXPECT_LE(gEditor.originX, 3);
+  EXPECT_GT(gEditor.originX, 1);
+}
+
+TEST_F(SessionTest, AClickShorterThanAPassPaints) {
+  SetValue("7");
+  Mouse(0, CellX(3), CellY(3));
+  script::PushMouseChanges({1, 0}, CellX(3), CellY(3)); // press and release between two passes
+  Mouse(0, CellX(8), CellY(3));
+  Run();
+  EXPECT_EQ(Cell(PlaneId::Walls, 3, 3), 7);
+  EXPECT_FALSE(gEditor.drawing);
+  EXPECT_EQ(Cell(PlaneId::Walls, 4, 3), WallColour(4, 3));
+  EXPECT_EQ(Cell(PlaneId::Walls, 8, 3), WallColour(8, 3)) << "the release was lost";
 }
 
 // The origin is clamped to 0..108 and 0..116; the map and the status line
@@ -245,8 +329,7 @@ TEST_F(SessionTest, OverviewClickMovesTheViewWithinTheClamp) {
     SCOPED_TRACE(testing::Message() << "click " << c.x << "," << c.y);
     testing_support::ResetAll();
     SetUp();
-    for (int n = 0; n < 5; ++n) Mouse(0, 319, 100); // view at (5, 0)
-    Mouse(0, 160, 100);
+    QueueRests({{280, 319, 100}}, script::kDefaultClockStep); // view at (5, 0)
     Extended(0x3C);
     Mouse(0, c.x, c.y); // the move is flushed when the overview opens
     Mouse(0, c.x, c.y);

@@ -59,6 +59,44 @@ INSTANTIATE_TEST_SUITE_P(
         MouseCase{"opposite_corner", {{0, 319, 199, {1, 0}}, {0, 0, 0, {1, 0}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Button changes that the driver queued between two polls come one per
+// poll; once they have begun, before any move.
+TEST_F(GfxTest, QueuedButtonChangesComeOnePerPoll) {
+  const struct {
+    const char* what;
+    std::initializer_list<uint16_t> changes;
+    int x, y; // where the pointer is at the poll, from (0, 0)
+    std::vector<uint8_t> polls;
+  } cases[] = {
+      {"click", {kL}, 0, 0, {2, 0}},
+      {"press and release", {kL, 0}, 0, 0, {2, 3, 0}},
+      {"two buttons in turn", {kL, kL | kR, kR, 0}, 0, 0, {2, 4, 3, 5, 0}},
+      {"middle tap", {kM, 0}, 0, 0, {6, 7, 0}},
+      {"tap with a move", {kL, 0}, 9, 9, {1, 2, 3, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ResetAll();
+    script::PushMouseChanges(c.changes, c.x, c.y);
+    platform::KeyWaiting();
+    std::vector<uint8_t> seen;
+    for (size_t k = 0; k < c.polls.size(); ++k) seen.push_back(PollMouse());
+    EXPECT_EQ(seen, c.polls);
+  }
+}
+
+TEST_F(GfxTest, AMoveWaitsForTheRestOfAButtonRun) {
+  script::PushMouseChanges({kL, 0}, 0, 0); // a tap, then the pointer moves on
+  script::PushMouse(0, 40, 50);
+  std::vector<uint8_t> seen;
+  for (int k = 0; k < 4; ++k) {
+    seen.push_back(PollMouse());
+    platform::KeyWaiting(); // one mouse state per pass
+  }
+  EXPECT_EQ(seen, (std::vector<uint8_t>{2, 3, 1, 0}));
+  EXPECT_EQ(gGraphics.mouseX, 40);
+}
+
 TEST_F(GfxTest, ReadMouseHalvesTheDriverX) {
   script::PushDriverMouse(kR, 639, 199);
   platform::KeyWaiting();

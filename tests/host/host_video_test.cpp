@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "gfx/input.h"
 #include "platform/host/host_internal.h"
 #include "platform/platform.h"
 
@@ -101,28 +106,109 @@ TEST_F(HostVideo, EnteringGraphicsClearsTheScreen) {
 struct PointerCase {
   int windowWidth, windowHeight, windowX, windowY;
   uint16_t x, y;
+  bool onPicture;
 };
 
-TEST_F(HostVideo, PointerPositionMapsThroughTheScalingAndClampsAtTheEdges) {
+TEST_F(HostVideo, PointerPositionMapsThroughTheScalingAndStaysAtTheLastPointInside) {
   const PointerCase cases[] = {
       // The driver's x runs 0..639: odd values and 639 at the right edge.
-      {960, 720, 0, 0, 0, 0},           {960, 720, 480, 360, 320, 100},
-      {960, 720, 959, 719, 639, 199},   {960, 720, 5, 3, 3, 0},
-      {960, 720, -40, 900, 0, 199},  // past the left and bottom edges
-      {960, 720, 2000, -7, 639, 0},  // past the right and top edges
-      {1200, 600, 100, 300, 0, 100}, // in the left bar: on the picture's edge
-      {1200, 600, 200, 300, 0, 100},    {1200, 600, 999, 300, 639, 100},
-      {1200, 600, 1100, 599, 639, 199},
+      {960, 720, 0, 0, 0, 0, true},
+      {960, 720, 480, 360, 320, 100, true},
+      {960, 720, 959, 719, 639, 199, true},
+      {960, 720, 5, 3, 3, 0, true},
+      // Beyond the window (a held button lets SDL report it): off the
+      // picture, at the last point seen inside.
+      {960, 720, -40, 900, 3, 0, false},
+      {960, 720, 2000, -7, 3, 0, false},
+      {960, 720, 960, 360, 3, 0, false},
+      {1200, 600, 100, 300, 0, 100, true}, // in the left bar: on the picture's edge
+      {1200, 600, 200, 300, 0, 100, true},
+      {1200, 600, 999, 300, 639, 100, true},
+      {1200, 600, 1100, 599, 639, 199, true},
   };
   for (const PointerCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.windowWidth << "x" << c.windowHeight << " at " << c.windowX
+                                    << "," << c.windowY);
     host::ResizeTestWindow(c.windowWidth, c.windowHeight);
     host::PushTestMouseMotion(c.windowX, c.windowY);
     const platform::MouseStatus s = platform::MouseRead();
-    EXPECT_EQ(s.x, c.x) << c.windowWidth << "x" << c.windowHeight << " at " << c.windowX << ","
-                        << c.windowY;
-    EXPECT_EQ(s.y, c.y) << c.windowWidth << "x" << c.windowHeight << " at " << c.windowX << ","
-                        << c.windowY;
+    EXPECT_EQ(s.x, c.x);
+    EXPECT_EQ(s.y, c.y);
+    EXPECT_EQ(platform::MouseOnPicture(), c.onPicture);
   }
+}
+
+TEST_F(HostVideo, LeavingTheWindowIsOffThePictureAtTheLastPosition) {
+  host::PushTestMouseMotion(959, 360); // on the right edge
+  EXPECT_TRUE(platform::MouseOnPicture());
+  host::PushTestPointerCrossing(false);
+  EXPECT_FALSE(platform::MouseOnPicture());
+  EXPECT_EQ(platform::MouseRead().x, 639);
+  host::PushTestPointerCrossing(true);
+  host::PushTestMouseMotion(480, 360);
+  EXPECT_TRUE(platform::MouseOnPicture());
+  EXPECT_EQ(platform::MouseRead().x, 320);
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+  EXPECT_FALSE(platform::MouseOnPicture()) << "a hidden window has no pointer";
+}
+
+std::vector<int> TakeButtonChanges() {
+  std::vector<int> words;
+  while (const std::optional<uint16_t> w = platform::MouseTakeButtonChange()) words.push_back(*w);
+  return words;
+}
+
+TEST_F(HostVideo, ButtonChangesBetweenTwoPollsAreAllKept) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, bool>> events; // SDL button, down
+    std::vector<int> words;
+  } cases[] = {
+      {"tap", {{1, true}, {1, false}}, {1, 0}},
+      {"double tap", {{1, true}, {1, false}, {1, true}, {1, false}}, {1, 0, 1, 0}},
+      {"right under left", {{1, true}, {3, true}, {1, false}}, {1, 3, 2}},
+      {"middle tap", {{2, true}, {2, false}}, {4, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TakeButtonChanges();
+    for (const auto& [button, down] : c.events) host::PushTestMouseButton(button, down);
+    const uint16_t sampled = platform::MouseRead().buttons;
+    EXPECT_EQ(TakeButtonChanges(), c.words);
+    EXPECT_EQ(sampled, c.words.back()) << "the state is the last change";
+    for (int button : {1, 2, 3}) host::PushTestMouseButton(button, false);
+  }
+}
+
+TEST_F(HostVideo, AClickWithinOnePollIsAPressThenARelease) {
+  host::PushTestMouseMotion(480, 360);
+  while (PollMouse() != kMouseNothing) {
+  }
+  host::PushTestMouseButton(1, true);
+  host::PushTestMouseButton(1, false);
+  std::vector<int> seen;
+  for (int k = 0; k < 3; ++k) seen.push_back(PollMouse());
+  EXPECT_EQ(seen, (std::vector<int>{kLeftPressed, kLeftReleased, kMouseNothing}));
+}
+
+TEST_F(HostVideo, ButtonChangesNobodyTookAreDropped) {
+  host::PushTestMouseButton(1, true);
+  host::PushTestMouseButton(1, false);
+  platform::MouseRead(); // events taken in, changes not
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(TakeButtonChanges(), std::vector<int>{});
+  host::PushTestMouseButton(1, true);
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  EXPECT_EQ(TakeButtonChanges(), std::vector<int>{}) << "kept across graphics sessions";
+}
+
+TEST_F(HostVideo, TheTickCountsMilliseconds) {
+  const uint32_t before = platform::TickMilliseconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const uint32_t elapsed = platform::TickMilliseconds() - before;
+  EXPECT_GE(elapsed, 50u);
+  EXPECT_LT(elapsed, 5000u);
 }
 
 TEST_F(HostVideo, ButtonsFollowPressesAndReleases) {

@@ -1,6 +1,7 @@
 // The pointer on a real X display (run by tests/e2e/platform_x11.sh under a
 // virtual display, with SDL_VIDEODRIVER=x11): a pointer outside the window
-// counts as resting on the nearest edge. Skipped under other drivers.
+// is off the picture and stays where it was last seen inside, which is where
+// it crossed the border. Skipped under other drivers.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-TEST(HostX11, PointerOutsideTheWindowClampsToTheEdges) {
+TEST(HostX11, PointerOutsideTheWindowIsOffThePicture) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver == nullptr || std::strcmp(driver, "x11") != 0) GTEST_SKIP() << "needs an X display";
   ASSERT_TRUE(platform::SetVideoMode(0x13));
@@ -31,10 +32,12 @@ TEST(HostX11, PointerOutsideTheWindowClampsToTheEdges) {
   struct Case {
     int rootX, rootY;
     uint16_t x, y;
+    bool onPicture;
   };
   const Case cases[] = {
-      {100, 100, 0, 0},       {580, 460, 320, 100}, {1059, 819, 639, 199}, {20, 10, 0, 0},
-      {1270, 1000, 639, 199}, {580, 5, 320, 0},     {50, 460, 0, 100},
+      {100, 100, 0, 0, true},   {580, 460, 320, 100, true},    {1059, 819, 639, 199, true},
+      {20, 10, 0, 0, false},    {1270, 1000, 639, 199, false}, {580, 5, 320, 0, false},
+      {50, 460, 0, 100, false},
   };
   for (const Case& c : cases) {
     // From the middle of the window straight to the point, as a hand pushes
@@ -44,14 +47,17 @@ TEST(HostX11, PointerOutsideTheWindowClampsToTheEdges) {
     ASSERT_TRUE(
         Shell("xdotool mousemove " + std::to_string(c.rootX) + " " + std::to_string(c.rootY)));
     platform::MouseStatus s{};
+    bool onPicture = false;
     for (int i = 0; i < 250; ++i) { // the server may take a moment to move it
       platform::KeyWaiting();
       s = platform::MouseRead();
-      if (s.x == c.x && s.y == c.y) break;
+      onPicture = platform::MouseOnPicture();
+      if (s.x == c.x && s.y == c.y && onPicture == c.onPicture) break;
       std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(s.x, c.x) << "at " << c.rootX << "," << c.rootY;
     EXPECT_EQ(s.y, c.y) << "at " << c.rootX << "," << c.rootY;
+    EXPECT_EQ(onPicture, c.onPicture) << "at " << c.rootX << "," << c.rootY;
   }
   ASSERT_TRUE(platform::SetVideoMode(0x03));
 }
