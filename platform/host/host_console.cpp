@@ -19,6 +19,7 @@
 
 #include "platform/host/host_internal.h"
 #include "platform/host/key_decoder.h"
+#include "platform/pending_files.h"
 #include "platform/platform.h"
 #include "platform/uncounted.h"
 
@@ -65,6 +66,7 @@ void RestoreFromSignal() {
 }
 
 void OnTerminatingSignal(int signal) {
+  platform::RemovePendingTemporaryFiles();
   RestoreFromSignal();
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
