@@ -175,8 +175,8 @@ TEST_F(LevelCommandTest, BuiltEndings) {
     EXPECT_TRUE(transcript.ends_with(c.line)) << transcript;
     EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile(c.levels));
     EXPECT_EQ(testing_support::ReadText("out.rtl.~1~"), "old output");
-    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"a.rtl", "cut.rtl", "out.rtl",
-                                                            "out.rtl.~1~", "text.txt"}));
+    EXPECT_EQ(DirectoryEntries(),
+              (std::vector<std::string>{"a.rtl", "cut.rtl", "out.rtl", "out.rtl.~1~", "text.txt"}));
   }
 
   // Esc at the first source still leaves an output with no level, and a
@@ -229,7 +229,8 @@ TEST_F(LevelCommandTest, BuiltWriteFailureLeavesTheOldOutput) {
   } cases[] = {
       {"limit inside the third level", 6408 + 2 * 30000 + 100,
        "Adding Big2...\nError writing to file 'out.rtl'.\n"},
-      {"limit inside the first level", 6408 + 10, "Adding Big0...\nError writing to file 'out.rtl'.\n"},
+      {"limit inside the first level", 6408 + 10,
+       "Adding Big0...\nError writing to file 'out.rtl'.\n"},
       {"limit inside the header", 3000, "Error writing to file 'out.rtl'.\n"},
   };
   for (const auto& c : cases) {
