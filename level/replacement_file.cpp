@@ -35,7 +35,7 @@ std::optional<std::string> ResolveTarget(const std::string& name) {
   }
   if (!S_ISLNK(status.st_mode)) return name;
   const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.c_str(), nullptr),
-                                                              &std::free);
+                                                             &std::free);
   if (!resolved) return std::nullopt;
   return std::string(resolved.get());
 }
@@ -69,9 +69,8 @@ std::vector<uint64_t> BackupNumbers(const std::string& directory, const std::str
       continue;
     }
     const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 1);
-    if (digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), [](char c) {
-          return c >= '0' && c <= '9';
-        })) {
+    if (digits.size() > 18 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       continue;
     }
     numbers.push_back(std::stoull(digits));
@@ -201,8 +200,7 @@ bool ReplacementFile::Commit() {
   bool ok = ::fsync(fd_) == 0;
   if (ok && unnamed_) {
     struct stat existing {};
-    if (::lstat(target_.c_str(), &existing) != 0 && errno == ENOENT &&
-        LinkUnnamed(target_)) {
+    if (::lstat(target_.c_str(), &existing) != 0 && errno == ENOENT && LinkUnnamed(target_)) {
       Discard(); // nothing was replaced; closes the file, which now has its name
       return true;
     }
