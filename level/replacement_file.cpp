@@ -162,37 +162,28 @@ bool ReplacementFile::LinkUnnamed(const std::string& name) const {
   return ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-// Keeps a backup of the target, if there is one to keep, and renames
-// `from` over it.
-bool ReplacementFile::MoveIntoPlace(const std::string& from) {
+// Hard-links the target to its next backup name. Empty when there is no
+// backup to keep or no hard link could be made; `refused` then tells
+// whether the file system refuses hard links, so the old file has to be
+// renamed instead.
+std::string ReplacementFile::LinkBackup(bool& refused) const {
+  refused = false;
   struct stat existing {};
-  const bool replaces = ::lstat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-  if (!replaces || backups_ == Backups::kNone) {
-    return std::rename(from.c_str(), target_.c_str()) == 0;
+  if (backups_ == Backups::kNone || ::lstat(target_.c_str(), &existing) != 0 ||
+      !S_ISREG(existing.st_mode)) {
+    return {};
   }
   const std::vector<uint64_t> numbers = BackupNumbers(directory_, BaseNameOf(target_));
   uint64_t number = numbers.empty() ? 1 : numbers.front() + 1;
   for (int attempt = 0; attempt < kBackupAttempts; ++attempt, ++number) {
-    const std::string backup = BackupName(target_, number);
-    if (::link(target_.c_str(), backup.c_str()) == 0) {
-      if (std::rename(from.c_str(), target_.c_str()) != 0) {
-        ::unlink(backup.c_str());
-        return false;
-      }
-      PruneBackups(target_, directory_);
-      return true;
+    std::string backup = BackupName(target_, number);
+    if (::link(target_.c_str(), backup.c_str()) == 0) return backup;
+    if (errno != EEXIST) {
+      refused = true;
+      return BackupName(target_, number);
     }
-    if (errno == EEXIST) continue;
-    // No hard links here: the old file itself becomes the backup.
-    if (std::rename(target_.c_str(), backup.c_str()) != 0) return false;
-    if (std::rename(from.c_str(), target_.c_str()) != 0) {
-      std::rename(backup.c_str(), target_.c_str());
-      return false;
-    }
-    PruneBackups(target_, directory_);
-    return true;
   }
-  return false;
+  return {};
 }
 
 bool ReplacementFile::Commit() {
@@ -204,6 +195,12 @@ bool ReplacementFile::Commit() {
       Discard(); // nothing was replaced; closes the file, which now has its name
       return true;
     }
+  }
+  // The backup is made first, so that the new file has a name of its own
+  // only for the two calls that link it and move it over the target.
+  bool refused = false;
+  const std::string backup = ok ? LinkBackup(refused) : std::string();
+  if (ok && unnamed_) {
     // The name is registered before it exists, so a signal between the
     // link and the rename still removes it.
     std::string temporary = TemporaryName(target_);
@@ -217,13 +214,24 @@ bool ReplacementFile::Commit() {
       }
     }
   }
-  ok = ::close(fd_) == 0 && ok;
-  fd_ = -1;
-  ok = ok && MoveIntoPlace(temporary_);
+  if (ok && refused) {
+    // No hard links here: the old file itself becomes the backup.
+    ok = std::rename(target_.c_str(), backup.c_str()) == 0;
+    if (ok && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+      std::rename(backup.c_str(), target_.c_str());
+      ok = false;
+    }
+  } else {
+    ok = ok && std::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (!ok && !backup.empty()) ::unlink(backup.c_str());
+  }
   if (ok) {
     platform::ForgetPendingTemporaryFile(temporary_.c_str());
     temporary_.clear();
+    if (!backup.empty()) PruneBackups(target_, directory_);
   }
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
   Discard();
   return ok;
 }

@@ -57,7 +57,7 @@ class ReplacementFile {
 
  private:
   bool LinkUnnamed(const std::string& name) const;
-  bool MoveIntoPlace(const std::string& from);
+  std::string LinkBackup(bool& refused) const;
 
   std::string target_;
   std::string directory_;

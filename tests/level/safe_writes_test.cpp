@@ -229,11 +229,12 @@ TEST_F(SafeWritesTest, AFullDiskLeavesTheOldFile) {
 // Returns how the child ended; `sawTemporary` tells whether a named
 // temporary file was visible while it waited.
 int InterruptWrite(bool unnamed, int signal, bool& sawTemporary) {
-  int channel[2];
-  if (::pipe(channel) != 0) return -1;
+  int channel[2], go[2];
+  if (::pipe(channel) != 0 || ::pipe(go) != 0) return -1;
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
+    ::close(go[1]);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     ReplacementFile::AllowUnnamedFiles(unnamed);
@@ -241,10 +242,12 @@ int InterruptWrite(bool unnamed, int signal, bool& sawTemporary) {
     const std::vector<uint8_t> half(100000, 0x5A);
     if (!file.Create("out.rtl") || !file.WriteAt(0, half)) ::_exit(2);
     if (::write(channel[1], "w", 1) != 1) ::_exit(3);
-    if (signal == 0) std::exit(203); // as when memory runs out
+    char byte = 0;
+    if (signal == 0 && ::read(go[0], &byte, 1) >= 0) std::exit(203); // as when memory runs out
     for (;;) ::pause();
   }
   ::close(channel[1]);
+  ::close(go[0]);
   char ready = 0;
   const bool waiting = ::read(channel[0], &ready, 1) == 1;
   ::close(channel[0]);
@@ -252,6 +255,7 @@ int InterruptWrite(bool unnamed, int signal, bool& sawTemporary) {
   for (const std::string& name : DirectoryEntries())
     sawTemporary = sawTemporary || name.starts_with("out.rtl.tmp");
   if (waiting && signal != 0) ::kill(child, signal);
+  ::close(go[1]); // lets the exit() case go on
   int status = 0;
   ::waitpid(child, &status, 0);
   return status;
