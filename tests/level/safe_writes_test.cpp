@@ -166,6 +166,45 @@ TEST_F(SafeWritesTest, TargetsThatAreNoRegularFileAreRefused) {
   }
 }
 
+// A file the user may not write is not replaced, though its directory
+// would allow a rename over it. Root may write any file, so as root the
+// writer runs in a child that has given up root.
+TEST_F(SafeWritesTest, AFileThatMayNotBeWrittenIsRefused) {
+  fs::permissions(".", fs::perms::all);
+  WriteFile("source.rtl", BuildLevelFile({MarkedLevel("L1", 1)}));
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.name);
+    WriteFile("locked.rtl", "locked level");
+    fs::permissions("locked.rtl",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(channel[0]);
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+      const std::string transcript = writer.write("locked.rtl", 2);
+      const bool sent = ::write(channel[1], transcript.data(), transcript.size()) ==
+                        static_cast<ssize_t>(transcript.size());
+      ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string transcript;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+      transcript.append(buffer, static_cast<size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(transcript.ends_with("Error opening file 'locked.rtl'.\n")) << transcript;
+    EXPECT_EQ(testing_support::ReadText("locked.rtl"), "locked level");
+    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"locked.rtl", "source.rtl"}));
+    fs::remove("locked.rtl");
+  }
+}
+
 // A full disk while the file is written: the write error, the old file
 // byte for byte, nothing else on the disk.
 TEST_F(SafeWritesTest, AFullDiskLeavesTheOldFile) {
