@@ -7,10 +7,11 @@
 //   it is written leaves nothing behind. Commit links it in through
 //   /proc/self/fd: straight under the target's name when there is no
 //   target, otherwise under a temporary name that is at once renamed over
-//   the target. Where unnamed files are not available, the file is written
-//   under a temporary name from the start. Every temporary name is
-//   registered with platform/pending_files.h before it exists, so that a
-//   terminating signal removes it.
+//   the target. The backup is made before that, so the temporary name
+//   exists only between those two calls; only a kill -9 landing there
+//   leaves it behind (complete, flushed). Where unnamed files are not available, the file is
+//   written under a temporary name from the start. Every temporary name is registered with
+//   platform/pending_files.h before it exists, so that a terminating signal removes it.
 // - A target that is a symbolic link is resolved when the file is created:
 //   the file the link names is replaced and the link stays. A dangling link
 //   or a loop cannot be created.
@@ -48,9 +49,6 @@ class ReplacementFile {
   bool Commit();
   // Closes and removes the new file; the target is left as it was.
   void Discard();
-
-  // The file that Commit replaces (the resolved target); empty before Create.
-  const std::string& target() const { return target_; }
 
   // Tests turn unnamed files off to reach the named-temporary path.
   static void AllowUnnamedFiles(bool allowed);
