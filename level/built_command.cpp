@@ -2,15 +2,16 @@
 //
 // Levels are copied in their packed form. Each level's data is written
 // before its slot, so the output is a complete level file after every
-// level. The output is written under a temporary name beside the target
-// and moved over the target when the command ends, whichever way it ends
-// after the empty directory was written; a source file with the output's
-// name is therefore read as it was before the command. A level that cannot
-// be read from its source or written to the output is reported with the
-// matching file error and ends the command with the levels copied before;
-// whatever the failed level left behind the last complete level is cut off.
-// When even the header cannot be written, or the finished file cannot be
-// moved into place, the target is left untouched.
+// level. The output is written as a new file beside the target (see
+// replacement_file.h) and moved over the target when the command ends; a
+// source file with the output's name is therefore read as it was before
+// the command, and the file replaced is kept as a numbered backup.
+// - A source that cannot be read, a 101st level, Esc or an empty answer
+//   end the command with the levels copied before: the output is moved
+//   into place.
+// - A write to the output that fails (a full disk, the file size limit, an
+//   I/O error) is reported with the output's write error and ends the
+//   command; the new file is removed and the target stays as it was.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -79,8 +80,6 @@ class BuiltOutput {
     EncodeLevelSlot(slot, bytes);
     const uint64_t slotOffset = kLevelHeaderBytes + 64 * static_cast<uint64_t>(levels_);
     if (!file_.WriteAt(slotOffset, bytes)) {
-      const uint8_t empty[64] = {};
-      file_.WriteAt(slotOffset, empty); // the directory must not list a broken level
       Fail();
       return false;
     }
@@ -89,17 +88,17 @@ class BuiltOutput {
     return true;
   }
 
-  // Moves the output over the target; reported once, unless a failure
-  // before was already reported.
+  // Moves the output over the target, unless a write to it failed.
   void Finish() {
-    if (file_.Truncate(writePosition_) && file_.Commit()) return;
-    file_.Discard();
-    if (!failed_) PrintWriteError(name_);
+    if (failed_ || file_.Commit()) return;
+    PrintWriteError(name_);
   }
 
  private:
+  // A write to the output failed: the new file goes, the target stays.
   void Fail() {
     PrintWriteError(name_);
+    file_.Discard();
     failed_ = true;
   }
 

@@ -1,10 +1,10 @@
 // Reading one packed plane of a level file, and writing a level file that
 // holds one level.
 //
-// A level file is written beside its target under a temporary name,
-// flushed to the disk and only then moved over the target, so that a save
-// that fails leaves whatever file had that name as it was. The temporary
-// file is removed on every failure.
+// A level file is written as a new file beside its target, flushed to the
+// disk and only then moved over the target (see replacement_file.h), so
+// that a save that fails leaves whatever file had that name as it was. The
+// file it replaces is kept as a numbered backup.
 #include <cstdio>
 #include <cstring>
 #include <memory>

@@ -1,36 +1,69 @@
-// A file written beside its target under a temporary name and moved over
-// the target only when it is complete, so that a failed write never
-// destroys what the target held.
+// A file written beside its target and moved over the target only when it
+// is complete, so that a failed write never changes what the target held.
+//
+// Design notes:
+// - The new file is made as an unnamed file (O_TMPFILE) in the target's
+//   directory where the file system allows it, so a crash or kill -9 while
+//   it is written leaves nothing behind. Commit links it in through
+//   /proc/self/fd: straight under the target's name when there is no
+//   target, otherwise under a temporary name that is at once renamed over
+//   the target. The backup is made before that, so the temporary name
+//   exists only between those two calls; only a kill -9 landing there
+//   leaves it behind (complete, flushed). Where unnamed files are not available, the file is
+//   written under a temporary name from the start. Every temporary name is registered with
+//   platform/pending_files.h before it exists, so that a terminating signal removes it.
+// - A target that is a symbolic link is resolved when the file is created:
+//   the file the link names is replaced and the link stays. A dangling link
+//   or a loop cannot be created.
+// - With numbered backups, the file being replaced is first hard-linked
+//   (or, where hard links are refused, renamed) to NAME.~N~ beside it, N one
+//   more than the highest number there; only the ten newest backups of a
+//   file are kept.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <span>
 #include <string>
 
+enum class Backups { kNumbered, kNone };
+
 class ReplacementFile {
  public:
   ReplacementFile() = default;
-  ~ReplacementFile(); // removes the temporary file unless committed
+  ~ReplacementFile(); // removes the new file unless committed
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates the temporary file in the target's directory. False when it
-  // cannot be created, when the target name is empty or when an existing
-  // target may not be written.
-  bool Create(const std::string& target);
+  // Creates the new file in the target's directory. False when it cannot be
+  // created, when the target name is empty, a dangling symbolic link or a
+  // loop, or when an existing target is not a regular file or may not be
+  // written.
+  bool Create(const std::string& target, Backups backups = Backups::kNumbered);
   // Writes all bytes at the offset; false on any failure.
   bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes);
-  // Cuts the temporary file to this length.
-  bool Truncate(uint64_t length);
-  // Flushes the data to the disk, closes the file and moves it over the
-  // target. On failure the temporary file is removed and the target is
-  // left as it was.
+  // Flushes the data to the disk, keeps a backup of an existing target and
+  // moves the new file over the target. On failure the new file is removed
+  // and the target is left as it was.
   bool Commit();
-  // Closes and removes the temporary file; the target is left as it was.
+  // Closes and removes the new file; the target is left as it was.
   void Discard();
 
+  // Tests turn unnamed files off to reach the named-temporary path.
+  static void AllowUnnamedFiles(bool allowed);
+
  private:
+  bool LinkUnnamed(const std::string& name) const;
+  std::string LinkBackup(bool& refused) const;
+
   std::string target_;
-  std::string temporary_;
+  std::string directory_;
+  std::string temporary_; // the registered temporary name, when there is one
   int fd_ = -1;
+  bool unnamed_ = false;
+  Backups backups_ = Backups::kNumbered;
 };
+
+// How many backups of one file are kept.
+inline constexpr int kKeptBackups = 10;

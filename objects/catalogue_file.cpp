@@ -11,8 +11,11 @@
 // - A name read back keeps all L - 1 bytes before its final NUL.
 // - The file is read whole with one read and closed, then taken apart in
 //   memory.
-// - The written data is flushed and the file closed before success is
-//   reported; a failure there (a full disk) is a write error.
+// - The file is written as a new file beside the old one and moved into
+//   place only when every record is written and flushed to the disk (see
+//   level/replacement_file.h), so a failed write leaves the earlier file,
+//   or none; a failure at the flush (a full disk) is a write error too. No
+//   backup of the earlier file is kept: it can always be compiled again.
 // - An object that cannot be stored in a record (an icon whose pixel count
 //   does not match its size, a name of 65,535 characters or more) is a
 //   write error; the compiler never makes one.
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "level/replacement_file.h"
 #include "objects/objects.h"
 #include "platform/file.h"
 #include "platform/little_endian.h"
@@ -123,23 +127,22 @@ std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
 } // namespace
 
 bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
-  File file(std::fopen(fileName, "wb"));
-  if (!file) {
+  ReplacementFile file;
+  if (!file.Create(fileName, Backups::kNone)) {
     PrintOpenError(fileName);
     return false;
   }
   std::vector<uint8_t> record;
+  uint64_t offset = 0;
   const ObjectDef* object = catalogue != nullptr ? catalogue->first.get() : nullptr;
   for (; object != nullptr; object = object->next.get()) {
-    if (!EncodeRecord(*object, record) ||
-        std::fwrite(record.data(), 1, record.size(), file.get()) != record.size()) {
+    if (!EncodeRecord(*object, record) || !file.WriteAt(offset, record)) {
       PrintWriteError(fileName);
       return false;
     }
+    offset += record.size();
   }
-  const bool flushed = std::fflush(file.get()) == 0;
-  const bool closed = std::fclose(file.release()) == 0;
-  if (!flushed || !closed) {
+  if (!file.Commit()) {
     PrintWriteError(fileName);
     return false;
   }

@@ -33,6 +33,7 @@
 
 #include "platform/host/host_internal.h"
 #include "platform/host/key_decoder.h"
+#include "platform/pending_files.h"
 #include "platform/platform.h"
 #include "platform/uncounted.h"
 
@@ -83,6 +84,7 @@ void RestoreFromSignal() {
 }
 
 void OnFatalSignal(int signal) {
+  platform::RemovePendingTemporaryFiles();
   RestoreFromSignal();
   if (signal == SIGHUP) _exit(1); // the terminal went away: nothing more is read
   struct sigaction standard {};
@@ -365,6 +367,7 @@ void ExitProgram(int code) {
 void OutOfMemory() {
   std::fflush(stdout);
   host::RestoreTerminal();
+  platform::RemovePendingTemporaryFiles();
   _exit(203);
 }
 

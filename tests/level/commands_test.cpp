@@ -169,20 +169,25 @@ TEST_F(LevelCommandTest, BuiltEndings) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    RemoveBackups();
     WriteFile("out.rtl", "old output");
     const std::string transcript = RunBuilt(c.answers);
     EXPECT_TRUE(transcript.ends_with(c.line)) << transcript;
     EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile(c.levels));
+    EXPECT_EQ(testing_support::ReadText("out.rtl.~1~"), "old output");
     EXPECT_EQ(DirectoryEntries(),
-              (std::vector<std::string>{"a.rtl", "cut.rtl", "out.rtl", "text.txt"}));
+              (std::vector<std::string>{"a.rtl", "cut.rtl", "out.rtl", "out.rtl.~1~", "text.txt"}));
   }
 
-  // Esc at the first source still leaves an output with no level; Esc at
-  // the output's name creates nothing.
+  // Esc at the first source still leaves an output with no level, and a
+  // backup of the file it replaced; Esc at the output's name creates
+  // nothing.
   script::ClearTranscript();
+  WriteFile("esc.rtl", BuildLevelFile({a}));
   script::PushKeys("esc.rtl\r\x1b");
   BuiltCommand();
   EXPECT_EQ(ReadFile("esc.rtl"), BuildLevelFile({}));
+  EXPECT_EQ(ReadFile("esc.rtl.~1~"), BuildLevelFile({a}));
   script::PushKeys("never\x1b");
   BuiltCommand();
   EXPECT_FALSE(std::filesystem::exists("never"));
@@ -200,12 +205,14 @@ TEST_F(LevelCommandTest, BuiltReadsASourceNamedLikeTheOutputAsItWas) {
   WriteFile("c.rtl", BuildLevelFile({MarkedLevel("Gamma", 3)}));
   RunBuilt({"out.rtl", "c.rtl", "out.rtl", "out.rtl", ""});
   EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile({MarkedLevel("Gamma", 3), a, b, a, b}));
-  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"c.rtl", "out.rtl"}));
+  EXPECT_EQ(ReadFile("out.rtl.~1~"), BuildLevelFile({a, b}));
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"c.rtl", "out.rtl", "out.rtl.~1~"}));
 }
 
-TEST_F(LevelCommandTest, BuiltWriteFailureKeepsTheLevelsCopiedBefore) {
-  // Levels of about 30 KB each; the limit is reached while the third is
-  // written.
+// A write to the output that fails ends the command and leaves the old
+// output as it was, wherever the limit is met.
+TEST_F(LevelCommandTest, BuiltWriteFailureLeavesTheOldOutput) {
+  // Levels of about 30 KB each.
   std::vector<FixtureLevel> levels;
   for (uint8_t n = 0; n < 4; ++n) {
     FixtureLevel level = MarkedLevel("Big" + std::to_string(n), n);
@@ -219,11 +226,12 @@ TEST_F(LevelCommandTest, BuiltWriteFailureKeepsTheLevelsCopiedBefore) {
     const char* name;
     rlim_t limit;
     std::string line;
-    size_t levelsKept; // SIZE_MAX: the old output stays
   } cases[] = {
       {"limit inside the third level", 6408 + 2 * 30000 + 100,
-       "Adding Big2...\nError writing to file 'out.rtl'.\n", 2},
-      {"limit inside the header", 3000, "Error writing to file 'out.rtl'.\n", SIZE_MAX},
+       "Adding Big2...\nError writing to file 'out.rtl'.\n"},
+      {"limit inside the first level", 6408 + 10,
+       "Adding Big0...\nError writing to file 'out.rtl'.\n"},
+      {"limit inside the header", 3000, "Error writing to file 'out.rtl'.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,17 +240,14 @@ TEST_F(LevelCommandTest, BuiltWriteFailureKeepsTheLevelsCopiedBefore) {
     const std::string transcript = RunWithFileSizeLimit(
         c.limit,
         [] {
+          // The command ends at the failure: the answers after it are
+          // never asked for.
           RunBuilt({"out.rtl", "big.rtl", "big.rtl", ""});
         },
         finished);
     EXPECT_TRUE(finished);
     EXPECT_TRUE(transcript.ends_with(c.line)) << transcript;
-    if (c.levelsKept == SIZE_MAX) {
-      EXPECT_EQ(ReadFile("out.rtl"), old);
-    } else {
-      EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile(std::vector<FixtureLevel>(
-                                         levels.begin(), levels.begin() + c.levelsKept)));
-    }
+    EXPECT_EQ(ReadFile("out.rtl"), old);
     EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"big.rtl", "out.rtl"}));
   }
 }

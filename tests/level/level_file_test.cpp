@@ -124,7 +124,9 @@ TEST_F(LevelFileTest, WrittenFileBytes) {
     SCOPED_TRACE(game ? "game levels" : "combat levels");
     gProgram.options.CreateGameLevels = game;
     SampleLevel level;
-    WriteFile("level.rtl", std::vector<uint8_t>(50000, 0xEE)); // replaced as a whole
+    RemoveBackups();
+    const std::vector<uint8_t> old(50000, 0xEE);
+    WriteFile("level.rtl", old); // replaced as a whole, and kept as its backup
     const auto directory =
         WriteLevelFile("level.rtl", "Hall", *level.walls, *level.sprites, *level.info);
     ASSERT_NE(directory, nullptr);
@@ -178,7 +180,8 @@ TEST_F(LevelFileTest, WrittenFileBytes) {
       ASSERT_NE(plane, nullptr);
       EXPECT_TRUE(plane->cells == each[p]->cells) << "plane " << p;
     }
-    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"level.rtl"});
+    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"level.rtl", "level.rtl.~1~"}));
+    EXPECT_EQ(ReadFile("level.rtl.~1~"), old);
   }
 }
 
@@ -214,6 +217,7 @@ TEST_F(LevelFileTest, TagChoice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     script::ClearTranscript();
+    RemoveBackups();
     WriteFile("old.rtl", "old contents");
     std::unique_ptr<Plane> planes[3] = {NewPlane(), NewPlane(), NewPlane()};
     int cell = 77;

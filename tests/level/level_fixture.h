@@ -119,6 +119,14 @@ inline std::vector<std::string> DirectoryEntries() {
   return names;
 }
 
+// Removes the numbered backups NAME.~N~ that saves left in the current
+// directory, so that a case of a table starts with none.
+inline void RemoveBackups() {
+  for (const std::string& name : DirectoryEntries()) {
+    if (name.ends_with("~") && name.find(".~") != std::string::npos) std::filesystem::remove(name);
+  }
+}
+
 // Runs `body` in a child process whose files may not grow beyond `limit`
 // bytes (SIGXFSZ ignored, so a write beyond it fails with EFBIG) and
 // returns the child's console transcript. `finished` tells whether the

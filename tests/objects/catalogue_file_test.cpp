@@ -201,12 +201,11 @@ TEST_F(CatalogueFileTest, OpenAndWriteFailuresAreReported) {
   EXPECT_EQ(ReadCatalogue("unreadable.bin"), nullptr);
   EXPECT_EQ(script::Transcript(), "Error reading from file 'unreadable.bin'.\n");
 
-  // A full disk: the buffered bytes fail when they reach the device.
-  if (std::FILE* probe = std::fopen("/dev/full", "wb")) {
-    std::fclose(probe);
+  // Only a regular file is replaced: a device is refused at once.
+  if (std::filesystem::exists("/dev/full")) {
     script::ClearTranscript();
     EXPECT_FALSE(WriteCatalogue("/dev/full", &catalogue));
-    EXPECT_EQ(script::Transcript(), "Error writing to file '/dev/full'.\n");
+    EXPECT_EQ(script::Transcript(), "Error opening file '/dev/full'.\n");
   }
 }
 
