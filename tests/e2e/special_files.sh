@@ -64,4 +64,15 @@ for entry in "${cases[@]}"; do
   fi
   if [ "$kind" = fifo ] && [ ! -p "$special/$name" ]; then fail "$what: the FIFO was replaced"; fi
 done
+
+# A FIFO named wall.bin beside its definition file: the definition file is
+# compiled, the write onto the FIFO is refused at once, and the run goes on.
+dir="$work/fifo-bin"
+cp -a "$work/demo" "$dir" || fail "cannot copy the demo directory"
+rm -f "$dir/wall.bin" && mkfifo "$dir/wall.bin"
+run "$dir" 'q\r'
+[ "$code" -ne 124 ] || { cat "$dir.txt"; fail "FIFO wall.bin: the program hung"; }
+[ "$code" -eq 0 ] || { cat "$dir.txt"; fail "FIFO wall.bin: exit code $code"; }
+[ "$(grep -cxF "Error opening file 'wall.bin'." "$dir.txt")" -eq 2 ] || { cat "$dir.txt"; fail "FIFO wall.bin: no refused write"; }
+[ -p "$dir/wall.bin" ] || fail "FIFO wall.bin: the FIFO was replaced"
 echo "PASS"
