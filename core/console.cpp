@@ -1,5 +1,5 @@
 // Console operations of the shell.
-#include "shell/console.h"
+#include "core/console.h"
 
 #include <string>
 

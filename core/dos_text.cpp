@@ -1,6 +1,6 @@
-#include "shell/dos_text.h"
+#include "core/dos_text.h"
 
-#include "shell/console.h"
+#include "core/console.h"
 
 namespace {
 constexpr int kCarriageReturn = 0x0D;

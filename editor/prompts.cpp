@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "core/parse_integer.h"
 #include "editor/editor.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
-#include "shell/settings.h"
 
 namespace {
 

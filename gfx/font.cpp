@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/little_endian.h"
 #include "gfx/clip.h"
 #include "platform/file.h"
-#include "platform/little_endian.h"
 
 namespace {
 

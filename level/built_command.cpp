@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "core/console.h"
 #include "level/level.h"
 #include "level/level_commands.h"
 #include "level/level_io.h"
 #include "level/replacement_file.h"
-#include "shell/console.h"
 #include "shell/program_state.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "core/console.h"
 #include "editor/editor.h"
 #include "level/level.h"
 #include "level/level_commands.h"
 #include "platform/platform.h"
-#include "shell/console.h"
 #include "shell/program_state.h"
 
 namespace {

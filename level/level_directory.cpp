@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
+#include "core/console.h"
 #include "level/level.h"
 #include "level/level_io.h"
-#include "shell/console.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "platform/file.h"
-#include "platform/little_endian.h"
 
 namespace level_io {
 

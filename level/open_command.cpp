@@ -2,9 +2,9 @@
 #include <optional>
 #include <string>
 
+#include "core/console.h"
 #include "level/level.h"
 #include "level/level_commands.h"
-#include "shell/console.h"
 #include "shell/program_state.h"
 
 namespace {

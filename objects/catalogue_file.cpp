@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "core/console.h"
+#include "core/little_endian.h"
 #include "level/replacement_file.h"
 #include "objects/objects.h"
 #include "platform/file.h"
-#include "platform/little_endian.h"
-#include "shell/console.h"
 
 namespace {
 

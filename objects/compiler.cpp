@@ -19,10 +19,10 @@
 #include <memory>
 #include <string>
 
+#include "core/console.h"
+#include "core/dos_text.h"
 #include "objects/objects.h"
 #include "platform/file.h"
-#include "shell/console.h"
-#include "shell/dos_text.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
 #include "wad/wad.h"

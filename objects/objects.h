@@ -32,6 +32,14 @@ struct ObjectCatalogue {
   std::vector<const ObjectDef*> lookup; // first object of each id, sorted by id
 };
 
+// The wall, sprite and info catalogues together, as the map editor and the
+// tools are given them; a missing one is none.
+struct Catalogues {
+  const ObjectCatalogue* walls = nullptr;
+  const ObjectCatalogue* sprites = nullptr;
+  const ObjectCatalogue* info = nullptr;
+};
+
 void FreeCatalogue(std::unique_ptr<ObjectCatalogue>& catalogue);
 void BuildCatalogueIndex(ObjectCatalogue& catalogue);
 

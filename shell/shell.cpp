@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/console.h"
 #include "editor/editor.h"
 #include "gfx/gfx.h"
 #include "level/level.h"
@@ -12,7 +13,6 @@
 #include "objects/objects.h"
 #include "platform/file.h"
 #include "platform/platform.h"
-#include "shell/console.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
 #include "wad/wad.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/console.h"
 #include "platform/platform.h"
-#include "shell/console.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
 #include "shell/shell.h"

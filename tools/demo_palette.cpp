@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/little_endian.h"
+#include "core/little_endian.h"
 #include "tools/demo_internal.h"
 
 namespace demo {

@@ -8,7 +8,7 @@
 // shape or masked wall of kMaxPicturePixels pixels or more.
 #include <cstddef>
 
-#include "platform/little_endian.h"
+#include "core/little_endian.h"
 #include "wad/wad.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
+#include "core/console.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
-#include "shell/console.h"
 #include "shell/program_state.h"
 #include "wad/wad.h"
 

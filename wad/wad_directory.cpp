@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/console.h"
+#include "core/little_endian.h"
 #include "platform/file.h"
-#include "platform/little_endian.h"
-#include "shell/console.h"
 #include "shell/program_state.h"
 #include "wad/wad.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "bench/floor/floor_io.h"
-#include "platform/little_endian.h"
+#include "core/little_endian.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "bench/floor/floor_io.h"
-#include "platform/little_endian.h"
+#include "core/little_endian.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "level/level.h"
 #include "level/level_commands.h"
-#include "platform/little_endian.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
 #include "tests/fuzz/fuzz_support.h"

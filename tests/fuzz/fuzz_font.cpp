@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "gfx/gfx.h"
-#include "platform/little_endian.h"
 #include "platform/script.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -16,8 +16,8 @@
 #include <span>
 #include <string>
 
+#include "core/little_endian.h"
 #include "level/level.h"
-#include "platform/little_endian.h"
 #include "platform/script.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -1,5 +1,5 @@
 // Console operations: abbreviated command words, line editing, pausing.
-#include "shell/console.h"
+#include "core/console.h"
 
 #include <gtest/gtest.h>
 

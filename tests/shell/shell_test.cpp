@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
+#include "core/console.h"
 #include "level/level.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "platform/script.h"
-#include "shell/console.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
 #include "tests/shell/shell_fixture.h"

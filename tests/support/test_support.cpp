@@ -8,9 +8,9 @@
 #include <iterator>
 #include <random>
 
+#include "core/little_endian.h"
 #include "editor/editor.h"
 #include "gfx/gfx.h"
-#include "platform/little_endian.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
 

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <utility>
 
+#include "core/console.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/script.h"
-#include "shell/console.h"
 #include "tests/wad/wad_fixture.h"
 
 namespace {
