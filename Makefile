@@ -20,7 +20,8 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 8
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
-           libbenchmark-dev libpng-dev nlohmann-json3-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps python3
+           libbenchmark-dev libpng-dev nlohmann-json3-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps python3 \
+           man-db groff-base
 
 .PHONY: deps configure build run test sanitize bench fuzz fuzz-build fuzz-smoke lint clean \
         install deb release-check
@@ -64,6 +65,7 @@ deb: deps
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target vexlan vexlan-demo vexlan-tool vexlan_man vexlan_changelog
 	cd $(RELEASE_BUILD) && cpack -G DEB
 	@ls $(RELEASE_BUILD)/*.deb
+	@if command -v lintian >/dev/null; then lintian $(RELEASE_BUILD)/*.deb; fi
 
 # Every test again with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Leak checking is on for the tests that run against the script backend; the
