@@ -175,10 +175,15 @@ int CheckCommand(Invocation& call) {
     // Only the lines after the last progress line tell what failed.
     std::vector<std::string> lines = call.ConsoleLines();
     call.DiscardConsole();
+    auto first = lines.end();
+    while (first != lines.begin() && !(first - 1)->starts_with("Reading ") &&
+           !(first - 1)->starts_with("Compiling ")) {
+      --first;
+    }
     std::string reason;
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-      if (line->starts_with("Reading ") || line->starts_with("Compiling ")) break;
-      reason = reason.empty() ? *line : *line + ": " + reason;
+    for (auto line = first; line != lines.end(); ++line) {
+      if (!reason.empty()) reason += ": ";
+      reason += *line;
     }
     return call.Fail("cannot load the catalogues: " +
                      (reason.empty() ? "start-up failed" : reason));
