@@ -60,8 +60,8 @@ struct RawLevel {
 };
 
 void WriteRawLevelFile(const std::string& file, const std::vector<RawLevel>& levels) {
-  std::vector<uint8_t> bytes = {'R', 'T', 'L', 0, 1, 1, 0, 0};
-  bytes.resize(kLevelDataStart, 0);
+  std::vector<uint8_t> bytes(kLevelDataStart, 0);
+  std::memcpy(bytes.data(), "RTL\0\x01\x01\0\0", 8);
   for (size_t k = 0; k < levels.size(); ++k) {
     LevelSlot slot;
     slot.used = 1;
