@@ -6,43 +6,81 @@
 # make bench  build and run the benchmarks
 # make fuzz   build the fuzz harnesses and run each for FUZZ_SECONDS
 # make lint   clang-format and clang-tidy over the sources
+# make install  build the programs and install them with their manual pages
+#             under PREFIX (default /usr/local), below DESTDIR when given
+# make deb    a Debian package of the programs (CPack)
+# make release-check  the programs built as Release without -Werror
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
 ASAN_BUILD ?= build-asan
+RELEASE_BUILD ?= build-release
+PREFIX     ?= /usr/local
+# -DVEXLAN_WERROR=ON where warnings must fail the build (make test, CI);
+# empty keeps what the build folder was configured with (off at first).
+WERROR     ?=
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 8
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
-           libbenchmark-dev libpng-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps python3
+           libbenchmark-dev libpng-dev nlohmann-json3-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps python3 \
+           man-db groff-base
 
-.PHONY: deps build run demo test sanitize bench fuzz fuzz-build fuzz-smoke lint clean
+.PHONY: deps configure build programs run demo test sanitize bench fuzz fuzz-build fuzz-smoke \
+        lint clean install deb release-check
 
 deps:
 	@bash scripts/install-deps.sh $(PACKAGES)
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the two programs that run needs.
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vexlan vexlan-demo
+
+run: programs
 	[ -d $(BUILD)/demo ] || $(BUILD)/vexlan-demo $(BUILD)/demo
 	cd $(BUILD)/demo && ../vexlan
 
-demo: build
+demo: programs
 	rm -rf $(BUILD)/demo
 	$(BUILD)/vexlan-demo $(BUILD)/demo
 
+test: WERROR = -DVEXLAN_WERROR=ON
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-smoke
+	$(MAKE) --no-print-directory release-check
+
+# The programs as a user or a packager builds them: Release, warnings not
+# errors.
+release-check: deps
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVEXLAN_WERROR=OFF >/dev/null
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target vexlan vexlan-demo vexlan-tool
+
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vexlan vexlan-demo vexlan-tool vexlan_man vexlan_changelog
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The package is built in a Release folder of its own; CPack strips the
+# programs.
+deb: deps
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVEXLAN_WERROR=OFF >/dev/null
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target vexlan vexlan-demo vexlan-tool vexlan_man vexlan_changelog
+	cd $(RELEASE_BUILD) && cpack -G DEB
+	@ls $(RELEASE_BUILD)/*.deb
+	@if command -v lintian >/dev/null; then lintian $(RELEASE_BUILD)/*.deb; fi
 
 # Every test again with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Leak checking is on for the tests that run against the script backend; the
 # ones that open the real window (SDL, X11, D-Bus) are checked without it,
 # since those libraries keep memory until the process ends.
 sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVEXLAN_WERROR=ON \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '^(host|e2e_.*)$$'
@@ -52,7 +90,7 @@ bench: build
 	$(BUILD)/vexlan_bench
 
 fuzz-build: deps
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DVEXLAN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DVEXLAN_FUZZ=ON -DVEXLAN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
@@ -67,4 +105,4 @@ lint: build
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(shell|wad|objects|level|editor|gfx|platform|tools)/'
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)

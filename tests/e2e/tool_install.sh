@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The install rules into a scratch DESTDIR, then the installed programs: the
+# demo maker writes a directory, vexlan-tool works on it with results on
+# standard output only, its usage errors are one line with exit code 2, and
+# every installed manual page renders without a warning.
+. "$2/tests/e2e/common.bash"
+
+root="$work/root"
+DESTDIR="$root" cmake --install "$build" --prefix /usr/local >"$work/install.log" 2>&1 ||
+  fail "cmake --install failed: $(cat "$work/install.log")"
+bin="$root/usr/local/bin"
+for program in vexlan vexlan-demo vexlan-tool; do
+  [ -x "$bin/$program" ] || fail "$program is not installed"
+done
+
+"$bin/vexlan-tool" --help >"$work/help.txt" || fail "vexlan-tool --help failed"
+head -n 1 "$work/help.txt" | grep -q '^usage: vexlan-tool' || fail "no usage line in --help"
+
+"$bin/vexlan-demo" "$work/demo" >/dev/null || fail "the installed vexlan-demo failed"
+cd "$work/demo" || fail "no demo directory"
+"$bin/vexlan-tool" list demo.rtl --json >list.json 2>list.err || fail "list failed"
+[ -s list.err ] && fail "list printed on stderr: $(cat list.err)"
+python3 -c 'import json,sys; d=json.load(open("list.json")); sys.exit(len(d["levels"]) != 4)' ||
+  fail "list --json is not JSON with the four demo levels"
+"$bin/vexlan-tool" -C "$work/demo" check demo.rtl >check.txt 2>&1 || fail "check of the demo failed"
+grep -qx 'checked 4 levels: 0 unknown values, 0 unreadable planes, 0 levels with both RLE tags' check.txt ||
+  fail "unexpected check output: $(cat check.txt)"
+
+"$bin/vexlan-tool" list >out.txt 2>err.txt
+code=$?
+[ "$code" -eq 2 ] || fail "a usage error exited with $code"
+[ -s out.txt ] && fail "a usage error printed on stdout"
+[ "$(wc -l <err.txt)" -eq 1 ] || fail "a usage error printed $(wc -l <err.txt) lines"
+
+man1="$root/usr/local/share/man/man1"
+for page in vexlan vexlan-demo vexlan-tool; do
+  [ -f "$man1/$page.1.gz" ] || fail "$page.1.gz is not installed"
+  MANWIDTH=80 man -l "$man1/$page.1.gz" >"$work/$page.txt" 2>"$work/$page.err" || fail "man -l $page failed"
+  [ -s "$work/$page.err" ] && fail "man -l $page warned: $(cat "$work/$page.err")"
+  grep -q '^NAME' "$work/$page.txt" || fail "$page has no NAME section"
+  warnings="$(zcat "$man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)"
+  [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
+done
+echo "PASS"

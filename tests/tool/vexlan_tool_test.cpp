@@ -1,0 +1,429 @@
+// vexlan-tool run in-process on a demo directory and on level files made for
+// each fault: results on the output stream, one line per error on the error
+// stream, exit codes, and round trips that must come back byte for byte.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "level/level.h"
+#include "platform/little_endian.h"
+#include "shell/program_state.h"
+#include "tests/support/test_support.h"
+#include "tools/demo_data.h"
+#include "tools/vexlan-tool/tool.h"
+#include "wad/wad.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::ReadText;
+using testing_support::WriteFile;
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result Tool(const std::vector<std::string>& arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = vexlan_tool::RunTool(arguments, out, err, false);
+  return {code, out.str(), err.str()};
+}
+
+size_t Lines(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The packed bytes of one plane of a slot, as the file holds them.
+std::vector<uint8_t> PackedBytes(const std::string& file, int slot, int plane) {
+  const std::vector<uint8_t> bytes = ReadFile(file);
+  const std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
+  const LevelSlot& entry = *directory->slots[static_cast<size_t>(slot)];
+  const auto begin = bytes.begin() + entry.planeOffset[plane];
+  return std::vector<uint8_t>(begin, begin + entry.planeLength[plane]);
+}
+
+// A level file assembled slot by slot from planes packed with any tag, so
+// that it can hold what no save writes: both tags, planes past the end.
+struct RawLevel {
+  std::string name;
+  const Plane* planes[3];
+  uint16_t tag;
+  uint32_t extraLength[3] = {}; // added to the stored plane lengths
+};
+
+void WriteRawLevelFile(const std::string& file, const std::vector<RawLevel>& levels) {
+  std::vector<uint8_t> bytes(kLevelDataStart, 0);
+  std::memcpy(bytes.data(), "RTL\0\x01\x01\0\0", 8);
+  for (size_t k = 0; k < levels.size(); ++k) {
+    LevelSlot slot;
+    slot.used = 1;
+    slot.rleTag = levels[k].tag;
+    slot.flags = 1;
+    std::strncpy(slot.name, levels[k].name.c_str(), 23);
+    for (int plane = 0; plane < 3; ++plane) {
+      const std::unique_ptr<PackedPlane> packed =
+          PackPlane(*levels[k].planes[plane], levels[k].tag);
+      slot.planeOffset[plane] = static_cast<uint32_t>(bytes.size());
+      slot.planeLength[plane] = packed->length + levels[k].extraLength[plane];
+      bytes.insert(bytes.end(), packed->bytes.begin(), packed->bytes.end());
+    }
+    EncodeLevelSlot(slot, std::span<uint8_t, 64>(bytes.data() + 8 + 64 * k, 64));
+  }
+  WriteFile(file, bytes);
+}
+
+class VexlanToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::ResetAll();
+    ASSERT_EQ(MakeDemoDirectory("data"), 0);
+    std::filesystem::current_path("data");
+    testing_support::ResetAll();
+  }
+  testing_support::TempDir temp_;
+};
+
+TEST_F(VexlanToolTest, DemoLevelsComeBackPackedByteForByte) {
+  const std::unique_ptr<LevelDirectory> demo = ReadLevelDirectory("demo.rtl");
+  for (int slot = 0; slot < 4; ++slot) {
+    SCOPED_TRACE(slot);
+    ASSERT_EQ(Tool({"export", "demo.rtl", std::to_string(slot), "-o", "level.json"}).code, 0);
+    const Result imported = Tool({"import", "level.json", "-o", "copy.rtl"});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(imported.out + imported.err, "");
+    const std::unique_ptr<LevelDirectory> copy = ReadLevelDirectory("copy.rtl");
+    ASSERT_TRUE(copy && copy->slots[0]);
+    EXPECT_EQ(LevelSlotName(*copy->slots[0]),
+              LevelSlotName(*demo->slots[static_cast<size_t>(slot)]));
+    for (int plane = 0; plane < 3; ++plane) {
+      EXPECT_EQ(PackedBytes("copy.rtl", 0, plane), PackedBytes("demo.rtl", slot, plane)) << plane;
+    }
+  }
+}
+
+// Every cell different (no run to pack), a name with bytes above 127, and
+// rows laid out as row y = cells (0..127, y).
+TEST_F(VexlanToolTest, EveryCellDifferentRoundTripsToTheSameFile) {
+  std::unique_ptr<Plane> planes[3] = {NewPlane(), NewPlane(), NewPlane()};
+  for (int i = 0; i < kPlaneCells; ++i) {
+    planes[0]->cells[static_cast<size_t>(i)] = static_cast<uint16_t>(i);
+    planes[1]->cells[static_cast<size_t>(i)] = static_cast<uint16_t>(20000 + i);
+    planes[2]->cells[static_cast<size_t>(i)] = static_cast<uint16_t>(40000 + i);
+  }
+  const std::string name = "Caf\xE9 \xFF end";
+  ASSERT_TRUE(WriteLevelFile("all.rtl", name.c_str(), *planes[0], *planes[1], *planes[2]));
+  ASSERT_EQ(Tool({"export", "all.rtl", "0", "-o", "all.json"}).code, 0);
+
+  const nlohmann::json json = nlohmann::json::parse(ReadText("all.json"));
+  EXPECT_EQ(json["name"], "Caf\u00E9 \u00FF end");
+  EXPECT_EQ(json["walls"][3][5], 3 * 128 + 5);
+  EXPECT_EQ(json["info"][127][0], 40000 + 127 * 128);
+
+  ASSERT_EQ(Tool({"import", "all.json", "-o", "again.rtl"}).code, 0);
+  EXPECT_EQ(ReadFile("again.rtl"), ReadFile("all.rtl"));
+  ASSERT_EQ(Tool({"import", "all.json", "-o", "named.rtl", "--name", "Other"}).code, 0);
+  EXPECT_EQ(LevelSlotName(*ReadLevelDirectory("named.rtl")->slots[0]), "Other");
+}
+
+TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
+  const std::unique_ptr<Plane> empty = NewPlane();
+  std::unique_ptr<Plane> walls = NewPlane(), sprites = NewPlane(), info = NewPlane();
+  walls->cells[7 * 128 + 5] = 999;
+  sprites->cells[2 * 128 + 1] = 0x7777;
+  info->cells[4 * 128 + 3] = 0xC000; // beyond every height the editor composes
+  // Composed info values: a position, a height of 5, -1, the next level 3.
+  info->cells[0] = 10 * 256 + 20;
+  info->cells[1] = 0xB005;
+  info->cells[2] = 0xB0FF;
+  info->cells[3] = 0xE203;
+  // Both tags as info values (positions, so no finding of their own).
+  std::unique_ptr<Plane> knownWalls = NewPlane(), tagged = NewPlane();
+  for (uint16_t id : {1, 2, 3}) knownWalls->cells[100 + id] = id;
+  tagged->cells[0] = 0x4344;
+  tagged->cells[9] = 0x4D4B;
+  WriteRawLevelFile("mixed.rtl",
+                    {{"Clean", {empty.get(), empty.get(), empty.get()}, 0x4344},
+                     {"Unknown", {walls.get(), sprites.get(), info.get()}, 0x4344},
+                     {"Cut", {empty.get(), empty.get(), empty.get()}, 0x4344, {0, 0, 4096}},
+                     {"Tags", {knownWalls.get(), empty.get(), tagged.get()}, 0x1111}});
+  // The level with both tags is one that the writer refuses.
+  EXPECT_FALSE(WriteLevelFile("refused.rtl", "Tags", *knownWalls, *empty, *tagged));
+
+  const Result clean = Tool({"check", "mixed.rtl", "clean"});
+  EXPECT_EQ(clean.code, 0) << clean.err;
+  EXPECT_EQ(
+      clean.out,
+      "checked 1 level: 0 unknown values, 0 unreadable planes, 0 levels with both RLE tags\n");
+
+  const Result all = Tool({"check", "mixed.rtl"});
+  EXPECT_EQ(all.code, 1);
+  EXPECT_EQ(all.err, "");
+  EXPECT_EQ(
+      all.out,
+      "slot 1 walls x 5 y 7 value 999: no object has this value\n"
+      "slot 1 sprites x 1 y 2 value 30583: no object has this value\n"
+      "slot 1 info x 3 y 4 value 49152: no object has this value\n"
+      "slot 2 info: the plane cannot be read (Error reading from file 'mixed.rtl'.)\n"
+      "slot 3: holds both RLE tags 17220 and 19787, so no save can write it\n"
+      "checked 4 levels: 3 unknown values, 1 unreadable planes, 1 levels with both RLE tags\n");
+
+  EXPECT_EQ(Tool({"check", "demo.rtl"}).code, 0);
+}
+
+TEST_F(VexlanToolTest, ListShowsEverySlotAsTextAndJson) {
+  const std::unique_ptr<Plane> empty = NewPlane();
+  WriteRawLevelFile("two.rtl", {{"First", {empty.get(), empty.get(), empty.get()}, 0x4344},
+                                {"Second one", {empty.get(), empty.get(), empty.get()}, 0x4D4B}});
+  const Result text = Tool({"list", "two.rtl"});
+  EXPECT_EQ(text.code, 0);
+  EXPECT_EQ(text.out,
+            "SLOT KIND         FLAGS  WALLS SPRITES   INFO NAME\n"
+            "   0 game             1      6       6      6 First\n"
+            "   1 game             1      6       6      6 Second one\n");
+  const Result json = Tool({"list", "two.rtl", "--json"});
+  const nlohmann::json parsed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(parsed["kind"], "game");
+  ASSERT_EQ(parsed["levels"].size(), 2u);
+  EXPECT_EQ(parsed["levels"][1]["name"], "Second one");
+  EXPECT_EQ(parsed["levels"][1]["rleTag"], 0x4D4B);
+  EXPECT_EQ(parsed["levels"][1]["packedSizes"]["info"], 6);
+}
+
+// libpng's reading of an indexed PNG: pixels, palette and transparency.
+struct DecodedPng {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<png_color> palette;
+  std::vector<uint8_t> alpha;
+};
+
+struct PngSource {
+  std::vector<uint8_t> bytes;
+  size_t at = 0;
+};
+
+void ReadFromSource(png_structp png, png_bytep data, png_size_t length) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (source->at + length > source->bytes.size()) png_error(png, "cut short");
+  std::memcpy(data, source->bytes.data() + source->at, length);
+  source->at += length;
+}
+
+DecodedPng ReadIndexedPng(const std::string& file) {
+  DecodedPng decoded;
+  PngSource source{ReadFile(file)};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return decoded;
+  }
+  png_set_read_fn(png, &source, ReadFromSource);
+  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  decoded.width = png_get_image_width(png, info);
+  decoded.height = png_get_image_height(png, info);
+  png_bytepp rows = png_get_rows(png, info);
+  for (uint32_t y = 0; y < decoded.height; ++y) {
+    decoded.pixels.insert(decoded.pixels.end(), rows[y], rows[y] + decoded.width);
+  }
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count) != 0) {
+    decoded.palette.assign(colours, colours + count);
+  }
+  png_bytep alpha = nullptr;
+  int alphaCount = 0;
+  if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) != 0) {
+    decoded.alpha.assign(alpha, alpha + alphaCount);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return decoded;
+}
+
+TEST_F(VexlanToolTest, ExtractWritesThePictureAsTheViewerDecodesIt) {
+  const std::unique_ptr<Palette> palette = LoadPalette("vexlan.pal");
+  ASSERT_TRUE(palette);
+  for (const char* lump : {"BRICKS", "LAMP", "CLOUDSKY"}) {
+    SCOPED_TRACE(lump);
+    gProgram.wadDirectory = ReadWadDirectory("zuzezad.wad"); // each run resets it
+    const int32_t index = FindLump(lump);
+    ASSERT_GE(index, 0);
+    const WadEntry& entry = *gProgram.wadDirectory->entries[static_cast<size_t>(index)];
+    const std::unique_ptr<Image> picture =
+        ReadLumpPicture(ClassifyLump(index), "zuzezad.wad", entry.offset, entry.size);
+    ASSERT_TRUE(picture);
+
+    ASSERT_EQ(Tool({"extract", "zuzezad.wad", lump, "-o", "out.png"}).code, 0);
+    const DecodedPng png = ReadIndexedPng("out.png");
+    EXPECT_EQ(png.width, picture->width);
+    EXPECT_EQ(png.height, picture->height);
+    EXPECT_EQ(png.pixels, picture->pixels);
+    ASSERT_EQ(png.palette.size(), 256u);
+    for (size_t i : {size_t{1}, size_t{100}, size_t{254}}) {
+      EXPECT_EQ(png.palette[i].green,
+                (palette->rgb[i * 3 + 1] << 2) | (palette->rgb[i * 3 + 1] >> 4));
+    }
+    ASSERT_EQ(png.alpha.size(), 256u);
+    EXPECT_EQ(png.alpha[255], 0);
+    EXPECT_EQ(png.alpha[0], 255);
+  }
+  // The lamp, a shape, has transparent pixels: the PNG keeps them as 255.
+  ASSERT_EQ(Tool({"extract", "zuzezad.wad", "lamp", "-o", "lamp.png"}).code, 0);
+  const std::vector<uint8_t> lamp = ReadIndexedPng("lamp.png").pixels;
+  EXPECT_NE(std::count(lamp.begin(), lamp.end(), 255), 0);
+}
+
+struct BadInput {
+  std::vector<std::string> arguments;
+  int code;
+  std::string message; // part of the one error line
+  std::string output;  // a file that must not appear (or stay unchanged)
+};
+
+TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
+  WriteFile("malformed.json", std::string("{\"name\": \"x\", \"walls\": [1,"));
+  nlohmann::json level = {{"name", "Ok"}};
+  nlohmann::json rows = nlohmann::json::array();
+  for (int y = 0; y < 128; ++y) rows.push_back(std::vector<int>(128, 0));
+  level["walls"] = level["sprites"] = level["info"] = rows;
+  nlohmann::json shortRow = level, tooBig = level, negative = level, fraction = level,
+                 longName = level;
+  shortRow["sprites"][5].erase(0);
+  tooBig["info"][2][3] = 65536;
+  negative["walls"][0][0] = -1;
+  fraction["walls"][0][1] = 1.5;
+  longName["name"] = std::string(24, 'n');
+  nlohmann::json missingPlane = level;
+  missingPlane.erase("info");
+  WriteFile("short_row.json", shortRow.dump());
+  WriteFile("too_big.json", tooBig.dump());
+  WriteFile("negative.json", negative.dump());
+  WriteFile("fraction.json", fraction.dump());
+  WriteFile("long_name.json", longName.dump());
+  WriteFile("missing_plane.json", missingPlane.dump());
+  WriteFile("good.json", level.dump());
+  WriteFile("bad_magic.rtl", std::string("RTL?\x01\x01\0\0", 8));
+  const std::vector<uint8_t> demoBefore = ReadFile("demo.rtl");
+
+  const std::vector<BadInput> cases = {
+      {{}, 2, "no subcommand", ""},
+      {{"frobnicate"}, 2, "unknown subcommand 'frobnicate'", ""},
+      {{"list"}, 2, "wrong number of arguments for list", ""},
+      {{"list", "demo.rtl", "--colour"}, 2, "unknown option '--colour' for list", ""},
+      {{"list", "missing.rtl"}, 1, "missing.rtl: Error opening file 'missing.rtl'.", ""},
+      {{"list", "bad_magic.rtl"}, 1, "bad_magic.rtl: Invalid file format.", ""},
+      {{"check", "missing.rtl"}, 1, "Error opening file 'missing.rtl'.", ""},
+      {{"check", "demo.rtl", "No such level"}, 1, "demo.rtl: no level 'No such level'", ""},
+      {{"check", "demo.rtl", "0", "1"}, 2, "wrong number of arguments for check", ""},
+      {{"export", "demo.rtl", "0"}, 2, "export needs -o", ""},
+      {{"export", "demo.rtl", "0", "-o"}, 2, "option -o needs a value", ""},
+      {{"export", "missing.rtl", "0", "-o", "out.json"},
+       1,
+       "Error opening file 'missing.rtl'.",
+       "out.json"},
+      {{"export", "demo.rtl", "42", "-o", "out.json"}, 1, "demo.rtl: no level '42'", "out.json"},
+      {{"import", "missing.json", "-o", "out.rtl"}, 1, "missing.json: cannot be read", "out.rtl"},
+      {{"import", "malformed.json", "-o", "out.rtl"},
+       1,
+       "malformed.json: malformed JSON at byte",
+       "out.rtl"},
+      {{"import", "malformed.json", "-o", "demo.rtl"}, 1, "malformed JSON", "demo.rtl"},
+      {{"import", "short_row.json", "-o", "out.rtl"},
+       1,
+       "sprites row 5 is not an array of 128 values",
+       "out.rtl"},
+      {{"import", "missing_plane.json", "-o", "out.rtl"}, 1, "\"info\" is missing", "out.rtl"},
+      {{"import", "too_big.json", "-o", "out.rtl"},
+       1,
+       "info cell (3, 2) holds 65536, outside 0 to 65535",
+       "out.rtl"},
+      {{"import", "negative.json", "-o", "out.rtl"},
+       1,
+       "walls cell (0, 0) holds -1, outside 0 to 65535",
+       "out.rtl"},
+      {{"import", "fraction.json", "-o", "out.rtl"},
+       1,
+       "walls cell (1, 0) is not a whole number",
+       "out.rtl"},
+      {{"import", "long_name.json", "-o", "out.rtl"},
+       1,
+       "the name is longer than 23 characters",
+       "out.rtl"},
+      {{"import", "good.json", "-o", "out.rtl", "--name", std::string(24, 'n')},
+       1,
+       "longer than 23 bytes",
+       "out.rtl"},
+      {{"import", "good.json"}, 2, "import needs -o", ""},
+      {{"extract", "zuzezad.wad", "NOSUCH", "-o", "out.png"},
+       1,
+       "zuzezad.wad: no lump 'NOSUCH'",
+       "out.png"},
+      {{"extract", "zuzezad.wad", "WALLSTRT", "-o", "out.png"},
+       1,
+       "lump 'WALLSTRT' cannot be decoded",
+       "out.png"},
+      {{"extract", "missing.wad", "BRICKS", "-o", "out.png"},
+       1,
+       "Error opening file 'missing.wad'.",
+       "out.png"},
+      {{"extract", "zuzezad.wad", "BRICKS", "-o", "out.png", "--palette", "no.pal"},
+       1,
+       "no.pal: not a palette",
+       "out.png"},
+      {{"-C", "no-such-dir", "list", "demo.rtl"},
+       1,
+       "cannot change to directory 'no-such-dir'",
+       ""},
+  };
+  for (const BadInput& bad : cases) {
+    std::string line;
+    for (const std::string& argument : bad.arguments) line += argument + " ";
+    SCOPED_TRACE(line);
+    const Result result = Tool(bad.arguments);
+    EXPECT_EQ(result.code, bad.code);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Lines(result.err), 1u) << result.err;
+    EXPECT_NE(result.err.find("vexlan-tool: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(bad.message), std::string::npos) << result.err;
+    if (bad.output == "demo.rtl") {
+      EXPECT_EQ(ReadFile("demo.rtl"), demoBefore);
+    } else if (!bad.output.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(bad.output));
+    }
+  }
+  // Nothing but the inputs is left behind (no temporary files either).
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    files += entry.path().filename().string().find(".tmp") == std::string::npos ? 0 : 1;
+  }
+  EXPECT_EQ(files, 0u);
+}
+
+TEST_F(VexlanToolTest, HelpForEverySubcommand) {
+  for (const char* subcommand : {"list", "check", "export", "import", "extract"}) {
+    const Result help = Tool({subcommand, "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind(std::string("usage: vexlan-tool ") + subcommand, 0), 0u) << help.out;
+  }
+  EXPECT_EQ(Tool({"--help"}).code, 0);
+}
+
+// -C DIR changes there for the data files; the caller's directory is back
+// afterwards.
+TEST_F(VexlanToolTest, DataDirectoryOption) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path("..");
+  const Result result = Tool({"-C", "data", "check", "demo.rtl", "Stone cellars"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(std::filesystem::current_path(), here.parent_path());
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// list, check, export and import: the level file subcommands.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "editor/editor.h"
+#include "level/level_io.h"
+#include "platform/script.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "tools/vexlan-tool/tool.h"
+#include "tools/vexlan-tool/tool_internal.h"
+
+namespace vexlan_tool {
+namespace {
+
+// The two RLE tags that a save chooses from.
+constexpr uint16_t kFirstTag = 0x4344;
+constexpr uint16_t kSecondTag = 0x4D4B;
+
+std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file) {
+  std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
+  if (!directory && !call.ReportConsole(file)) call.Fail(file + ": cannot be read");
+  return directory;
+}
+
+// "game" or "combat", by the magic that ReadLevelDirectory accepted.
+const char* FileKind(const std::string& file) {
+  platform::File handle = platform::OpenFile(file.c_str(), "rb");
+  uint8_t magic[4] = {};
+  if (!handle || std::fread(magic, 1, sizeof magic, handle.get()) != sizeof magic) return "unknown";
+  if (std::memcmp(magic, level_io::kGameMagic, 4) == 0) return "game";
+  if (std::memcmp(magic, level_io::kCombatMagic, 4) == 0) return "combat";
+  return "unknown";
+}
+
+std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& directory,
+                               const std::string& file, const std::string& level) {
+  const std::optional<int> slot = FindLevel(directory, level);
+  if (!slot) call.Fail(file + ": no level '" + level + "'");
+  return slot;
+}
+
+// Info values that stand for no object but for a composed value as the
+// editor's prompts make them and its status line shows them: a position or
+// delay (below B000h), a height from -16 to 239 (B000h to B0FFh), a next
+// level from 0 to 255 (E200h to E2FFh).
+bool ComposedInfoValue(uint16_t value) {
+  return value <= 0xB0FF || (value >= 0xE200 && value <= 0xE2FF);
+}
+
+bool KnownValue(size_t plane, uint16_t value) {
+  if (value == 0) return true; // an empty cell in every plane
+  const ObjectCatalogue* catalogues[3] = {
+      gProgram.wallCatalogue.get(), gProgram.spriteCatalogue.get(), gProgram.infoCatalogue.get()};
+  if (FindObject(catalogues[plane], value) != nullptr) return true;
+  return plane == 2 && ComposedInfoValue(value);
+}
+
+// The progress line on a terminal, cleared when the work is done.
+class Progress {
+ public:
+  Progress(const Invocation& call, int total) : call_(call), total_(total) {}
+  ~Progress() {
+    if (shown_) call_.err << "\r" << std::string(40, ' ') << "\r" << std::flush;
+  }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  void Step(int done) {
+    if (!call_.terminal || total_ < 2) return;
+    call_.err << "\rchecking level " << done + 1 << " of " << total_ << "..." << std::flush;
+    shown_ = true;
+  }
+
+ private:
+  const Invocation& call_;
+  int total_;
+  bool shown_ = false;
+};
+
+struct Findings {
+  int unknownValues = 0;
+  int unreadablePlanes = 0;
+  int bothTags = 0;
+  int Total() const { return unknownValues + unreadablePlanes + bothTags; }
+};
+
+void CheckLevel(const Invocation& call, const std::string& file, int slotNumber,
+                const LevelSlot& slot, Findings& findings) {
+  const std::string where = "slot " + std::to_string(slotNumber);
+  ReadPlanes read;
+  for (size_t plane = 0; plane < 3; ++plane) {
+    read.planes[plane] =
+        ReadPlane(file.c_str(), slot.planeOffset[plane], slot.planeLength[plane], slot.rleTag);
+    if (!read.planes[plane]) {
+      std::vector<std::string> lines = call.ConsoleLines();
+      call.DiscardConsole();
+      call.out << where << " " << kPlaneNames[plane] << ": the plane cannot be read"
+               << (lines.empty() ? "" : " (" + lines.back() + ")") << "\n";
+      ++findings.unreadablePlanes;
+    }
+  }
+  bool firstTag = false;
+  bool secondTag = false;
+  for (size_t plane = 0; plane < 3; ++plane) {
+    if (!read.planes[plane]) continue;
+    const Plane& cells = *read.planes[plane];
+    firstTag = firstTag || !TagIsAbsent(cells, kFirstTag);
+    secondTag = secondTag || !TagIsAbsent(cells, kSecondTag);
+    for (int index = 0; index < kPlaneCells; ++index) {
+      const uint16_t value = cells.cells[static_cast<size_t>(index)];
+      if (KnownValue(plane, value)) continue;
+      call.out << where << " " << kPlaneNames[plane] << " x " << index % kPlaneSide << " y "
+               << index / kPlaneSide << " value " << value << ": no object has this value\n";
+      ++findings.unknownValues;
+    }
+  }
+  if (firstTag && secondTag) {
+    call.out << where << ": holds both RLE tags 17220 and 19787, so no save can write it\n";
+    ++findings.bothTags;
+  }
+}
+
+// Reads vexlan.ini when the current directory has one; its reports are
+// warnings. Without it the settings keep their defaults.
+void ReadSettingsIfPresent(const Invocation& call) {
+  std::error_code ignored;
+  if (!std::filesystem::exists("vexlan.ini", ignored)) return;
+  ReadSettings();
+  call.ReportConsole("warning: vexlan.ini");
+}
+
+} // namespace
+
+int ListCommand(Invocation& call) {
+  const std::string& file = call.positional[0];
+  const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
+  if (!directory) return kProblem;
+  const std::string kind = FileKind(file);
+  nlohmann::json levels = nlohmann::json::array();
+  std::string table = "SLOT KIND         FLAGS  WALLS SPRITES   INFO NAME\n";
+  for (int slot = 0; slot < kLevelSlots; ++slot) {
+    const LevelSlot* entry = directory->slots[static_cast<size_t>(slot)].get();
+    if (entry == nullptr) continue;
+    const std::string name = LevelSlotName(*entry);
+    char line[96];
+    std::snprintf(line, sizeof line, "%4d %-6s %11d %6u %7u %6u ", slot, kind.c_str(), entry->flags,
+                  entry->planeLength[0], entry->planeLength[1], entry->planeLength[2]);
+    table += line + name + "\n";
+    levels.push_back({{"slot", slot},
+                      {"name", BytesToUtf8(name)},
+                      {"kind", kind},
+                      {"flags", entry->flags},
+                      {"rleTag", entry->rleTag},
+                      {"packedSizes",
+                       {{"walls", entry->planeLength[0]},
+                        {"sprites", entry->planeLength[1]},
+                        {"info", entry->planeLength[2]}}}});
+  }
+  if (call.Has("--json")) {
+    call.out << nlohmann::json{{"file", file}, {"kind", kind}, {"levels", levels}}.dump(2) << "\n";
+  } else {
+    call.out << table;
+  }
+  return kSuccess;
+}
+
+int CheckCommand(Invocation& call) {
+  const std::string& file = call.positional[0];
+  try {
+    Startup();
+  } catch (const script::ProgramExit&) {
+    // Only the lines after the last progress line tell what failed.
+    std::vector<std::string> lines = call.ConsoleLines();
+    call.DiscardConsole();
+    auto first = lines.end();
+    while (first != lines.begin() && !(first - 1)->starts_with("Reading ") &&
+           !(first - 1)->starts_with("Compiling ")) {
+      --first;
+    }
+    std::string reason;
+    for (auto line = first; line != lines.end(); ++line) {
+      if (!reason.empty()) reason += ": ";
+      reason += *line;
+    }
+    return call.Fail("cannot load the catalogues: " +
+                     (reason.empty() ? "start-up failed" : reason));
+  }
+  call.DiscardConsole();
+  const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
+  if (!directory) return kProblem;
+  std::vector<int> slots;
+  if (call.positional.size() == 2) {
+    const std::optional<int> slot = SelectLevel(call, *directory, file, call.positional[1]);
+    if (!slot) return kProblem;
+    slots.push_back(*slot);
+  } else {
+    for (int slot = 0; slot < kLevelSlots; ++slot) {
+      if (directory->slots[static_cast<size_t>(slot)]) slots.push_back(slot);
+    }
+  }
+  Findings findings;
+  {
+    Progress progress(call, static_cast<int>(slots.size()));
+    for (size_t i = 0; i < slots.size(); ++i) {
+      progress.Step(static_cast<int>(i));
+      CheckLevel(call, file, slots[i], *directory->slots[static_cast<size_t>(slots[i])], findings);
+    }
+  }
+  call.out << "checked " << slots.size() << (slots.size() == 1 ? " level: " : " levels: ")
+           << findings.unknownValues << " unknown values, " << findings.unreadablePlanes
+           << " unreadable planes, " << findings.bothTags << " levels with both RLE tags\n";
+  return findings.Total() == 0 ? kSuccess : kProblem;
+}
+
+int ExportCommand(Invocation& call) {
+  const std::string& file = call.positional[0];
+  const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
+  if (!directory) return kProblem;
+  const std::optional<int> slot = SelectLevel(call, *directory, file, call.positional[1]);
+  if (!slot) return kProblem;
+  const LevelSlot& entry = *directory->slots[static_cast<size_t>(*slot)];
+  const ReadPlanes read = ReadLevelPlanes(file.c_str(), entry);
+  for (size_t plane = 0; plane < 3; ++plane) {
+    if (!read.planes[plane]) {
+      call.ReportConsole(file + ": " + kPlaneNames[plane]);
+      return kProblem;
+    }
+  }
+  const Plane* const planes[3] = {read.planes[0].get(), read.planes[1].get(), read.planes[2].get()};
+  const std::string& output = call.Value("-o");
+  if (!WriteOutput(output, LevelToJson(LevelSlotName(entry), planes), call.out)) {
+    return call.Fail(output + ": cannot be written");
+  }
+  return kSuccess;
+}
+
+int ImportCommand(Invocation& call) {
+  const std::string& input = call.positional[0];
+  const std::string& output = call.Value("-o");
+  if (call.Has("--name") && call.Value("--name").size() > 23) {
+    return call.Fail("the level name is longer than 23 bytes");
+  }
+  const std::optional<std::string> text = ReadInput(input);
+  if (!text) return call.Fail(input + ": cannot be read");
+  std::string error;
+  const std::optional<LevelData> level = LevelFromJson(*text, error);
+  if (!level) return call.Fail(input + ": " + error);
+  ReadSettingsIfPresent(call);
+  const std::string name = call.Has("--name") ? call.Value("--name") : level->name;
+  std::unique_ptr<LevelDirectory> written = WriteLevelFile(
+      output.c_str(), name.c_str(), *level->planes[0], *level->planes[1], *level->planes[2]);
+  if (!written) {
+    if (!call.ReportConsole(output)) call.Fail(output + ": cannot be written");
+    return kProblem;
+  }
+  return kSuccess;
+}
+
+} // namespace vexlan_tool

@@ -1,0 +1,331 @@
+// The command line: subcommands, their options and help texts; and the
+// helpers that every subcommand shares.
+#include "tools/vexlan-tool/tool.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "editor/editor.h"
+#include "gfx/gfx.h"
+#include "level/replacement_file.h"
+#include "platform/script.h"
+#include "shell/program_state.h"
+#include "tools/vexlan-tool/tool_internal.h"
+
+namespace vexlan_tool {
+namespace {
+
+struct OptionSpec {
+  const char* name;
+  bool takesValue;
+};
+
+struct Subcommand {
+  const char* name;
+  size_t minimumArguments;
+  size_t maximumArguments;
+  std::vector<OptionSpec> options;
+  std::vector<const char*> required; // options that must be given
+  const char* help;
+  int (*run)(Invocation&);
+};
+
+const std::vector<Subcommand>& Subcommands() {
+  static const std::vector<Subcommand> table = {
+      {"list",
+       1,
+       1,
+       {{"--json", false}},
+       {},
+       R"(usage: vexlan-tool list FILE [--json]
+Lists every present slot of the level file FILE: slot number, file kind
+(game or combat levels), flags, the packed sizes of the walls, sprites and
+info planes in bytes, and the level name.
+  --json   one JSON object instead of the table
+)",
+       ListCommand},
+      {"check",
+       1,
+       2,
+       {},
+       {},
+       R"(usage: vexlan-tool check FILE [LEVEL] [-C DIR]
+Checks one level of FILE, or every level: cells whose value has no object in
+the plane's catalogue, planes that cannot be read, levels that hold both RLE
+tags (which no save can write). Prints one line per finding and a summary;
+exits 1 when anything was found. The catalogues are obtained as the editor's
+start-up obtains them, from vexlan.ini, the WAD and the .bin or .def files of
+the current directory (which may write the .bin files).
+LEVEL is a slot number or a level name (letters match without case, the
+lowest slot wins).
+  -C DIR   change to DIR first
+)",
+       CheckCommand},
+      {"export",
+       2,
+       2,
+       {{"-o", true}},
+       {"-o"},
+       R"(usage: vexlan-tool export FILE LEVEL -o OUT.json
+Writes the name and the three planes of one level of FILE as JSON:
+{"name": ..., "walls": [128 rows of 128 numbers], "sprites": ..., "info": ...}
+Row y holds the cells (0, y) to (127, y). OUT.json "-" is standard output.
+LEVEL is a slot number or a level name.
+  -o OUT   the JSON file to write
+  -C DIR   change to DIR first
+)",
+       ExportCommand},
+      {"import",
+       1,
+       1,
+       {{"-o", true}, {"--name", true}},
+       {"-o"},
+       R"(usage: vexlan-tool import IN.json -o FILE [--name NAME]
+Writes the level of IN.json ("-" reads standard input) as a level file that
+holds this one level, as the editor saves a level: the file kind and flags
+come from vexlan.ini of the current directory when there is one, the file is
+replaced only when the new one is complete.
+  -o FILE      the level file to write
+  --name NAME  the level name instead of the one in IN.json (at most 23 bytes)
+  -C DIR       change to DIR first
+)",
+       ImportCommand},
+      {"extract",
+       2,
+       2,
+       {{"-o", true}, {"--palette", true}},
+       {"-o"},
+       R"(usage: vexlan-tool extract WAD LUMP -o OUT.png [--palette FILE]
+Decodes the picture lump LUMP (letters match without case) of the WAD file as
+the Wads viewer decodes it and writes it as an indexed PNG through the
+palette vexlan.pal; colour 255 is transparent.
+  -o OUT          the PNG file to write ("-" is standard output)
+  --palette FILE  the palette file instead of vexlan.pal
+  -C DIR          change to DIR first
+)",
+       ExtractCommand},
+  };
+  return table;
+}
+
+constexpr const char* kGeneralHelp = R"(usage: vexlan-tool [-C DIR] SUBCOMMAND ARGUMENTS...
+The Vexlan Editor's batch companion.
+  list FILE [--json]                   the levels of a level file
+  check FILE [LEVEL]                   levels against the object catalogues
+  export FILE LEVEL -o OUT.json        one level as JSON
+  import IN.json -o FILE [--name NAME] a JSON level as a level file
+  extract WAD LUMP -o OUT.png          a WAD picture as PNG
+Every subcommand takes --help. -C DIR changes to DIR first, so the data
+files and every file name are taken from there. Exit code 0: success,
+1: a problem was found, 2: wrong usage.
+)";
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << "vexlan-tool: " << message << " (see vexlan-tool --help)\n";
+  return kUsage;
+}
+
+const Subcommand* FindSubcommand(const std::string& name) {
+  for (const Subcommand& subcommand : Subcommands()) {
+    if (name == subcommand.name) return &subcommand;
+  }
+  return nullptr;
+}
+
+// Restores the current directory and releases the editor's program-wide
+// records when a run ends.
+class RunScope {
+ public:
+  RunScope() : previous_(std::filesystem::current_path(ignored_)) { ResetRecords(); }
+  ~RunScope() {
+    ResetRecords();
+    if (!previous_.empty()) std::filesystem::current_path(previous_, ignored_);
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+ private:
+  static void ResetRecords() {
+    script::Reset();
+    StartGraphics();
+    gProgram = ProgramState{};
+    gEditor = EditorState{};
+  }
+  std::error_code ignored_;
+  std::filesystem::path previous_;
+};
+
+} // namespace
+
+int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+            bool terminal) {
+  RunScope scope;
+  std::vector<std::string> rest = arguments;
+  std::optional<std::string> directory;
+  // -C DIR may come before the subcommand as well as after it.
+  while (rest.size() >= 2 && rest[0] == "-C") {
+    directory = rest[1];
+    rest.erase(rest.begin(), rest.begin() + 2);
+  }
+  if (rest.empty()) return UsageError(err, "no subcommand given");
+  if (rest[0] == "--help" || rest[0] == "-h" || rest[0] == "help") {
+    if (rest.size() > 1) {
+      const Subcommand* subcommand = FindSubcommand(rest[1]);
+      if (subcommand == nullptr) return UsageError(err, "unknown subcommand '" + rest[1] + "'");
+      out << subcommand->help;
+    } else {
+      out << kGeneralHelp;
+    }
+    return kSuccess;
+  }
+  const Subcommand* subcommand = FindSubcommand(rest[0]);
+  if (subcommand == nullptr) return UsageError(err, "unknown subcommand '" + rest[0] + "'");
+
+  Invocation call{{}, {}, out, err, terminal};
+  bool optionsEnded = false;
+  for (size_t i = 1; i < rest.size(); ++i) {
+    const std::string& word = rest[i];
+    if (optionsEnded || word.size() < 2 || word[0] != '-') {
+      call.positional.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (word == "--help" || word == "-h") {
+      out << subcommand->help;
+      return kSuccess;
+    }
+    std::string name = word;
+    std::optional<std::string> value;
+    if (const size_t equals = word.find('=');
+        word.starts_with("--") && equals != std::string::npos) {
+      name = word.substr(0, equals);
+      value = word.substr(equals + 1);
+    }
+    std::vector<OptionSpec> options = subcommand->options;
+    options.push_back({"-C", true});
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& option : options) {
+      if (name == option.name) spec = &option;
+    }
+    if (spec == nullptr) {
+      return UsageError(err, "unknown option '" + name + "' for " + subcommand->name);
+    }
+    if (spec->takesValue && !value) {
+      if (i + 1 >= rest.size()) return UsageError(err, "option " + name + " needs a value");
+      value = rest[++i];
+    }
+    if (!spec->takesValue && value) {
+      return UsageError(err, "option " + name + " takes no value");
+    }
+    if (name == "-C") {
+      directory = *value;
+    } else {
+      call.options[name] = value.value_or("");
+    }
+  }
+  if (call.positional.size() < subcommand->minimumArguments ||
+      call.positional.size() > subcommand->maximumArguments) {
+    return UsageError(err, std::string("wrong number of arguments for ") + subcommand->name);
+  }
+  for (const char* option : subcommand->required) {
+    if (!call.Has(option)) {
+      return UsageError(err, std::string(subcommand->name) + " needs " + option);
+    }
+  }
+  if (directory) {
+    std::error_code failure;
+    std::filesystem::current_path(*directory, failure);
+    if (failure) return call.Fail("cannot change to directory '" + *directory + "'");
+  }
+  return subcommand->run(call);
+}
+
+// ---- Shared helpers ---------------------------------------------------------
+
+int Invocation::Fail(std::string_view message) const {
+  err << "vexlan-tool: " << message << "\n";
+  return kProblem;
+}
+
+std::vector<std::string> Invocation::ConsoleLines() const {
+  std::vector<std::string> lines;
+  std::istringstream text(script::Transcript());
+  std::string line;
+  while (std::getline(text, line)) {
+    std::erase_if(line, [](char c) { return c == '\f' || c == '\r' || c == '\b'; });
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+void Invocation::DiscardConsole() const { script::ClearTranscript(); }
+
+bool Invocation::ReportConsole(std::string_view context) const {
+  const std::vector<std::string> lines = ConsoleLines();
+  DiscardConsole();
+  for (const std::string& line : lines) {
+    err << "vexlan-tool: " << context << (context.empty() ? "" : ": ") << line << "\n";
+  }
+  return !lines.empty();
+}
+
+std::optional<int> FindLevel(const LevelDirectory& directory, const std::string& level) {
+  const bool digits = !level.empty() && level.size() <= 3 &&
+                      level.find_first_not_of("0123456789") == std::string::npos;
+  if (digits) {
+    const int slot = std::stoi(level);
+    if (slot < kLevelSlots && directory.slots[static_cast<size_t>(slot)]) return slot;
+    return std::nullopt;
+  }
+  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (int slot = 0; slot < kLevelSlots; ++slot) {
+    const LevelSlot* entry = directory.slots[static_cast<size_t>(slot)].get();
+    if (entry == nullptr) continue;
+    const std::string name = LevelSlotName(*entry);
+    if (name.size() != level.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i) same = upper(name[i]) == upper(level[i]);
+    if (same) return slot;
+  }
+  return std::nullopt;
+}
+
+ReadPlanes ReadLevelPlanes(const char* fileName, const LevelSlot& slot) {
+  ReadPlanes read;
+  for (size_t plane = 0; plane < 3; ++plane) {
+    read.planes[plane] =
+        ReadPlane(fileName, slot.planeOffset[plane], slot.planeLength[plane], slot.rleTag);
+  }
+  return read;
+}
+
+bool WriteOutput(const std::string& name, std::string_view bytes, std::ostream& out) {
+  if (name == "-") {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+  }
+  ReplacementFile file;
+  return file.Create(name) &&
+         file.WriteAt(0, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) &&
+         file.Commit();
+}
+
+std::optional<std::string> ReadInput(const std::string& name) {
+  if (name == "-") {
+    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  }
+  if (std::filesystem::is_directory(name)) return std::nullopt;
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+} // namespace vexlan_tool

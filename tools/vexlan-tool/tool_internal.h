@@ -1,0 +1,88 @@
+// Shared parts of the subcommands: the parsed command line, error lines,
+// level look-up, output files and the JSON and PNG conversions.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "level/level.h"
+
+namespace vexlan_tool {
+
+// One subcommand's command line after parsing.
+struct Invocation {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options; // "-o" -> value, "--json" -> ""
+  std::ostream& out;
+  std::ostream& err;
+  bool terminal;
+
+  bool Has(const std::string& option) const { return options.count(option) != 0; }
+  const std::string& Value(const std::string& option) const { return options.at(option); }
+  // "vexlan-tool: <message>" on the error stream; returns kProblem.
+  int Fail(std::string_view message) const;
+  // Each console line that the editor's code printed since the last call,
+  // as one error line with `context` in front; true when there was one.
+  bool ReportConsole(std::string_view context) const;
+  // Drops what the editor's code printed (progress lines of start-up).
+  void DiscardConsole() const;
+  // The console lines printed since the last call, without taking them.
+  std::vector<std::string> ConsoleLines() const;
+};
+
+int ListCommand(Invocation& call);
+int CheckCommand(Invocation& call);
+int ExportCommand(Invocation& call);
+int ImportCommand(Invocation& call);
+int ExtractCommand(Invocation& call);
+
+// The slot that LEVEL names: a slot number (digits only) or a level name,
+// looked up as the Edit command does (lowest slot, ASCII letters without
+// case). None when no present slot matches.
+std::optional<int> FindLevel(const LevelDirectory& directory, const std::string& level);
+
+// The three planes of a present slot read with ReadPlane; a plane that
+// cannot be read is none (its console line is left for the caller).
+struct ReadPlanes {
+  std::unique_ptr<Plane> planes[3];
+};
+ReadPlanes ReadLevelPlanes(const char* fileName, const LevelSlot& slot);
+
+inline constexpr const char* kPlaneNames[3] = {"walls", "sprites", "info"};
+
+// Writes the bytes to the file (beside it first, moved over it when
+// complete) or to `out` for the name "-". False when it fails.
+bool WriteOutput(const std::string& name, std::string_view bytes, std::ostream& out);
+// The whole file, or none.
+std::optional<std::string> ReadInput(const std::string& name);
+
+// ---- JSON -------------------------------------------------------------------
+struct LevelData {
+  std::string name; // the slot's bytes
+  std::unique_ptr<Plane> planes[3];
+};
+// Name bytes as UTF-8: each byte is the character of the same number, so
+// that any name survives the way through JSON.
+std::string BytesToUtf8(const std::string& bytes);
+// {"name": ..., "walls": [128 rows of 128 numbers], "sprites": ..., "info":
+// ...}, one row per line. Name bytes above 127 become the characters
+// U+0080 to U+00FF.
+std::string LevelToJson(const std::string& name, const Plane* const planes[3]);
+// None with a one-line reason in `error` when the text is not such a level.
+std::optional<LevelData> LevelFromJson(std::string_view text, std::string& error);
+
+// ---- PNG --------------------------------------------------------------------
+// An 8-bit indexed PNG of the image through the palette (6-bit components
+// widened to 8 bits); colour 255 is transparent. None when libpng fails or
+// the image is empty.
+std::optional<std::string> EncodeIndexedPng(const Image& image, const Palette& palette);
+
+} // namespace vexlan_tool
