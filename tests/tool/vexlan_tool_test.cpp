@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "level/level.h"
-#include "platform/little_endian.h"
+#include "core/little_endian.h"
 #include "shell/program_state.h"
 #include "tests/support/test_support.h"
 #include "tools/demo_data.h"

@@ -28,7 +28,7 @@ std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std:
 
 // "game" or "combat", by the magic that ReadLevelDirectory accepted.
 const char* FileKind(const std::string& file) {
-  platform::File handle = platform::OpenFile(file.c_str(), "rb");
+  platform::File handle = platform::OpenForReading(file.c_str());
   uint8_t magic[4] = {};
   if (!handle || std::fread(magic, 1, sizeof magic, handle.get()) != sizeof magic) return "unknown";
   if (std::memcmp(magic, level_io::kGameMagic, 4) == 0) return "game";
