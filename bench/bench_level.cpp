@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "level/level.h"
-#include "level/level_commands.h"
+#include "shell/commands.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
 
@@ -108,7 +108,7 @@ class BuiltFixture {
       const std::string name = "part" + std::to_string(n) + ".rtl";
       walls->cells[static_cast<size_t>(200 + n)] = static_cast<uint16_t>(n); // each level differs
       auto written = WriteLevelFile(name.c_str(), ("Level " + std::to_string(n)).c_str(), *walls,
-                                    *sprites, *info);
+                                    *sprites, *info, gProgram.options);
       if (!written) std::abort();
       keys += name + "\r";
     }

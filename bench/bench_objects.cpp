@@ -14,7 +14,6 @@
 
 #include "objects/objects.h"
 #include "platform/script.h"
-#include "shell/program_state.h"
 #include "tests/support/wad_builder.h"
 #include "wad/wad.h"
 
@@ -56,6 +55,7 @@ char Name(int i) { return static_cast<char>('A' + i % 26); }
 struct Scale {
   std::filesystem::path dir;
   std::string wad;
+  std::unique_ptr<WadDirectory> wadDirectory;
   std::string definitions;           // all 5000 objects
   std::vector<std::string> compiled; // wall, sprite, info
   std::vector<int32_t> pictureLumps; // the 5000 lumps the definitions name
@@ -94,8 +94,7 @@ struct Scale {
     const std::vector<uint8_t> file = wad_builder::BuildWad(lumps);
     WriteBytes(wad, file);
 
-    gProgram.options.WadFilename = wad;
-    gProgram.wadDirectory = ReadWadDirectory(wad.c_str());
+    wadDirectory = ReadWadDirectory(wad.c_str());
 
     // Definitions in a scattered order (2371 is prime to 5000, so every lump
     // comes once), names in mixed case, both alignments, a name for each.
@@ -121,7 +120,7 @@ struct Scale {
     for (int c = 0; c < 3; ++c) {
       const std::string def = (dir / (std::string(bases[c]) + ".def")).string();
       WriteBytes(def, std::vector<uint8_t>(parts[c].begin(), parts[c].end()));
-      auto catalogue = CompileDefinitions(def.c_str());
+      auto catalogue = CompileDefinitions(def.c_str(), *wadDirectory);
       compiled.push_back((dir / (std::string(bases[c]) + ".bin")).string());
       if (!catalogue || !WriteCatalogue(compiled.back().c_str(), catalogue.get()))
         std::fprintf(stderr, "bench_objects: could not make %s:\n%s", compiled.back().c_str(),
@@ -152,7 +151,7 @@ void BM_ReadLumpsRaw(benchmark::State& state) {
   for (auto _ : state) {
     size_t bytes = 0;
     for (int32_t k : scale.pictureLumps) {
-      const WadEntry& entry = *gProgram.wadDirectory->entries[static_cast<size_t>(k)];
+      const WadEntry& entry = *scale.wadDirectory->entries[static_cast<size_t>(k)];
       auto lump = ReadLump(scale.wad.c_str(), entry.offset, entry.size);
       if (lump) bytes += lump->size();
     }
@@ -166,12 +165,12 @@ BENCHMARK(BM_ReadLumpsRaw)->Name("compile/baseline")->Unit(benchmark::kMilliseco
 void BM_PicturesAndIcons(benchmark::State& state) {
   Scale& scale = TheScale();
   std::vector<PictureKind> kinds;
-  for (int32_t k : scale.pictureLumps) kinds.push_back(ClassifyLump(k));
+  for (int32_t k : scale.pictureLumps) kinds.push_back(ClassifyLump(*scale.wadDirectory, k));
   for (auto _ : state) {
     size_t icons = 0;
     for (size_t i = 0; i < kinds.size(); ++i) {
       const WadEntry& entry =
-          *gProgram.wadDirectory->entries[static_cast<size_t>(scale.pictureLumps[i])];
+          *scale.wadDirectory->entries[static_cast<size_t>(scale.pictureLumps[i])];
       auto picture = ReadLumpPicture(kinds[i], scale.wad.c_str(), entry.offset, entry.size);
       if (picture && MakeIcon(*picture, static_cast<int>(i % 2))) ++icons;
     }
@@ -185,7 +184,7 @@ void BM_Classify(benchmark::State& state) {
   Scale& scale = TheScale();
   for (auto _ : state) {
     int pictures = 0;
-    for (int32_t k : scale.pictureLumps) pictures += ClassifyLump(k) != PictureKind::NoPicture;
+    for (int32_t k : scale.pictureLumps) pictures += ClassifyLump(*scale.wadDirectory, k) != PictureKind::NoPicture;
     benchmark::DoNotOptimize(pictures);
   }
 }
@@ -194,7 +193,7 @@ BENCHMARK(BM_Classify)->Name("compile/classify")->Unit(benchmark::kMillisecond);
 void BM_CompileDefinitions(benchmark::State& state) {
   Scale& scale = TheScale();
   for (auto _ : state) {
-    auto catalogue = CompileDefinitions(scale.definitions.c_str());
+    auto catalogue = CompileDefinitions(scale.definitions.c_str(), *scale.wadDirectory);
     if (!catalogue) state.SkipWithError("the definitions did not compile");
     benchmark::DoNotOptimize(catalogue.get());
     FreeCatalogue(catalogue);

@@ -1,6 +1,9 @@
 // Console operations of the shell.
 #include "core/console.h"
 
+#include "core/ascii.h"
+#include "core/keys.h"
+
 #include <string>
 
 #include "platform/platform.h"
@@ -48,18 +51,18 @@ std::optional<std::string> AskLine(std::string_view prompt, const char* defaultT
     const uint8_t key = platform::ReadKeyByte();
     if (key == 0) {
       platform::ReadKeyByte(); // the scan code of an extended key
-    } else if (key == 8) {
+    } else if (key == kKeyBackspace) {
       if (!buffer.empty()) {
         buffer.pop_back();
         platform::ConsoleBackspace();
         PrintText(" ");
         platform::ConsoleBackspace();
       }
-    } else if (key == 13) {
+    } else if (key == kKeyEnter) {
       if (buffer.empty() && defaultText != nullptr) buffer = defaultText;
       PrintLineEnd();
       return buffer;
-    } else if (key == 27) {
+    } else if (key == kKeyEscape) {
       PrintLineEnd();
       return std::nullopt;
     } else if (key >= 32) {
@@ -89,11 +92,10 @@ uint8_t WaitKey(const char* message) {
 // written for; no exception is made for names whose capitals are not all at
 // the start.
 bool MatchCommand(const char* input, const char* name) {
-  auto upper = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
   size_t i = 0;
   for (; input[i] != '\0'; ++i) {
     if (name[i] == '\0') return false;
-    if (upper(static_cast<unsigned char>(input[i])) != upper(static_cast<unsigned char>(name[i])))
+    if (AsciiUpper(input[i]) != AsciiUpper(name[i]))
       return false;
   }
   return !(name[i] >= 'A' && name[i] <= 'Z');

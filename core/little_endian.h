@@ -10,8 +10,17 @@
 
 namespace little_endian {
 
+// Raw forms for loops that walk a buffer they have already bounded.
+inline uint16_t LoadU16(const uint8_t* in) { return static_cast<uint16_t>(in[0] | (in[1] << 8)); }
+
+inline uint8_t* StoreU16(uint8_t* out, uint16_t value) {
+  out[0] = static_cast<uint8_t>(value);
+  out[1] = static_cast<uint8_t>(value >> 8);
+  return out + 2;
+}
+
 inline uint16_t GetU16(std::span<const uint8_t> bytes, size_t at) {
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+  return LoadU16(bytes.subspan(at, 2).data());
 }
 
 inline uint32_t GetU32(std::span<const uint8_t> bytes, size_t at) {
@@ -24,8 +33,7 @@ inline int32_t GetI32(std::span<const uint8_t> bytes, size_t at) {
 }
 
 inline void PutU16(std::span<uint8_t> bytes, size_t at, uint16_t value) {
-  bytes[at] = static_cast<uint8_t>(value);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+  StoreU16(bytes.subspan(at, 2).data(), value);
 }
 
 inline void PutU32(std::span<uint8_t> bytes, size_t at, uint32_t value) {
@@ -33,8 +41,9 @@ inline void PutU32(std::span<uint8_t> bytes, size_t at, uint32_t value) {
 }
 
 inline void AppendU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
+  uint8_t bytes[2];
+  StoreU16(bytes, value);
+  out.insert(out.end(), bytes, bytes + 2);
 }
 
 inline void AppendU32(std::vector<uint8_t>& out, uint32_t value) {

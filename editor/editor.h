@@ -30,6 +30,7 @@ extern EditorState gEditor;
 // Runs the editor on gProgram.levelPlanes. False when graphics mode could
 // not be entered (nothing was edited).
 bool RunEditor();
+inline bool RunEditor(LevelPlanes&, const Catalogues&) { return RunEditor(); }
 // The plane and the catalogue of one kind; none when absent.
 Plane* EditorPlane(PlaneId plane);
 const ObjectCatalogue* EditorCatalogue(PlaneId plane);

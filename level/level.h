@@ -8,7 +8,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/options.h"
 
 constexpr int kLevelSlots = 100;
 constexpr uint32_t kLevelHeaderBytes = 8;
@@ -36,6 +39,10 @@ std::string LevelSlotName(const LevelSlot& slot);
 struct LevelDirectory {
   std::array<std::unique_ptr<LevelSlot>, kLevelSlots> slots; // none = empty slot
 };
+
+// The lowest present slot whose name is `name`, ASCII letters matching their
+// capitals; none when there is no such slot.
+std::optional<int> FindLevelByName(const LevelDirectory& directory, std::string_view name);
 
 std::unique_ptr<LevelDirectory> NewLevelDirectory();
 void FreeLevelDirectory(std::unique_ptr<LevelDirectory>& directory);
@@ -70,6 +77,8 @@ void FreePackedPlane(std::unique_ptr<PackedPlane>& packed);
 std::unique_ptr<Plane> UnpackPlane(std::span<const uint8_t> packed, uint32_t tag);
 std::unique_ptr<Plane> ReadPlane(const char* fileName, uint32_t offset, uint32_t length,
                                  uint32_t tag);
+// Writes a level file holding the one level, as game or combat level with
+// the flags that `options` gives.
 std::unique_ptr<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
                                                const Plane& walls, const Plane& sprites,
-                                               const Plane& info);
+                                               const Plane& info, const Options& options);

@@ -7,9 +7,13 @@
 #include <cstring>
 #include <memory>
 
+#include "core/ascii.h"
 #include "core/console.h"
+#include "core/file_read.h"
+#include "core/little_endian.h"
 #include "level/level.h"
 #include "level/level_io.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -19,25 +23,25 @@ constexpr size_t kDirectoryBytes = kSlotBytes * kLevelSlots;
 } // namespace
 
 void DecodeLevelSlot(std::span<const uint8_t, 64> bytes, LevelSlot& slot) {
-  slot.used = level_io::GetU32(bytes, 0);
-  slot.reserved = level_io::GetU32(bytes, 4);
-  slot.rleTag = level_io::GetU32(bytes, 8);
-  slot.flags = static_cast<int32_t>(level_io::GetU32(bytes, 12));
+  slot.used = little_endian::GetU32(bytes, 0);
+  slot.reserved = little_endian::GetU32(bytes, 4);
+  slot.rleTag = little_endian::GetU32(bytes, 8);
+  slot.flags = static_cast<int32_t>(little_endian::GetU32(bytes, 12));
   for (size_t plane = 0; plane < 3; ++plane) {
-    slot.planeOffset[plane] = level_io::GetU32(bytes, 16 + 4 * plane);
-    slot.planeLength[plane] = level_io::GetU32(bytes, 28 + 4 * plane);
+    slot.planeOffset[plane] = little_endian::GetU32(bytes, 16 + 4 * plane);
+    slot.planeLength[plane] = little_endian::GetU32(bytes, 28 + 4 * plane);
   }
   std::memcpy(slot.name, bytes.data() + 40, sizeof slot.name);
 }
 
 void EncodeLevelSlot(const LevelSlot& slot, std::span<uint8_t, 64> bytes) {
-  level_io::PutU32(bytes, 0, slot.used);
-  level_io::PutU32(bytes, 4, slot.reserved);
-  level_io::PutU32(bytes, 8, slot.rleTag);
-  level_io::PutU32(bytes, 12, static_cast<uint32_t>(slot.flags));
+  little_endian::PutU32(bytes, 0, slot.used);
+  little_endian::PutU32(bytes, 4, slot.reserved);
+  little_endian::PutU32(bytes, 8, slot.rleTag);
+  little_endian::PutU32(bytes, 12, static_cast<uint32_t>(slot.flags));
   for (size_t plane = 0; plane < 3; ++plane) {
-    level_io::PutU32(bytes, 16 + 4 * plane, slot.planeOffset[plane]);
-    level_io::PutU32(bytes, 28 + 4 * plane, slot.planeLength[plane]);
+    little_endian::PutU32(bytes, 16 + 4 * plane, slot.planeOffset[plane]);
+    little_endian::PutU32(bytes, 28 + 4 * plane, slot.planeLength[plane]);
   }
   std::memcpy(bytes.data() + 40, slot.name, sizeof slot.name);
 }
@@ -51,13 +55,13 @@ std::unique_ptr<LevelDirectory> NewLevelDirectory() { return std::make_unique<Le
 void FreeLevelDirectory(std::unique_ptr<LevelDirectory>& directory) { directory.reset(); }
 
 std::unique_ptr<LevelDirectory> ReadLevelDirectory(const char* fileName) {
-  level_io::File file = platform::OpenForReading(fileName);
+  platform::File file = platform::OpenForReading(fileName);
   if (!file) {
     PrintOpenError(fileName);
     return nullptr;
   }
   uint8_t header[kLevelHeaderBytes];
-  if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
+  if (!ReadExactly(file.get(), header)) {
     PrintReadError(fileName);
     return nullptr;
   }
@@ -72,17 +76,25 @@ std::unique_ptr<LevelDirectory> ReadLevelDirectory(const char* fileName) {
     return nullptr;
   }
   std::vector<uint8_t> slots(kDirectoryBytes);
-  if (std::fread(slots.data(), 1, slots.size(), file.get()) != slots.size()) {
+  if (!ReadExactly(file.get(), slots)) {
     PrintReadError(fileName);
     return nullptr;
   }
   std::unique_ptr<LevelDirectory> directory = NewLevelDirectory();
   for (size_t n = 0; n < kLevelSlots; ++n) {
     const std::span<const uint8_t, kSlotBytes> bytes(slots.data() + n * kSlotBytes, kSlotBytes);
-    if (level_io::GetU32(bytes, 0) == 0) continue; // an empty slot, whatever else it holds
+    if (little_endian::GetU32(bytes, 0) == 0) continue; // an empty slot, whatever else it holds
     auto slot = std::make_unique<LevelSlot>();
     DecodeLevelSlot(bytes, *slot);
     directory->slots[n] = std::move(slot);
   }
   return directory;
+}
+
+std::optional<int> FindLevelByName(const LevelDirectory& directory, std::string_view name) {
+  for (int slot = 0; slot < kLevelSlots; ++slot) {
+    const LevelSlot* entry = directory.slots[static_cast<size_t>(slot)].get();
+    if (entry != nullptr && SameIgnoringCase(LevelSlotName(*entry), name)) return slot;
+  }
+  return std::nullopt;
 }

@@ -12,15 +12,17 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/file_read.h"
+#include "core/options.h"
 #include "level/level.h"
 #include "level/level_io.h"
-#include "level/replacement_file.h"
-#include "shell/program_state.h"
+#include "platform/file.h"
+#include "platform/replacement_file.h"
 
 namespace {
 
-constexpr uint16_t kFirstTag = 0x4344;
-constexpr uint16_t kSecondTag = 0x4D4B;
+using level_io::kFirstTag;
+using level_io::kSecondTag;
 constexpr size_t kLevelNameBytes = 23; // the 24th byte is the terminator
 
 bool TagIsAbsentFromAll(const Plane& walls, const Plane& sprites, const Plane& info, uint16_t tag) {
@@ -33,12 +35,12 @@ std::unique_ptr<Plane> ReadPlane(const char* fileName, uint32_t offset, uint32_t
                                  uint32_t tag) {
   std::vector<uint8_t> packed;
   {
-    level_io::File file = platform::OpenForReading(fileName);
+    platform::File file = platform::OpenForReading(fileName);
     if (!file) {
       PrintOpenError(fileName);
       return nullptr;
     }
-    if (!level_io::ReadRange(file.get(), offset, length, packed)) {
+    if (!ReadRange(file.get(), offset, length, packed)) {
       PrintReadError(fileName);
       return nullptr;
     }
@@ -50,7 +52,7 @@ std::unique_ptr<Plane> ReadPlane(const char* fileName, uint32_t offset, uint32_t
 
 std::unique_ptr<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
                                                const Plane& walls, const Plane& sprites,
-                                               const Plane& info) {
+                                               const Plane& info, const Options& options) {
   uint16_t tag = 0;
   if (TagIsAbsentFromAll(walls, sprites, info, kFirstTag)) {
     tag = kFirstTag;
@@ -68,11 +70,8 @@ std::unique_ptr<LevelDirectory> WriteLevelFile(const char* fileName, const char*
     PrintOpenError(fileName);
     return nullptr;
   }
-  const bool gameLevels = gProgram.options.CreateGameLevels;
-  uint8_t header[kLevelHeaderBytes];
-  std::memcpy(header, gameLevels ? level_io::kGameMagic : level_io::kCombatMagic, 4);
-  std::memcpy(header + 4, level_io::kVersion, 4);
-  if (!file.WriteAt(0, header)) {
+  const bool gameLevels = options.CreateGameLevels;
+  if (!file.WriteAt(0, level_io::FileHeader(gameLevels))) {
     PrintWriteError(fileName);
     return nullptr;
   }
@@ -82,7 +81,7 @@ std::unique_ptr<LevelDirectory> WriteLevelFile(const char* fileName, const char*
   slot->used = 1;
   slot->reserved = 0;
   slot->rleTag = tag;
-  slot->flags = gameLevels ? gProgram.options.GameFlags : gProgram.options.CombatFlags;
+  slot->flags = gameLevels ? options.GameFlags : options.CombatFlags;
   uint32_t offset = kLevelDataStart;
   for (size_t plane = 0; plane < 3; ++plane) {
     slot->planeOffset[plane] = offset;

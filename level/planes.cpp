@@ -11,19 +11,15 @@
 #include <cstring>
 #include <memory>
 
+#include "core/little_endian.h"
 #include "level/level.h"
 
 namespace {
 
 constexpr int kShortestRun = 4; // shorter runs are stored as plain words
 
-inline uint16_t GetWord(const uint8_t* in) { return static_cast<uint16_t>(in[0] | (in[1] << 8)); }
-
-inline uint8_t* PutWord(uint8_t* out, uint16_t word) {
-  out[0] = static_cast<uint8_t>(word);
-  out[1] = static_cast<uint8_t>(word >> 8);
-  return out + 2;
-}
+using little_endian::LoadU16;
+using little_endian::StoreU16;
 
 // Cells to little-endian words and back. On a little-endian machine the
 // bytes are the cells' own, so a stretch moves in one copy.
@@ -32,13 +28,13 @@ constexpr size_t kShortStretch = 16; // copied word by word, below a call's cost
 inline uint8_t* PutWords(uint8_t* out, const uint16_t* cells, size_t count) {
   if constexpr (std::endian::native == std::endian::little) {
     if (count < kShortStretch) {
-      for (size_t k = 0; k < count; ++k) out = PutWord(out, cells[k]);
+      for (size_t k = 0; k < count; ++k) out = StoreU16(out, cells[k]);
       return out;
     }
     std::memcpy(out, cells, 2 * count);
     return out + 2 * count;
   } else {
-    for (size_t k = 0; k < count; ++k) out = PutWord(out, cells[k]);
+    for (size_t k = 0; k < count; ++k) out = StoreU16(out, cells[k]);
     return out;
   }
 }
@@ -46,12 +42,12 @@ inline uint8_t* PutWords(uint8_t* out, const uint16_t* cells, size_t count) {
 inline void GetWords(uint16_t* cells, const uint8_t* in, size_t count) {
   if constexpr (std::endian::native == std::endian::little) {
     if (count < kShortStretch) {
-      for (size_t k = 0; k < count; ++k) cells[k] = GetWord(in + 2 * k);
+      for (size_t k = 0; k < count; ++k) cells[k] = LoadU16(in + 2 * k);
       return;
     }
     std::memcpy(cells, in, 2 * count);
   } else {
-    for (size_t k = 0; k < count; ++k) cells[k] = GetWord(in + 2 * k);
+    for (size_t k = 0; k < count; ++k) cells[k] = LoadU16(in + 2 * k);
   }
 }
 
@@ -126,9 +122,9 @@ std::unique_ptr<PackedPlane> PackPlane(const Plane& plane, uint16_t tag) {
     if (index == kPlaneCells) break;
     const uint16_t value = cells[index];
     const int end = RunEnd(cells, index + kShortestRun, value);
-    out = PutWord(out, tag);
-    out = PutWord(out, static_cast<uint16_t>(end - index));
-    out = PutWord(out, value);
+    out = StoreU16(out, tag);
+    out = StoreU16(out, static_cast<uint16_t>(end - index));
+    out = StoreU16(out, value);
     index = end;
   }
   const auto length = static_cast<uint32_t>(out - scratch.data());
@@ -148,7 +144,7 @@ std::unique_ptr<Plane> UnpackPlane(std::span<const uint8_t> packed, uint32_t tag
     // A stretch of plain words, one cell each; a tag above 0xFFFF matches
     // no word.
     size_t stretchEnd = word;
-    while (stretchEnd < words && GetWord(in + 2 * stretchEnd) != tag) ++stretchEnd;
+    while (stretchEnd < words && LoadU16(in + 2 * stretchEnd) != tag) ++stretchEnd;
     const size_t plain = stretchEnd - word;
     if (plain > kPlaneCells - cell) return nullptr;
     GetWords(cells + cell, in + 2 * word, plain);
@@ -158,8 +154,8 @@ std::unique_ptr<Plane> UnpackPlane(std::span<const uint8_t> packed, uint32_t tag
 
     // A run: the tag, its count and its value.
     if (words - word < 3) return nullptr; // the run's count or value is missing
-    const size_t count = GetWord(in + 2 * (word + 1));
-    const uint16_t value = GetWord(in + 2 * (word + 2));
+    const size_t count = LoadU16(in + 2 * (word + 1));
+    const uint16_t value = LoadU16(in + 2 * (word + 2));
     if (count > kPlaneCells - cell) return nullptr;
     FillCells(cells + cell, count, value);
     cell += count;

@@ -13,7 +13,7 @@
 //   memory.
 // - The file is written as a new file beside the old one and moved into
 //   place only when every record is written and flushed to the disk (see
-//   level/replacement_file.h), so a failed write leaves the earlier file,
+//   platform/replacement_file.h), so a failed write leaves the earlier file,
 //   or none; a failure at the flush (a full disk) is a write error too. No
 //   backup of the earlier file is kept: it can always be compiled again.
 // - An object that cannot be stored in a record (an icon whose pixel count
@@ -28,8 +28,9 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/file_read.h"
 #include "core/little_endian.h"
-#include "level/replacement_file.h"
+#include "platform/replacement_file.h"
 #include "objects/objects.h"
 #include "platform/file.h"
 
@@ -107,23 +108,6 @@ class Reader {
   size_t position_ = 0;
 };
 
-// The file's bytes, or none when a read fails. Read in blocks up to the
-// end, so that nothing depends on a length the file reports of itself.
-std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
-  constexpr size_t kBlock = 64 * 1024;
-  std::vector<uint8_t> bytes;
-  for (;;) {
-    const size_t had = bytes.size();
-    bytes.resize(had + kBlock);
-    const size_t got = std::fread(bytes.data() + had, 1, kBlock, file);
-    bytes.resize(had + got);
-    if (got < kBlock) break;
-  }
-  if (std::ferror(file) != 0) return std::nullopt;
-  bytes.shrink_to_fit();
-  return bytes;
-}
-
 } // namespace
 
 bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
@@ -155,7 +139,7 @@ std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName) {
     PrintOpenError(fileName);
     return nullptr;
   }
-  const auto bytes = ReadWhole(file.get());
+  const auto bytes = ReadToEnd(file.get());
   file.reset();
   if (!bytes) {
     PrintReadError(fileName);

@@ -23,8 +23,7 @@
 #include "core/dos_text.h"
 #include "objects/objects.h"
 #include "platform/file.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
+#include "core/parse_integer.h"
 #include "wad/wad.h"
 
 namespace {
@@ -42,9 +41,9 @@ std::optional<int> ParseAlignment(const std::string& text) {
   return std::nullopt;
 }
 
-int32_t FindIconLump(const std::string& name) {
+int32_t FindIconLump(const WadDirectory& wad, const std::string& name) {
   if (name.find('\0') != std::string::npos) return -1;
-  return FindLump(name.c_str());
+  return FindLump(wad, name.c_str());
 }
 
 } // namespace
@@ -53,7 +52,7 @@ bool ParseArgument(const std::string& line, size_t& position, std::string& argum
   return ReadQuotedArgument(line, position, argument) != ArgumentResult::Failed;
 }
 
-std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName) {
+std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const WadDirectory& wad) {
   platform::File file = platform::OpenForReading(fileName);
   if (!file) {
     PrintOpenError(fileName);
@@ -91,12 +90,12 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName) {
     }
     std::unique_ptr<Image> icon;
     if (!iconName.empty()) {
-      const int32_t k = FindIconLump(iconName);
+      const int32_t k = FindIconLump(wad, iconName);
       if (k < 0) {
         ReportLine(line, "Invalid icon name.");
         return nullptr;
       }
-      const PictureKind kind = ClassifyLump(k);
+      const PictureKind kind = ClassifyLump(wad, k);
       if (kind == PictureKind::NoPicture) {
         ReportLine(line, "Invalid icon type.");
         return nullptr;
@@ -106,9 +105,7 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName) {
         ReportLine(line, "Invalid alignment type.");
         return nullptr;
       }
-      const WadEntry& entry = *gProgram.wadDirectory->entries[static_cast<size_t>(k)];
-      auto picture =
-          ReadLumpPicture(kind, gProgram.options.WadFilename.c_str(), entry.offset, entry.size);
+      auto picture = ReadEntryPicture(wad, k);
       if (picture) icon = MakeIcon(*picture, *alignment);
       FreeImage(picture);
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "wad/wad.h"
 
 struct ObjectDef {
   uint16_t id = 0;
@@ -46,7 +47,8 @@ void BuildCatalogueIndex(ObjectCatalogue& catalogue);
 // One quoted argument of a definition line starting at `position`; prints
 // the line and the message and returns false on a quoting error.
 bool ParseArgument(const std::string& line, size_t& position, std::string& argument);
-std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName);
+// Icons are made from the pictures of the WAD whose directory is given.
+std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const WadDirectory& wad);
 
 bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue);
 std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName);

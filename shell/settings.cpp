@@ -9,30 +9,21 @@
 #include "core/console.h"
 #include "core/dos_text.h"
 #include "platform/file.h"
-#include "shell/program_state.h"
+#include "core/ascii.h"
 
 namespace {
 
 constexpr const char* kSettingsFile = "vexlan.ini";
 
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
 // Applies one key and value to the options; false (after the report) when
 // the line is faulty.
 bool ApplySetting(const std::string& line, const std::string& key, const std::string& value,
                   Options& options) {
-  if (SameWithoutCase(key, "WadFilename")) {
+  if (SameIgnoringCase(key, "WadFilename")) {
     std::string(value).swap(options.WadFilename); // the old text's block goes with it
     return true;
   }
-  if (SameWithoutCase(key, "CreateGameLevels")) {
+  if (SameIgnoringCase(key, "CreateGameLevels")) {
     if (value == "0" || value == "1") {
       options.CreateGameLevels = value == "1";
       return true;
@@ -40,8 +31,8 @@ bool ApplySetting(const std::string& line, const std::string& key, const std::st
     ReportLine(line, "Invalid option value.");
     return false;
   }
-  const bool game = SameWithoutCase(key, "GameFlags");
-  if (game || SameWithoutCase(key, "CombatFlags")) {
+  const bool game = SameIgnoringCase(key, "GameFlags");
+  if (game || SameIgnoringCase(key, "CombatFlags")) {
     // A NUL inside the quotes would hide the rest of the value from the parser.
     const std::optional<int32_t> number =
         value.find('\0') == std::string::npos ? ParseInteger(value.c_str()) : std::nullopt;
@@ -58,17 +49,14 @@ bool ApplySetting(const std::string& line, const std::string& key, const std::st
 
 } // namespace
 
-void ReadSettings() {
-  Options& options = gProgram.options;
+Options ReadSettings() {
+  Options options;
   options.WadFilename = "zuzezad.wad";
-  options.CreateGameLevels = true;
-  options.GameFlags = 1;
-  options.CombatFlags = 0;
 
   platform::File file = platform::OpenForReading(kSettingsFile);
   if (!file) {
     PrintOpenError(kSettingsFile);
-    return;
+    return options;
   }
   DosLineReader reader(file.get());
   std::string line;
@@ -93,4 +81,5 @@ void ReadSettings() {
   // device) is reported instead of passing for an empty file; the settings
   // of the lines read before the error stand.
   if (reader.Failed()) PrintReadError(kSettingsFile);
+  return options;
 }

@@ -4,4 +4,6 @@
 #include "core/options.h"
 #include "core/parse_integer.h"
 
-void ReadSettings();
+// The settings of the file "vexlan.ini" over the defaults; problems with the
+// file are reported on the console and the settings read before them stand.
+Options ReadSettings();

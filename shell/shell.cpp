@@ -6,17 +6,15 @@
 #include <string>
 
 #include "core/console.h"
-#include "editor/editor.h"
 #include "gfx/gfx.h"
 #include "level/level.h"
-#include "level/level_commands.h"
 #include "objects/objects.h"
 #include "platform/file.h"
 #include "platform/platform.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
 #include "wad/wad.h"
-#include "wad/wad_browser.h"
 
 namespace {
 
@@ -27,16 +25,16 @@ struct CatalogueSource {
   const char* definitionFile;
   const char* readingLine;
   const char* compilingLine;
-  std::unique_ptr<ObjectCatalogue> ProgramState::*member;
+  std::unique_ptr<ObjectCatalogue> StartupData::*member;
 };
 
 constexpr CatalogueSource kCatalogues[] = {
     {"wall.bin", "wall.def", "Reading 'wall.bin'...", "Compiling 'wall.def'...",
-     &ProgramState::wallCatalogue},
+     &StartupData::wallCatalogue},
     {"sprite.bin", "sprite.def", "Reading 'sprite.bin'...", "Compiling 'sprite.def'...",
-     &ProgramState::spriteCatalogue},
+     &StartupData::spriteCatalogue},
     {"info.bin", "info.def", "Reading 'info.bin'...", "Compiling 'info.def'...",
-     &ProgramState::infoCatalogue},
+     &StartupData::infoCatalogue},
 };
 
 // A compiled file older than its definition file predates the last edit of
@@ -51,7 +49,8 @@ bool IsOutOfDate(const CatalogueSource& source) {
 // Reads the compiled catalogue, or compiles the definition file and writes
 // the compiled one; ends the program when neither gives a catalogue. An
 // out-of-date compiled file is passed over as if it could not be opened.
-std::unique_ptr<ObjectCatalogue> ObtainCatalogue(const CatalogueSource& source) {
+std::unique_ptr<ObjectCatalogue> ObtainCatalogue(const CatalogueSource& source,
+                                                 const WadDirectory& wad) {
   PrintLine(source.readingLine);
   std::unique_ptr<ObjectCatalogue> catalogue;
   if (IsOutOfDate(source)) {
@@ -61,7 +60,7 @@ std::unique_ptr<ObjectCatalogue> ObtainCatalogue(const CatalogueSource& source) 
   }
   if (catalogue) return catalogue;
   PrintLine(source.compilingLine);
-  catalogue = CompileDefinitions(source.definitionFile);
+  catalogue = CompileDefinitions(source.definitionFile, wad);
   if (!catalogue) platform::ExitProgram(1);
   WriteCatalogue(source.compiledFile,
                  catalogue.get()); // a failed write is reported and passed over
@@ -89,7 +88,6 @@ constexpr Command kCommands[] = {
 int RunProgram() {
   StartGraphics();
   gProgram = ProgramState{};
-  gEditor = EditorState{};
   Startup();
   CommandLoop();
   Shutdown();
@@ -102,14 +100,25 @@ void Startup() {
   platform::ConsoleClear();
   PrintLine("Vexlan Editor v1.0");
   PrintLineEnd();
+  StartupData data = ReadStartupData();
+  gProgram.options = std::move(data.options);
+  gProgram.wadDirectory = std::move(data.wadDirectory);
+  gProgram.wallCatalogue = std::move(data.wallCatalogue);
+  gProgram.spriteCatalogue = std::move(data.spriteCatalogue);
+  gProgram.infoCatalogue = std::move(data.infoCatalogue);
+}
+
+StartupData ReadStartupData() {
+  StartupData data;
   PrintLine("Reading initialization file...");
-  ReadSettings();
+  data.options = ReadSettings();
   PrintLine("Reading wad file...");
-  gProgram.wadDirectory = ReadWadDirectory(gProgram.options.WadFilename.c_str());
-  if (!gProgram.wadDirectory) platform::ExitProgram(1);
+  data.wadDirectory = ReadWadDirectory(data.options.WadFilename.c_str());
+  if (!data.wadDirectory) platform::ExitProgram(1);
   for (const CatalogueSource& source : kCatalogues) {
-    gProgram.*source.member = ObtainCatalogue(source);
+    data.*source.member = ObtainCatalogue(source, *data.wadDirectory);
   }
+  return data;
 }
 
 void Shutdown() {

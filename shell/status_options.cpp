@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/commands.h"
 
 namespace {
 

@@ -13,12 +13,20 @@
 
 #include "gfx/gfx.h"
 #include "level/level.h"
-#include "level/level_commands.h"
+#include "shell/commands.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
 #include "tools/demo_internal.h"
 
 namespace demo {
+
+// The settings the demo's level files are written with: those of its
+// vexlan.ini.
+const Options kDemoOptions = [] {
+  Options options;
+  options.WadFilename = "zuzezad.wad";
+  return options;
+}();
 namespace {
 
 // Lines joined with the CR LF line ends of DOS text files.
@@ -338,7 +346,8 @@ void WriteLevelFiles() {
     const std::string part = "demo-level" + std::to_string(k + 1) + ".rtl";
     parts.names.push_back(part);
     std::unique_ptr<LevelDirectory> written =
-        WriteLevelFile(part.c_str(), kLevels[k].name, *level.walls, *level.sprites, *level.info);
+        WriteLevelFile(part.c_str(), kLevels[k].name, *level.walls, *level.sprites, *level.info,
+                       kDemoOptions);
     if (written == nullptr) {
       throw std::runtime_error("WriteLevelFile failed for " + part + ": " + TakeTranscript());
     }
@@ -389,10 +398,7 @@ int MakeDemoDirectory(const std::string& directory) {
     script::Reset();
     gProgram = ProgramState{};
     StartGraphics();
-    gProgram.options.WadFilename = "zuzezad.wad";
-    gProgram.options.CreateGameLevels = true;
-    gProgram.options.GameFlags = 1;
-    gProgram.options.CombatFlags = 0;
+    gProgram.options = demo::kDemoOptions;
 
     demo::WriteBytes("zuzezad.wad", demo::EncodeWad(demo::MakeWadLumps()));
     demo::WriteBytes("vexlan.pal", demo::MakePalette());

@@ -7,17 +7,15 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "shell/program_state.h"
 #include "wad/wad.h"
 
 namespace {
 
-const WadEntry* EntryAt(int32_t index) {
-  const WadDirectory* directory = gProgram.wadDirectory.get();
-  if (directory == nullptr || index < 0 || index >= directory->count ||
-      static_cast<size_t>(index) >= directory->entries.size())
+const WadEntry* EntryAt(const WadDirectory& directory, int32_t index) {
+  if (index < 0 || index >= directory.count ||
+      static_cast<size_t>(index) >= directory.entries.size())
     return nullptr;
-  return directory->entries[static_cast<size_t>(index)].get();
+  return directory.entries[static_cast<size_t>(index)].get();
 }
 
 bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
@@ -36,19 +34,18 @@ struct LumpFacts {
   const char* name;
 };
 
-std::optional<LumpFacts> FactsOf(int32_t index) {
-  const WadEntry* entry = EntryAt(index);
+std::optional<LumpFacts> FactsOf(const WadDirectory& directory, int32_t index) {
+  const WadEntry* entry = EntryAt(directory, index);
   if (entry == nullptr) return std::nullopt;
-  const int32_t m = FindGroupMarker(index);
+  const int32_t m = FindGroupMarker(directory, index);
   if (m < 0) return std::nullopt;
-  return LumpFacts{EntryAt(m)->name, entry->size, entry->name};
+  return LumpFacts{EntryAt(directory, m)->name, entry->size, entry->name};
 }
 
 } // namespace
 
-int32_t FindGroupMarker(int32_t index) {
-  if (EntryAt(index) == nullptr) return -1;
-  WadDirectory& directory = *gProgram.wadDirectory;
+int32_t FindGroupMarker(const WadDirectory& directory, int32_t index) {
+  if (EntryAt(directory, index) == nullptr) return -1;
   if (!directory.markerIndexBuilt) {
     // One pass in directory order gives every entry the nearest zero-size
     // entry at or before it, which is what walking back from it would find.
@@ -64,44 +61,52 @@ int32_t FindGroupMarker(int32_t index) {
   return directory.markerIndex[static_cast<size_t>(index)];
 }
 
-bool IsWallPicture(int32_t index) {
-  const auto f = FactsOf(index);
+bool IsWallPicture(const WadDirectory& directory, int32_t index) {
+  const auto f = FactsOf(directory, index);
   if (!f) return false;
   return IsAnyOf(f->marker, {"WALLSTRT", "ANIMSTRT", "ABVWSTRT", "ELEVSTRT", "SIDESTRT"}) ||
          (Is(f->marker, "EXITSTRT") && f->size == 4096) ||
          (Is(f->marker, "DOORSTRT") && f->size == 4096 && !Is(f->name, "SDOOR4A"));
 }
 
-bool IsFloorPicture(int32_t index) {
-  const auto f = FactsOf(index);
+bool IsFloorPicture(const WadDirectory& directory, int32_t index) {
+  const auto f = FactsOf(directory, index);
   return f && Is(f->marker, "UPDNSTRT");
 }
 
-bool IsSkyPicture(int32_t index) {
-  const auto f = FactsOf(index);
+bool IsSkyPicture(const WadDirectory& directory, int32_t index) {
+  const auto f = FactsOf(directory, index);
   return f && Is(f->marker, "SKYSTART");
 }
 
-bool IsShapePicture(int32_t index) {
-  const auto f = FactsOf(index);
+bool IsShapePicture(const WadDirectory& directory, int32_t index) {
+  const auto f = FactsOf(directory, index);
   if (!f) return false;
   return IsAnyOf(f->marker, {"ABVMSTRT", "GUNSTART", "SHAPSTRT"}) ||
          (Is(f->marker, "DOORSTRT") && f->size != 4096) ||
          IsAnyOf(f->name, {"SDOOR4A", "HSWITCH3", "HSWTICH4"});
 }
 
-bool IsMaskedWallPicture(int32_t index) {
-  const auto f = FactsOf(index);
+bool IsMaskedWallPicture(const WadDirectory& directory, int32_t index) {
+  const auto f = FactsOf(directory, index);
   if (!f) return false;
   return Is(f->marker, "MASKSTRT") || (Is(f->marker, "EXITSTRT") && f->size != 4096) ||
          (Is(f->marker, "HMSKSTRT") && !IsAnyOf(f->name, {"HSWITCH", "HSWTICH4"}));
 }
 
-PictureKind ClassifyLump(int32_t index) {
-  if (IsWallPicture(index)) return PictureKind::Wall;
-  if (IsFloorPicture(index)) return PictureKind::Floor;
-  if (IsSkyPicture(index)) return PictureKind::Sky;
-  if (IsShapePicture(index)) return PictureKind::Shape;
-  if (IsMaskedWallPicture(index)) return PictureKind::MaskedWall;
+PictureKind ClassifyLump(const WadDirectory& directory, int32_t index) {
+  if (IsWallPicture(directory, index)) return PictureKind::Wall;
+  if (IsFloorPicture(directory, index)) return PictureKind::Floor;
+  if (IsSkyPicture(directory, index)) return PictureKind::Sky;
+  if (IsShapePicture(directory, index)) return PictureKind::Shape;
+  if (IsMaskedWallPicture(directory, index)) return PictureKind::MaskedWall;
   return PictureKind::NoPicture;
+}
+
+std::unique_ptr<Image> ReadEntryPicture(const WadDirectory& directory, int32_t index) {
+  const WadEntry* entry = EntryAt(directory, index);
+  if (entry == nullptr) return nullptr;
+  const PictureKind kind = ClassifyLump(directory, index);
+  if (kind == PictureKind::NoPicture) return nullptr;
+  return ReadLumpPicture(kind, directory.fileName.c_str(), entry->offset, entry->size);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -25,16 +26,18 @@ struct WadNameKey {
 };
 
 struct WadDirectory {
+  std::string fileName; // the WAD file the entries were read from
   int32_t count = 0;
   std::vector<std::unique_ptr<WadEntry>> entries; // `count` slots, none until filled
+  // Look-up caches, not contents, so they are built on a const directory.
   // Sorted by (name, index); built by the first FindLump on this directory,
   // so the entries must be filled in before names are looked up.
-  std::vector<WadNameKey> nameIndex;
-  bool nameIndexBuilt = false;
+  mutable std::vector<WadNameKey> nameIndex;
+  mutable bool nameIndexBuilt = false;
   // For each entry, the index of its group's marker (-1 for none); built by
   // the first group test on this directory, under the same condition.
-  std::vector<int32_t> markerIndex;
-  bool markerIndexBuilt = false;
+  mutable std::vector<int32_t> markerIndex;
+  mutable bool markerIndexBuilt = false;
 };
 
 constexpr int32_t kMaxWadEntries = 16382;
@@ -42,24 +45,27 @@ constexpr int32_t kMaxWadEntries = 16382;
 std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName);
 std::unique_ptr<WadDirectory> NewWadDirectory(int32_t count);
 void FreeWadDirectory(std::unique_ptr<WadDirectory>& directory);
-// Index of the first entry of the program-wide directory with that name
-// (letters compared without case), or -1.
-int32_t FindLump(const char* name);
+// Index of the first entry of the directory with that name (letters
+// compared without case), or -1.
+int32_t FindLump(const WadDirectory& directory, const char* name);
 // The lump's bytes, or none (cannot open, size 0 or negative, negative offset,
 // lump not wholly inside the file). Lumps of any size are read whole.
 // Prints nothing.
 std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offset, int32_t size);
 
-// ---- Lump groups (program-wide directory) ---------------------------------
+// ---- Lump groups ------------------------------------------------------------
 enum class PictureKind { NoPicture, Wall, Floor, Sky, Shape, MaskedWall };
 
-int32_t FindGroupMarker(int32_t index);
-bool IsWallPicture(int32_t index);
-bool IsFloorPicture(int32_t index);
-bool IsSkyPicture(int32_t index);
-bool IsShapePicture(int32_t index);
-bool IsMaskedWallPicture(int32_t index);
-PictureKind ClassifyLump(int32_t index);
+int32_t FindGroupMarker(const WadDirectory& directory, int32_t index);
+bool IsWallPicture(const WadDirectory& directory, int32_t index);
+bool IsFloorPicture(const WadDirectory& directory, int32_t index);
+bool IsSkyPicture(const WadDirectory& directory, int32_t index);
+bool IsShapePicture(const WadDirectory& directory, int32_t index);
+bool IsMaskedWallPicture(const WadDirectory& directory, int32_t index);
+PictureKind ClassifyLump(const WadDirectory& directory, int32_t index);
+// The entry's picture read from the directory's WAD file, or none when the
+// entry is no picture or its picture cannot be read.
+std::unique_ptr<Image> ReadEntryPicture(const WadDirectory& directory, int32_t index);
 
 // ---- Pictures ---------------------------------------------------------------
 std::unique_ptr<Image> ReadWallPicture(const char* fileName, int32_t offset, int32_t size);

@@ -15,10 +15,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ascii.h"
 #include "core/console.h"
+#include "core/file_read.h"
 #include "core/little_endian.h"
 #include "platform/file.h"
-#include "shell/program_state.h"
 #include "wad/wad.h"
 
 namespace {
@@ -29,11 +30,6 @@ using platform::OpenForReading;
 
 using little_endian::GetI32;
 
-bool ReadExactly(std::FILE* file, uint8_t* into, size_t count) {
-  return std::fread(into, 1, count, file) == count;
-}
-
-constexpr uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 // The name as a key: bytes up to the first NUL (at most 8), upper-cased,
 // NUL-padded. None for names longer than 8 characters, which no entry has.
@@ -42,13 +38,13 @@ std::optional<uint64_t> NameKey(const char* name) {
   for (int i = 0; i < 8; ++i) {
     const auto c = static_cast<uint8_t>(name[i]);
     if (c == 0) return key;
-    key |= static_cast<uint64_t>(Upper(c)) << (8 * (7 - i));
+    key |= uint64_t{static_cast<uint8_t>(AsciiUpper(static_cast<char>(c)))} << (8 * (7 - i));
   }
   if (name[8] != '\0') return std::nullopt;
   return key;
 }
 
-void BuildNameIndex(WadDirectory& directory) {
+void BuildNameIndex(const WadDirectory& directory) {
   directory.nameIndex.clear();
   const int32_t count =
       std::min<int32_t>(directory.count, static_cast<int32_t>(directory.entries.size()));
@@ -83,7 +79,7 @@ std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName) {
     return nullptr;
   }
   uint8_t header[12];
-  if (!ReadExactly(file.get(), header, sizeof header)) {
+  if (!ReadExactly(file.get(), header)) {
     PrintReadError(fileName);
     return nullptr;
   }
@@ -96,11 +92,12 @@ std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName) {
   // A failed move shows up as a failed read of the first entry.
   const bool moved = position >= 0 && std::fseek(file.get(), position, SEEK_SET) == 0;
   auto directory = NewWadDirectory(count);
+  directory->fileName = fileName;
   for (int32_t k = 0; k < count; ++k) {
     auto& entry = directory->entries[static_cast<size_t>(k)];
     entry = std::make_unique<WadEntry>();
     uint8_t bytes[16];
-    if (!moved || !ReadExactly(file.get(), bytes, sizeof bytes)) {
+    if (!moved || !ReadExactly(file.get(), bytes)) {
       PrintReadError(fileName);
       FreeWadDirectory(directory);
       return nullptr;
@@ -113,13 +110,12 @@ std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName) {
   return directory;
 }
 
-int32_t FindLump(const char* name) {
-  WadDirectory* directory = gProgram.wadDirectory.get();
-  if (directory == nullptr || name == nullptr) return -1;
-  if (!directory->nameIndexBuilt) BuildNameIndex(*directory);
+int32_t FindLump(const WadDirectory& directory, const char* name) {
+  if (name == nullptr) return -1;
+  if (!directory.nameIndexBuilt) BuildNameIndex(directory);
   const auto key = NameKey(name);
   if (!key) return -1;
-  const auto& index = directory->nameIndex;
+  const auto& index = directory.nameIndex;
   const auto found =
       std::lower_bound(index.begin(), index.end(), *key,
                        [](const WadNameKey& item, uint64_t wanted) { return item.name < wanted; });
@@ -137,6 +133,6 @@ std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offse
   if (length < 0 || static_cast<int64_t>(offset) + size > length) return std::nullopt;
   if (std::fseek(file.get(), offset, SEEK_SET) != 0) return std::nullopt;
   std::vector<uint8_t> block(static_cast<size_t>(size));
-  if (!ReadExactly(file.get(), block.data(), block.size())) return std::nullopt;
+  if (!ReadExactly(file.get(), block)) return std::nullopt;
   return block;
 }

@@ -1,7 +1,7 @@
 // The New and Edit commands: the level list, the look-up by name, the map
 // editor on the level, and the save questions with their Esc paths.
 #include "core/console.h"
-#include "level/level_commands.h"
+#include "shell/commands.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace editor_test {

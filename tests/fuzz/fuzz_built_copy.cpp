@@ -16,7 +16,7 @@
 
 #include "core/little_endian.h"
 #include "level/level.h"
-#include "level/level_commands.h"
+#include "shell/commands.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   script::ClearTranscript();
   const std::string def = fuzz_support::PrivateFile("input.def");
   WriteBytes(def, data, size);
-  auto catalogue = CompileDefinitions(def.c_str());
+  auto catalogue = CompileDefinitions(def.c_str(), *gProgram.wadDirectory);
   if (!catalogue) {
     Check(EndsWithAMessage(script::Transcript()));
     return 0;

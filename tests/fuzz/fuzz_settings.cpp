@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   script::Reset();
   gProgram = ProgramState{};
-  ReadSettings();
+  gProgram.options = ReadSettings();
   const Options& options = gProgram.options;
   Check(options.CreateGameLevels == true || options.CreateGameLevels == false);
 

@@ -42,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t k = 0; k < directory.count; ++k) {
     const WadEntry& entry = *directory.entries[static_cast<size_t>(k)];
     Check(std::strlen(entry.name) <= 8);
-    const int32_t found = FindLump(entry.name);
+    const int32_t found = FindLump(*gProgram.wadDirectory, entry.name);
     Check(found >= 0 && found <= k);
-    const int32_t marker = FindGroupMarker(k);
+    const int32_t marker = FindGroupMarker(*gProgram.wadDirectory, k);
     Check(marker <= k);
-    const PictureKind kind = ClassifyLump(k);
+    const PictureKind kind = ClassifyLump(*gProgram.wadDirectory, k);
     if (kind != PictureKind::NoPicture && entry.size <= 65536) {
       auto picture = ReadLumpPicture(kind, InputFile().c_str(), entry.offset, entry.size);
       if (picture) Check(picture->pixels.size() == size_t{picture->width} * picture->height);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "level/level.h"
-#include "level/level_commands.h"
+#include "shell/commands.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
 #include "tests/level/level_fixture.h"

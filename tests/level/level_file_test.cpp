@@ -128,7 +128,7 @@ TEST_F(LevelFileTest, WrittenFileBytes) {
     const std::vector<uint8_t> old(50000, 0xEE);
     WriteFile("level.rtl", old); // replaced as a whole, and kept as its backup
     const auto directory =
-        WriteLevelFile("level.rtl", "Hall", *level.walls, *level.sprites, *level.info);
+        WriteLevelFile("level.rtl", "Hall", *level.walls, *level.sprites, *level.info, gProgram.options);
     ASSERT_NE(directory, nullptr);
     EXPECT_EQ(script::Transcript(), "");
 
@@ -195,7 +195,7 @@ TEST_F(LevelFileTest, LevelNameFillsTheSlotName) {
       {"ABCDEFGHIJKLMNOPQRSTUVW", "ABCDEFGHIJKLMNOPQRSTUVW" + std::string(1, '\0')},
   };
   for (const auto& c : cases) {
-    ASSERT_NE(WriteLevelFile("n.rtl", c.name, *plane, *plane, *plane), nullptr);
+    ASSERT_NE(WriteLevelFile("n.rtl", c.name, *plane, *plane, *plane, gProgram.options), nullptr);
     const std::vector<uint8_t> bytes = ReadFile("n.rtl");
     EXPECT_EQ(std::string(bytes.begin() + 48, bytes.begin() + 72), c.stored);
   }
@@ -223,7 +223,7 @@ TEST_F(LevelFileTest, TagChoice) {
     int cell = 77;
     for (const auto& [plane, value] : c.cells)
       planes[plane]->cells[static_cast<size_t>(cell++)] = value;
-    const auto directory = WriteLevelFile("old.rtl", "x", *planes[0], *planes[1], *planes[2]);
+    const auto directory = WriteLevelFile("old.rtl", "x", *planes[0], *planes[1], *planes[2], gProgram.options);
     if (c.tag == 0) {
       EXPECT_EQ(directory, nullptr);
       EXPECT_EQ(script::Transcript(), "Unable to find valid RLE tag.\n");
@@ -280,7 +280,7 @@ TEST_F(LevelFileTest, FailedSaveOpenError) {
   const char* const names[] = {"blocker/level.rtl", "nowhere/level.rtl", ""};
   for (const char* name : names) {
     script::ClearTranscript();
-    EXPECT_EQ(WriteLevelFile(name, "x", *plane, *plane, *plane), nullptr);
+    EXPECT_EQ(WriteLevelFile(name, "x", *plane, *plane, *plane, gProgram.options), nullptr);
     EXPECT_EQ(script::Transcript(), "Error opening file '" + std::string(name) + "'.\n");
   }
   EXPECT_EQ(testing_support::ReadText("blocker"), "a file where a directory should be");
@@ -297,7 +297,7 @@ TEST_F(LevelFileTest, FailedSaveAtTheFileSizeLimitKeepsTheOldFile) {
     SCOPED_TRACE(limit);
     bool finished = false;
     const std::string transcript = RunWithFileSizeLimit(
-        limit, [&] { WriteLevelFile("level.rtl", "big", *busy, *busy, *busy); }, finished);
+        limit, [&] { WriteLevelFile("level.rtl", "big", *busy, *busy, *busy, gProgram.options); }, finished);
     EXPECT_TRUE(finished);
     EXPECT_EQ(transcript, "Error writing to file 'level.rtl'.\n");
     EXPECT_EQ(ReadFile("level.rtl"), old);

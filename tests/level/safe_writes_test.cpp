@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "level/level.h"
-#include "level/level_commands.h"
-#include "level/replacement_file.h"
+#include "shell/commands.h"
+#include "platform/replacement_file.h"
 #include "platform/script.h"
 #include "tests/level/level_fixture.h"
 #include "tests/level/small_disk.h"
@@ -41,7 +41,7 @@ std::string SaveLevel(const std::string& target, int mark) {
   script::ClearTranscript();
   const auto plane =
       PlaneOf([mark](int i) { return static_cast<uint16_t>(i % 7 == 0 ? mark : 0); });
-  WriteLevelFile(target.c_str(), ("L" + std::to_string(mark)).c_str(), *plane, *plane, *plane);
+  WriteLevelFile(target.c_str(), ("L" + std::to_string(mark)).c_str(), *plane, *plane, *plane, Options{});
   return script::Transcript();
 }
 
@@ -243,10 +243,10 @@ TEST_F(SafeWritesTest, AFullDiskLeavesTheOldFile) {
        },
        "Adding Big3...\nError writing to file 'disk/out.rtl'.\n"},
       {"save, 4 KB free", 4 * 1024,
-       [&busy] { WriteLevelFile("disk/out.rtl", "big", *busy, *busy, *busy); },
+       [&busy] { WriteLevelFile("disk/out.rtl", "big", *busy, *busy, *busy, Options{}); },
        "Error writing to file 'disk/out.rtl'.\n"},
       {"save, 36 KB free", 36 * 1024,
-       [&busy] { WriteLevelFile("disk/out.rtl", "big", *busy, *busy, *busy); },
+       [&busy] { WriteLevelFile("disk/out.rtl", "big", *busy, *busy, *busy, Options{}); },
        "Error writing to file 'disk/out.rtl'.\n"},
   };
   for (const auto& c : cases) {

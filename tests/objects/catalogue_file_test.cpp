@@ -70,7 +70,7 @@ TEST_F(CatalogueFileTest, ACompiledCatalogueReadsBackTheSame) {
                                                     "\"-1\" \"MASK1\" \"0\" \"Mask; masked\"",
                                                     "\"0\"",
                                                 });
-  auto compiled = CompileDefinitions("test.def");
+  auto compiled = CompileDefinitions("test.def", *gProgram.wadDirectory);
   ASSERT_NE(compiled, nullptr);
   ASSERT_TRUE(WriteCatalogue("test.bin", compiled.get()));
   auto read = ReadCatalogue("test.bin");

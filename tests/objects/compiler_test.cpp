@@ -27,7 +27,7 @@ class CompilerTest : public ::testing::Test {
 
   std::unique_ptr<ObjectCatalogue> Compile(const std::vector<std::string>& lines) {
     WriteDefinitions("test.def", lines);
-    return CompileDefinitions("test.def");
+    return CompileDefinitions("test.def", *gProgram.wadDirectory);
   }
 
   testing_support::TempDir dir_;
@@ -120,7 +120,7 @@ TEST_F(CompilerTest, LineSyntax) {
 
 TEST_F(CompilerTest, LinesEndAtCarriageReturnAndTheFileAtCtrlZ) {
   testing_support::WriteFile("a.def", std::string("\"1\"\r\n\"2\"\r\"3\"\x1A\"4\"\r\n\"5\"\r\n"));
-  const auto catalogue = CompileDefinitions("a.def");
+  const auto catalogue = CompileDefinitions("a.def", *gProgram.wadDirectory);
   const auto objects = Objects(catalogue.get());
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[2]->id, 3);
@@ -128,7 +128,7 @@ TEST_F(CompilerTest, LinesEndAtCarriageReturnAndTheFileAtCtrlZ) {
 
   // A line feed without a carriage return is an ordinary character.
   testing_support::WriteFile("b.def", std::string("\"1\"\n\"2\"\r\n"));
-  EXPECT_EQ(CompileDefinitions("b.def"), nullptr);
+  EXPECT_EQ(CompileDefinitions("b.def", *gProgram.wadDirectory), nullptr);
   EXPECT_EQ(script::Transcript(), "\"1\"\n\"2\"\nArguments must start with '\"'.\n");
 }
 
@@ -152,17 +152,17 @@ TEST_F(CompilerTest, LinesAreCutAfter255Characters) {
 TEST_F(CompilerTest, AFileWithoutObjectsGivesNoneSilently) {
   EXPECT_EQ(Compile({"; nothing here", "", "   "}), nullptr);
   testing_support::WriteFile("empty.def", std::string());
-  EXPECT_EQ(CompileDefinitions("empty.def"), nullptr);
+  EXPECT_EQ(CompileDefinitions("empty.def", *gProgram.wadDirectory), nullptr);
   EXPECT_EQ(script::Transcript(), "");
 
-  EXPECT_EQ(CompileDefinitions("missing.def"), nullptr);
+  EXPECT_EQ(CompileDefinitions("missing.def", *gProgram.wadDirectory), nullptr);
   EXPECT_EQ(script::Transcript(), "Error opening file 'missing.def'.\n");
 
   // Opens, but cannot be read (this process's memory at address 0): not a
   // file without objects.
   std::filesystem::create_symlink("/proc/self/mem", "unreadable.def");
   script::ClearTranscript();
-  EXPECT_EQ(CompileDefinitions("unreadable.def"), nullptr);
+  EXPECT_EQ(CompileDefinitions("unreadable.def", *gProgram.wadDirectory), nullptr);
   EXPECT_EQ(script::Transcript(), "Error reading from file 'unreadable.def'.\n");
 }
 

@@ -192,7 +192,7 @@ TEST(ReadSettingsTest, AppliesTheFileUpToItsFirstFaultyLine) {
     // Values left from before must not survive: the defaults come first.
     gProgram.options = Options{"old.wad", false, 77, 88};
     if (c.file) testing_support::WriteFile("vexlan.ini", *c.file);
-    ReadSettings();
+    gProgram.options = ReadSettings();
     EXPECT_EQ(gProgram.options.WadFilename, c.wadFilename) << c.what;
     EXPECT_EQ(gProgram.options.CreateGameLevels, c.createGameLevels) << c.what;
     EXPECT_EQ(gProgram.options.GameFlags, c.gameFlags) << c.what;
@@ -206,7 +206,7 @@ TEST(ReadSettingsTest, AFileThatOpensButCannotBeReadIsTheReadError) {
   testing_support::TempDir dir;
   std::filesystem::create_symlink("/proc/self/mem", "vexlan.ini"); // fails at address 0
   gProgram.options = Options{"old.wad", false, 77, 88};
-  ReadSettings();
+  gProgram.options = ReadSettings();
   EXPECT_EQ(script::Transcript(), "Error reading from file 'vexlan.ini'.\n");
   EXPECT_EQ(gProgram.options.WadFilename, "zuzezad.wad");
   EXPECT_TRUE(gProgram.options.CreateGameLevels);

@@ -1,4 +1,5 @@
 // Start-up, the command loop, Help, Quit, Status, OPTions and shutdown.
+#include "shell/commands.h"
 #include "shell/shell.h"
 
 #include <gtest/gtest.h>

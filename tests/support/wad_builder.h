@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
+
 namespace wad_builder {
 
 struct Lump {
@@ -15,14 +17,8 @@ struct Lump {
   std::vector<uint8_t> bytes; // empty for a marker
 };
 
-inline void PutLE16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-inline void PutLE32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
+using little_endian::AppendU16;
+using little_endian::AppendU32;
 
 // An "IWAD" file: header (magic, count, directory offset), the lumps' bytes
 // one after another, then one 16-byte entry per lump.
@@ -31,13 +27,13 @@ inline std::vector<uint8_t> BuildWad(const std::vector<Lump>& lumps) {
   for (const auto& lump : lumps) data += lump.bytes.size();
   std::vector<uint8_t> out = {'I', 'W', 'A', 'D'};
   out.reserve(12 + data + 16 * lumps.size());
-  PutLE32(out, static_cast<uint32_t>(lumps.size()));
-  PutLE32(out, static_cast<uint32_t>(12 + data));
+  AppendU32(out, static_cast<uint32_t>(lumps.size()));
+  AppendU32(out, static_cast<uint32_t>(12 + data));
   for (const auto& lump : lumps) out.insert(out.end(), lump.bytes.begin(), lump.bytes.end());
   uint32_t offset = 12;
   for (const auto& lump : lumps) {
-    PutLE32(out, offset);
-    PutLE32(out, static_cast<uint32_t>(lump.bytes.size()));
+    AppendU32(out, offset);
+    AppendU32(out, static_cast<uint32_t>(lump.bytes.size()));
     for (size_t i = 0; i < 8; ++i)
       out.push_back(i < lump.name.size() ? static_cast<uint8_t>(lump.name[i]) : 0);
     offset += static_cast<uint32_t>(lump.bytes.size());
@@ -66,12 +62,12 @@ inline std::vector<uint8_t> ColumnLump(uint32_t width, uint32_t height, uint32_t
 inline std::vector<uint8_t> PostLump(uint16_t width, uint16_t height, bool masked,
                                      const std::vector<std::vector<uint8_t>>& columns) {
   std::vector<uint8_t> out = {0, 0};
-  PutLE16(out, width);
-  PutLE16(out, height);
+  AppendU16(out, width);
+  AppendU16(out, height);
   out.resize(masked ? 12 : 10, 0);
   size_t position = out.size() + 2 * columns.size();
   for (const auto& column : columns) {
-    PutLE16(out, static_cast<uint16_t>(position));
+    AppendU16(out, static_cast<uint16_t>(position));
     position += column.size();
   }
   for (const auto& column : columns) out.insert(out.end(), column.begin(), column.end());

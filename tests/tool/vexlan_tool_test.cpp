@@ -119,7 +119,7 @@ TEST_F(VexlanToolTest, EveryCellDifferentRoundTripsToTheSameFile) {
     planes[2]->cells[static_cast<size_t>(i)] = static_cast<uint16_t>(40000 + i);
   }
   const std::string name = "Caf\xE9 \xFF end";
-  ASSERT_TRUE(WriteLevelFile("all.rtl", name.c_str(), *planes[0], *planes[1], *planes[2]));
+  ASSERT_TRUE(WriteLevelFile("all.rtl", name.c_str(), *planes[0], *planes[1], *planes[2], gProgram.options));
   ASSERT_EQ(Tool({"export", "all.rtl", "0", "-o", "all.json"}).code, 0);
 
   const nlohmann::json json = nlohmann::json::parse(ReadText("all.json"));
@@ -155,7 +155,7 @@ TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
                      {"Cut", {empty.get(), empty.get(), empty.get()}, 0x4344, {0, 0, 4096}},
                      {"Tags", {knownWalls.get(), empty.get(), tagged.get()}, 0x1111}});
   // The level with both tags is one that the writer refuses.
-  EXPECT_FALSE(WriteLevelFile("refused.rtl", "Tags", *knownWalls, *empty, *tagged));
+  EXPECT_FALSE(WriteLevelFile("refused.rtl", "Tags", *knownWalls, *empty, *tagged, gProgram.options));
 
   const Result clean = Tool({"check", "mixed.rtl", "clean"});
   EXPECT_EQ(clean.code, 0) << clean.err;
@@ -254,11 +254,11 @@ TEST_F(VexlanToolTest, ExtractWritesThePictureAsTheViewerDecodesIt) {
   for (const char* lump : {"BRICKS", "LAMP", "CLOUDSKY"}) {
     SCOPED_TRACE(lump);
     gProgram.wadDirectory = ReadWadDirectory("zuzezad.wad"); // each run resets it
-    const int32_t index = FindLump(lump);
+    const int32_t index = FindLump(*gProgram.wadDirectory, lump);
     ASSERT_GE(index, 0);
     const WadEntry& entry = *gProgram.wadDirectory->entries[static_cast<size_t>(index)];
     const std::unique_ptr<Image> picture =
-        ReadLumpPicture(ClassifyLump(index), "zuzezad.wad", entry.offset, entry.size);
+        ReadLumpPicture(ClassifyLump(*gProgram.wadDirectory, index), "zuzezad.wad", entry.offset, entry.size);
     ASSERT_TRUE(picture);
 
     ASSERT_EQ(Tool({"extract", "zuzezad.wad", lump, "-o", "out.png"}).code, 0);

@@ -120,7 +120,7 @@ TEST_F(DemoDirectoryTest, WadHoldsEveryGroupMarkerAndPicturesOfAllFiveKinds) {
   EXPECT_EQ(directoryAt + 16u * static_cast<uint32_t>(wad.count), file.size());
 
   for (const char* marker : kMarkers) {
-    const int32_t index = FindLump(marker);
+    const int32_t index = FindLump(*gProgram.wadDirectory, marker);
     ASSERT_GE(index, 0) << marker;
     EXPECT_STREQ(wad.entries[static_cast<size_t>(index)]->name, marker);
     EXPECT_EQ(wad.entries[static_cast<size_t>(index)]->size, 0) << marker;
@@ -133,7 +133,7 @@ TEST_F(DemoDirectoryTest, WadHoldsEveryGroupMarkerAndPicturesOfAllFiveKinds) {
   for (int32_t k = 0; k < wad.count; ++k) {
     const WadEntry& entry = *wad.entries[static_cast<size_t>(k)];
     if (entry.size == 0) continue;
-    const PictureKind kind = ClassifyLump(k);
+    const PictureKind kind = ClassifyLump(*gProgram.wadDirectory, k);
     ASSERT_NE(kind, PictureKind::NoPicture) << entry.name;
     std::unique_ptr<Image> picture = ReadLumpPicture(kind, kWad, entry.offset, entry.size);
     ASSERT_NE(picture, nullptr) << entry.name;
@@ -221,7 +221,7 @@ TEST_F(DemoDirectoryTest, DefinitionFilesCompileWithTheirIcons) {
       ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "line end without CR at " << at;
     }
     script::ClearTranscript();
-    std::unique_ptr<ObjectCatalogue> catalogue = CompileDefinitions(name);
+    std::unique_ptr<ObjectCatalogue> catalogue = CompileDefinitions(name, *gProgram.wadDirectory);
     EXPECT_EQ(script::Transcript(), "");
     ASSERT_NE(catalogue, nullptr);
     std::set<uint16_t> ids;
@@ -252,7 +252,7 @@ TEST_F(DemoDirectoryTest, DefinitionFilesCompileWithTheirIcons) {
 
 TEST_F(DemoDirectoryTest, SettingsFileReadsWithoutMessageAndCommentsEachKey) {
   gProgram.options = Options{"other.wad", false, 7, 7};
-  ReadSettings();
+  gProgram.options = ReadSettings();
   EXPECT_EQ(script::Transcript(), "");
   EXPECT_EQ(gProgram.options.WadFilename, kWad);
   EXPECT_TRUE(gProgram.options.CreateGameLevels);
@@ -282,9 +282,9 @@ TEST_F(DemoDirectoryTest, SampleLevelFileHoldsSeveralBuiltLevelsOfDefinedObjects
   ASSERT_NE(levels, nullptr) << script::Transcript();
 
   LoadWad();
-  std::array<std::unique_ptr<ObjectCatalogue>, 3> catalogues = {CompileDefinitions("wall.def"),
-                                                                CompileDefinitions("sprite.def"),
-                                                                CompileDefinitions("info.def")};
+  std::array<std::unique_ptr<ObjectCatalogue>, 3> catalogues = {CompileDefinitions("wall.def", *gProgram.wadDirectory),
+                                                                CompileDefinitions("sprite.def", *gProgram.wadDirectory),
+                                                                CompileDefinitions("info.def", *gProgram.wadDirectory)};
   std::array<std::set<uint16_t>, 3> defined;
   for (size_t p = 0; p < 3; ++p) {
     ASSERT_NE(catalogues[p], nullptr);

@@ -79,38 +79,35 @@ TEST_F(LumpGroupsTest, MarkersAndKindsFollowTheTable) {
   for (int32_t k = 0; k < static_cast<int32_t>(std::size(kRows)); ++k) {
     const Row& row = kRows[k];
     SCOPED_TRACE(std::to_string(k) + " " + row.name);
-    EXPECT_EQ(FindGroupMarker(k), row.marker);
-    EXPECT_EQ(ClassifyLump(k), row.kind);
+    EXPECT_EQ(FindGroupMarker(*gProgram.wadDirectory, k), row.marker);
+    EXPECT_EQ(ClassifyLump(*gProgram.wadDirectory, k), row.kind);
   }
 }
 
 TEST_F(LumpGroupsTest, OverlappingTestsAreDecidedByOrder) {
   // HSWITCH3 in HMSKSTRT passes both the shape and the masked-wall test.
-  EXPECT_TRUE(IsShapePicture(15));
-  EXPECT_TRUE(IsMaskedWallPicture(15));
+  EXPECT_TRUE(IsShapePicture(*gProgram.wadDirectory, 15));
+  EXPECT_TRUE(IsMaskedWallPicture(*gProgram.wadDirectory, 15));
   // HSWTICH4 in HMSKSTRT is a shape and, by name, no masked wall.
-  EXPECT_TRUE(IsShapePicture(16));
-  EXPECT_FALSE(IsMaskedWallPicture(16));
+  EXPECT_TRUE(IsShapePicture(*gProgram.wadDirectory, 16));
+  EXPECT_FALSE(IsMaskedWallPicture(*gProgram.wadDirectory, 16));
   // SDOOR4A in WALLSTRT is a wall and also carries a shape name.
-  EXPECT_TRUE(IsWallPicture(5));
-  EXPECT_TRUE(IsShapePicture(5));
+  EXPECT_TRUE(IsWallPicture(*gProgram.wadDirectory, 5));
+  EXPECT_TRUE(IsShapePicture(*gProgram.wadDirectory, 5));
   // HSWITCH3 in UPDNSTRT passes the floor and the shape test.
-  EXPECT_TRUE(IsFloorPicture(23));
-  EXPECT_TRUE(IsShapePicture(23));
+  EXPECT_TRUE(IsFloorPicture(*gProgram.wadDirectory, 23));
+  EXPECT_TRUE(IsShapePicture(*gProgram.wadDirectory, 23));
   // HSWITCH in HMSKSTRT passes none.
-  EXPECT_FALSE(IsWallPicture(17) || IsFloorPicture(17) || IsSkyPicture(17) || IsShapePicture(17) ||
-               IsMaskedWallPicture(17));
+  EXPECT_FALSE(IsWallPicture(*gProgram.wadDirectory, 17) || IsFloorPicture(*gProgram.wadDirectory, 17) || IsSkyPicture(*gProgram.wadDirectory, 17) || IsShapePicture(*gProgram.wadDirectory, 17) ||
+               IsMaskedWallPicture(*gProgram.wadDirectory, 17));
 }
 
 TEST_F(LumpGroupsTest, IndexesOutsideTheDirectoryAreNoPicture) {
   const int32_t count = static_cast<int32_t>(std::size(kRows));
   for (int32_t index : {-1, count, count + 100}) {
-    EXPECT_EQ(FindGroupMarker(index), -1) << index;
-    EXPECT_EQ(ClassifyLump(index), K::NoPicture) << index;
+    EXPECT_EQ(FindGroupMarker(*gProgram.wadDirectory, index), -1) << index;
+    EXPECT_EQ(ClassifyLump(*gProgram.wadDirectory, index), K::NoPicture) << index;
   }
-  gProgram.wadDirectory.reset();
-  EXPECT_EQ(FindGroupMarker(3), -1);
-  EXPECT_EQ(ClassifyLump(3), K::NoPicture);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The Wads command: its sub-prompt, the entry list and the picture viewer.
-#include "wad/wad_browser.h"
+#include "shell/commands.h"
 
 #include <gtest/gtest.h>
 

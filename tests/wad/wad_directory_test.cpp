@@ -74,8 +74,8 @@ TEST_F(WadDirectoryTest, CountZeroGivesEmptyDirectoryWhereverItPoints) {
   EXPECT_EQ(directory->count, 0);
   EXPECT_EQ(script::Transcript(), "");
   gProgram.wadDirectory = std::move(directory);
-  EXPECT_EQ(FindLump("WALLSTRT"), -1);
-  EXPECT_EQ(FindLump(""), -1);
+  EXPECT_EQ(FindLump(*gProgram.wadDirectory, "WALLSTRT"), -1);
+  EXPECT_EQ(FindLump(*gProgram.wadDirectory, ""), -1);
 }
 
 TEST_F(WadDirectoryTest, ReadsEntriesLittleEndianWithNamesAsStored) {
@@ -105,9 +105,9 @@ TEST_F(WadDirectoryTest, ReadsEntriesLittleEndianWithNamesAsStored) {
   EXPECT_EQ(script::Transcript(), "");
 
   gProgram.wadDirectory = std::move(directory);
-  EXPECT_EQ(FindLump("door"), 1);
-  EXPECT_EQ(FindLump("ab"), 2);
-  EXPECT_EQ(FindLump("ABCDEFG"), -1);
+  EXPECT_EQ(FindLump(*gProgram.wadDirectory, "door"), 1);
+  EXPECT_EQ(FindLump(*gProgram.wadDirectory, "ab"), 2);
+  EXPECT_EQ(FindLump(*gProgram.wadDirectory, "ABCDEFG"), -1);
 }
 
 TEST_F(WadDirectoryTest, FreeAcceptsNoneAndPartlyFilledDirectories) {
@@ -140,7 +140,7 @@ TEST_F(WadDirectoryTest, FindLumpIgnoresLetterCaseOnlyAndTakesTheFirstMatch) {
       {"a[1", 3},        {"A{1", -1},     {"\xC4z", 4},    {"\xE4Z", -1},   {"abcdefgh", 6},
       {"ABCDEFGHI", -1}, {"ABCDEFG", -1}, {"BRICK", -1},   {"BRICK12", -1}, {"", -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindLump(c.name), c.index) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(FindLump(*gProgram.wadDirectory, c.name), c.index) << c.name;
 }
 
 TEST_F(WadDirectoryTest, FindLumpAgreesWithAScanInDirectoryOrder) {
@@ -163,18 +163,16 @@ TEST_F(WadDirectoryTest, FindLumpAgreesWithAScanInDirectoryOrder) {
   };
   for (int n = 0; n < 1100; ++n) {
     const std::string wanted = (n % 2 ? "l" : "L") + std::to_string(n);
-    ASSERT_EQ(FindLump(wanted.c_str()), scan(wanted)) << wanted;
+    ASSERT_EQ(FindLump(*gProgram.wadDirectory, wanted.c_str()), scan(wanted)) << wanted;
   }
 }
 
 TEST_F(WadDirectoryTest, FindLumpFollowsTheCurrentDirectory) {
   SetDirectory({{"FIRST", 0}, {"SECOND", 1}});
-  EXPECT_EQ(FindLump("SECOND"), 1);
+  EXPECT_EQ(FindLump(*gProgram.wadDirectory, "SECOND"), 1);
   SetDirectory({{"SECOND", 1}});
-  EXPECT_EQ(FindLump("SECOND"), 0);
-  EXPECT_EQ(FindLump("FIRST"), -1);
-  gProgram.wadDirectory.reset();
-  EXPECT_EQ(FindLump("SECOND"), -1);
+  EXPECT_EQ(FindLump(*gProgram.wadDirectory, "SECOND"), 0);
+  EXPECT_EQ(FindLump(*gProgram.wadDirectory, "FIRST"), -1);
 }
 
 TEST_F(WadDirectoryTest, ReadLumpReturnsExactlyTheLumpOrNone) {
@@ -211,7 +209,7 @@ TEST_F(WadDirectoryTest, LumpsOfAReadDirectoryCanBeRead) {
   WriteFile("test.wad", BuildWad({{"WALLSTRT", {}}, {"ONE", {1, 2, 3}}, {"TWO", {9, 8}}}));
   gProgram.wadDirectory = ReadWadDirectory("test.wad");
   ASSERT_NE(gProgram.wadDirectory, nullptr);
-  const int32_t two = FindLump("two");
+  const int32_t two = FindLump(*gProgram.wadDirectory, "two");
   ASSERT_EQ(two, 2);
   const WadEntry& entry = *gProgram.wadDirectory->entries[2];
   EXPECT_EQ(ReadLump("test.wad", entry.offset, entry.size), (std::vector<uint8_t>{9, 8}));

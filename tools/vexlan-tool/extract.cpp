@@ -1,5 +1,4 @@
 // extract: one WAD picture lump as a PNG file.
-#include "shell/program_state.h"
 #include "tools/vexlan-tool/tool.h"
 #include "tools/vexlan-tool/tool_internal.h"
 #include "wad/wad.h"
@@ -12,17 +11,17 @@ int ExtractCommand(Invocation& call) {
   const std::string palettePath = call.Has("--palette") ? call.Value("--palette") : "vexlan.pal";
   std::unique_ptr<Palette> palette = LoadPalette(palettePath.c_str());
   if (!palette) return call.Fail(palettePath + ": not a palette file that can be read");
-  gProgram.wadDirectory = ReadWadDirectory(wad.c_str());
-  if (!gProgram.wadDirectory) {
+  const std::unique_ptr<WadDirectory> directory = ReadWadDirectory(wad.c_str());
+  if (!directory) {
     if (!call.ReportConsole(wad)) call.Fail(wad + ": cannot be read");
     return kProblem;
   }
-  const int32_t index = FindLump(lump.c_str());
+  const int32_t index = FindLump(*directory, lump.c_str());
   if (index < 0) return call.Fail(wad + ": no lump '" + lump + "'");
-  const WadEntry& entry = *gProgram.wadDirectory->entries[static_cast<size_t>(index)];
-  const PictureKind kind = ClassifyLump(index);
-  if (kind == PictureKind::NoPicture) return call.Fail(wad + ": lump '" + lump + "' is no picture");
-  std::unique_ptr<Image> picture = ReadLumpPicture(kind, wad.c_str(), entry.offset, entry.size);
+  if (ClassifyLump(*directory, index) == PictureKind::NoPicture) {
+    return call.Fail(wad + ": lump '" + lump + "' is no picture");
+  }
+  std::unique_ptr<Image> picture = ReadEntryPicture(*directory, index);
   if (!picture) return call.Fail(wad + ": lump '" + lump + "' cannot be decoded");
   const std::optional<std::string> png = EncodeIndexedPng(*picture, *palette);
   if (!png) return call.Fail(wad + ": lump '" + lump + "' has no pixels");

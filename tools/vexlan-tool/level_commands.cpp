@@ -4,10 +4,11 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "core/file_read.h"
 #include "editor/editor.h"
 #include "level/level_io.h"
+#include "platform/file.h"
 #include "platform/script.h"
-#include "shell/program_state.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "tools/vexlan-tool/tool.h"
@@ -17,8 +18,8 @@ namespace vexlan_tool {
 namespace {
 
 // The two RLE tags that a save chooses from.
-constexpr uint16_t kFirstTag = 0x4344;
-constexpr uint16_t kSecondTag = 0x4D4B;
+using level_io::kFirstTag;
+using level_io::kSecondTag;
 
 std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file) {
   std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
@@ -30,7 +31,7 @@ std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std:
 const char* FileKind(const std::string& file) {
   platform::File handle = platform::OpenForReading(file.c_str());
   uint8_t magic[4] = {};
-  if (!handle || std::fread(magic, 1, sizeof magic, handle.get()) != sizeof magic) return "unknown";
+  if (!handle || !ReadExactly(handle.get(), magic)) return "unknown";
   if (std::memcmp(magic, level_io::kGameMagic, 4) == 0) return "game";
   if (std::memcmp(magic, level_io::kCombatMagic, 4) == 0) return "combat";
   return "unknown";
@@ -51,10 +52,9 @@ bool ComposedInfoValue(uint16_t value) {
   return value <= 0xB0FF || (value >= 0xE200 && value <= 0xE2FF);
 }
 
-bool KnownValue(size_t plane, uint16_t value) {
+bool KnownValue(const Catalogues& known, size_t plane, uint16_t value) {
   if (value == 0) return true; // an empty cell in every plane
-  const ObjectCatalogue* catalogues[3] = {
-      gProgram.wallCatalogue.get(), gProgram.spriteCatalogue.get(), gProgram.infoCatalogue.get()};
+  const ObjectCatalogue* catalogues[3] = {known.walls, known.sprites, known.info};
   if (FindObject(catalogues[plane], value) != nullptr) return true;
   return plane == 2 && ComposedInfoValue(value);
 }
@@ -87,7 +87,8 @@ struct Findings {
   int Total() const { return unknownValues + unreadablePlanes + bothTags; }
 };
 
-void CheckLevel(const Invocation& call, const std::string& file, int slotNumber,
+void CheckLevel(const Invocation& call, const Catalogues& known, const std::string& file,
+                int slotNumber,
                 const LevelSlot& slot, Findings& findings) {
   const std::string where = "slot " + std::to_string(slotNumber);
   ReadPlanes read;
@@ -111,7 +112,7 @@ void CheckLevel(const Invocation& call, const std::string& file, int slotNumber,
     secondTag = secondTag || !TagIsAbsent(cells, kSecondTag);
     for (int index = 0; index < kPlaneCells; ++index) {
       const uint16_t value = cells.cells[static_cast<size_t>(index)];
-      if (KnownValue(plane, value)) continue;
+      if (KnownValue(known, plane, value)) continue;
       call.out << where << " " << kPlaneNames[plane] << " x " << index % kPlaneSide << " y "
                << index / kPlaneSide << " value " << value << ": no object has this value\n";
       ++findings.unknownValues;
@@ -125,11 +126,12 @@ void CheckLevel(const Invocation& call, const std::string& file, int slotNumber,
 
 // Reads vexlan.ini when the current directory has one; its reports are
 // warnings. Without it the settings keep their defaults.
-void ReadSettingsIfPresent(const Invocation& call) {
+Options ReadSettingsIfPresent(const Invocation& call) {
   std::error_code ignored;
-  if (!std::filesystem::exists("vexlan.ini", ignored)) return;
-  ReadSettings();
+  if (!std::filesystem::exists("vexlan.ini", ignored)) return Options{};
+  Options options = ReadSettings();
   call.ReportConsole("warning: vexlan.ini");
+  return options;
 }
 
 } // namespace
@@ -169,8 +171,9 @@ int ListCommand(Invocation& call) {
 
 int CheckCommand(Invocation& call) {
   const std::string& file = call.positional[0];
+  StartupData data;
   try {
-    Startup();
+    data = ReadStartupData();
   } catch (const script::ProgramExit&) {
     // Only the lines after the last progress line tell what failed.
     std::vector<std::string> lines = call.ConsoleLines();
@@ -189,6 +192,8 @@ int CheckCommand(Invocation& call) {
                      (reason.empty() ? "start-up failed" : reason));
   }
   call.DiscardConsole();
+  const Catalogues known{data.wallCatalogue.get(), data.spriteCatalogue.get(),
+                         data.infoCatalogue.get()};
   const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
   if (!directory) return kProblem;
   std::vector<int> slots;
@@ -206,7 +211,7 @@ int CheckCommand(Invocation& call) {
     Progress progress(call, static_cast<int>(slots.size()));
     for (size_t i = 0; i < slots.size(); ++i) {
       progress.Step(static_cast<int>(i));
-      CheckLevel(call, file, slots[i], *directory->slots[static_cast<size_t>(slots[i])], findings);
+      CheckLevel(call, known, file, slots[i], *directory->slots[static_cast<size_t>(slots[i])], findings);
     }
   }
   call.out << "checked " << slots.size() << (slots.size() == 1 ? " level: " : " levels: ")
@@ -248,10 +253,11 @@ int ImportCommand(Invocation& call) {
   std::string error;
   const std::optional<LevelData> level = LevelFromJson(*text, error);
   if (!level) return call.Fail(input + ": " + error);
-  ReadSettingsIfPresent(call);
+  const Options options = ReadSettingsIfPresent(call);
   const std::string name = call.Has("--name") ? call.Value("--name") : level->name;
-  std::unique_ptr<LevelDirectory> written = WriteLevelFile(
-      output.c_str(), name.c_str(), *level->planes[0], *level->planes[1], *level->planes[2]);
+  std::unique_ptr<LevelDirectory> written =
+      WriteLevelFile(output.c_str(), name.c_str(), *level->planes[0], *level->planes[1],
+                     *level->planes[2], options);
   if (!written) {
     if (!call.ReportConsole(output)) call.Fail(output + ": cannot be written");
     return kProblem;

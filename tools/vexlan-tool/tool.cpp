@@ -8,11 +8,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "editor/editor.h"
 #include "gfx/gfx.h"
-#include "level/replacement_file.h"
+#include "platform/replacement_file.h"
 #include "platform/script.h"
-#include "shell/program_state.h"
 #include "tools/vexlan-tool/tool_internal.h"
 
 namespace vexlan_tool {
@@ -151,8 +149,6 @@ class RunScope {
   static void ResetRecords() {
     script::Reset();
     StartGraphics();
-    gProgram = ProgramState{};
-    gEditor = EditorState{};
   }
   std::error_code ignored_;
   std::filesystem::path previous_;
@@ -283,17 +279,7 @@ std::optional<int> FindLevel(const LevelDirectory& directory, const std::string&
     if (slot < kLevelSlots && directory.slots[static_cast<size_t>(slot)]) return slot;
     return std::nullopt;
   }
-  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-  for (int slot = 0; slot < kLevelSlots; ++slot) {
-    const LevelSlot* entry = directory.slots[static_cast<size_t>(slot)].get();
-    if (entry == nullptr) continue;
-    const std::string name = LevelSlotName(*entry);
-    if (name.size() != level.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i) same = upper(name[i]) == upper(level[i]);
-    if (same) return slot;
-  }
-  return std::nullopt;
+  return FindLevelByName(directory, level);
 }
 
 ReadPlanes ReadLevelPlanes(const char* fileName, const LevelSlot& slot) {

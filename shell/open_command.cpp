@@ -4,7 +4,7 @@
 
 #include "core/console.h"
 #include "level/level.h"
-#include "level/level_commands.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 
 namespace {

@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/file_read.h"
 #include "level/level.h"
-#include "level/level_commands.h"
 #include "level/level_io.h"
-#include "level/replacement_file.h"
+#include "platform/file.h"
+#include "platform/replacement_file.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 
 namespace {
@@ -33,7 +35,7 @@ constexpr uint64_t kLargestOffset = UINT32_MAX;
 
 class BuiltOutput {
  public:
-  explicit BuiltOutput(std::string name) : name_(std::move(name)) {}
+  BuiltOutput(std::string name, bool gameLevels) : name_(std::move(name)), gameLevels_(gameLevels) {}
 
   // Creates the output and writes the header and 100 empty slots.
   bool Start() {
@@ -42,9 +44,8 @@ class BuiltOutput {
       return false;
     }
     std::vector<uint8_t> header(kLevelDataStart, 0);
-    const bool gameLevels = gProgram.options.CreateGameLevels;
-    std::copy_n(gameLevels ? level_io::kGameMagic : level_io::kCombatMagic, 4, header.begin());
-    std::copy_n(level_io::kVersion, 4, header.begin() + 4);
+    const auto fixed = level_io::FileHeader(gameLevels_);
+    std::copy(fixed.begin(), fixed.end(), header.begin());
     if (!file_.WriteAt(0, header)) {
       PrintWriteError(name_);
       file_.Discard();
@@ -62,8 +63,8 @@ class BuiltOutput {
         uint64_t{slot.planeLength[0]} + slot.planeLength[1] + slot.planeLength[2];
     std::vector<uint8_t> data;
     {
-      level_io::File source = platform::OpenForReading(sourceName.c_str());
-      if (!source || !level_io::ReadRange(source.get(), slot.planeOffset[0], length, data)) {
+      platform::File source = platform::OpenForReading(sourceName.c_str());
+      if (!source || !ReadRange(source.get(), slot.planeOffset[0], length, data)) {
         PrintReadError(sourceName);
         return false;
       }
@@ -103,6 +104,7 @@ class BuiltOutput {
   }
 
   std::string name_;
+  bool gameLevels_;
   ReplacementFile file_;
   uint64_t writePosition_ = kLevelDataStart;
   int levels_ = 0;
@@ -133,7 +135,7 @@ void BuiltCommand() {
   gProgram.defaultCommand = "Built";
   const std::optional<std::string> outputName = AskLine("Built filename", nullptr, kFileNameLength);
   if (!outputName) return;
-  BuiltOutput output(*outputName);
+  BuiltOutput output(*outputName, gProgram.options.CreateGameLevels);
   if (!output.Start()) return;
   std::optional<std::string> sourceName = AskLine("First level filename", nullptr, kFileNameLength);
   while (sourceName && !sourceName->empty() && AddLevelsOf(*sourceName, output)) {

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/keys.h"
 #include "editor/editor.h"
 #include "level/level.h"
-#include "level/level_commands.h"
 #include "platform/platform.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 
 namespace {
@@ -17,27 +18,19 @@ constexpr uint16_t kFileNameLength = 79;
 constexpr uint16_t kLevelNameLength = 23;
 constexpr int kLinesPerPause = 23;
 
-void ReleasePlanes() {
-  FreePlane(gProgram.levelPlanes.walls);
-  FreePlane(gProgram.levelPlanes.sprites);
-  FreePlane(gProgram.levelPlanes.info);
-}
+// The planes of the level being edited are released on every way out of
+// New and Edit.
+class PlanesScope {
+ public:
+  PlanesScope() = default;
+  ~PlanesScope() { gProgram.levelPlanes = LevelPlanes{}; }
+  PlanesScope(const PlanesScope&) = delete;
+  PlanesScope& operator=(const PlanesScope&) = delete;
+};
 
 bool PlanesPresent() {
   const LevelPlanes& planes = gProgram.levelPlanes;
   return planes.walls && planes.sprites && planes.info;
-}
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Slot names are compared with ASCII letters matching their capitals.
-bool SameLevelName(const LevelSlot& slot, const std::string& name) {
-  const size_t length = strnlen(slot.name, sizeof slot.name);
-  if (length != name.size()) return false;
-  for (size_t i = 0; i < length; ++i) {
-    if (Upper(slot.name[i]) != Upper(name[i])) return false;
-  }
-  return true;
 }
 
 void ListLevels(const LevelDirectory& directory) {
@@ -49,12 +42,12 @@ void ListLevels(const LevelDirectory& directory) {
     PrintFileText(std::string_view(entry->name, strnlen(entry->name, sizeof entry->name)));
     PrintLineEnd();
     ++printed;
-    if (printed % kLinesPerPause == 0 && WaitKey(kPressAnyKey) == 27) break;
+    if (printed % kLinesPerPause == 0 && WaitKey(kPressAnyKey) == kKeyEscape) break;
   }
 }
 
 // The save questions, asked until a save succeeds or Esc is pressed at the
-// file name; the planes are released in both cases.
+// file name.
 void SaveLevel() {
   for (;;) {
     const std::optional<std::string> defaultName = gProgram.OpenLevelFileName;
@@ -65,23 +58,21 @@ void SaveLevel() {
     if (!levelName) continue;
     std::unique_ptr<LevelDirectory> directory =
         WriteLevelFile(fileName->c_str(), levelName->c_str(), *gProgram.levelPlanes.walls,
-                       *gProgram.levelPlanes.sprites, *gProgram.levelPlanes.info);
+                       *gProgram.levelPlanes.sprites, *gProgram.levelPlanes.info, gProgram.options);
     if (!directory) continue;
     FreeLevelDirectory(gProgram.OpenLevelDirectory);
     gProgram.OpenLevelFileName = *fileName;
     gProgram.OpenLevelDirectory = std::move(directory);
     break;
   }
-  ReleasePlanes();
 }
 
 // Runs the editor on the planes and offers the save; without a graphics
 // display nothing was edited and nothing is asked.
 void EditAndSave() {
-  if (!PlanesPresent() || !RunEditor()) {
-    ReleasePlanes();
-    return;
-  }
+  const Catalogues catalogues{gProgram.wallCatalogue.get(), gProgram.spriteCatalogue.get(),
+                              gProgram.infoCatalogue.get()};
+  if (!PlanesPresent() || !RunEditor(gProgram.levelPlanes, catalogues)) return;
   SaveLevel();
 }
 
@@ -89,6 +80,7 @@ void EditAndSave() {
 
 void NewCommand() {
   gProgram.defaultCommand = "New";
+  const PlanesScope scope;
   gProgram.levelPlanes.walls = NewPlane();
   gProgram.levelPlanes.sprites = NewPlane();
   gProgram.levelPlanes.info = NewPlane();
@@ -110,19 +102,15 @@ void EditCommand() {
     if (!name) return;
   }
 
-  const LevelSlot* found = nullptr;
-  for (const auto& slot : gProgram.OpenLevelDirectory->slots) {
-    if (slot && SameLevelName(*slot, *name)) {
-      found = slot.get();
-      break;
-    }
-  }
-  if (found == nullptr) {
+  const std::optional<int> slot = FindLevelByName(*gProgram.OpenLevelDirectory, *name);
+  if (!slot) {
     PrintLine("Invalid level name.");
     return;
   }
 
+  const LevelSlot* found = gProgram.OpenLevelDirectory->slots[static_cast<size_t>(*slot)].get();
   PrintLine("Reading level data...");
+  const PlanesScope scope;
   const char* fileName = gProgram.OpenLevelFileName->c_str();
   LevelPlanes& planes = gProgram.levelPlanes;
   planes.walls = ReadPlane(fileName, found->planeOffset[0], found->planeLength[0], found->rleTag);
@@ -133,9 +121,6 @@ void EditCommand() {
   if (planes.sprites) {
     planes.info = ReadPlane(fileName, found->planeOffset[2], found->planeLength[2], found->rleTag);
   }
-  if (!PlanesPresent()) {
-    ReleasePlanes();
-    return;
-  }
+  if (!PlanesPresent()) return;
   EditAndSave();
 }

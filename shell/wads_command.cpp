@@ -1,11 +1,12 @@
 // The Wads command: a sub-prompt that lists the WAD's entry names on the
 // console or shows the entries' pictures one at a time in graphics mode.
-#include "wad/wad_browser.h"
+#include "shell/commands.h"
 
 #include <algorithm>
 #include <string>
 
 #include "core/console.h"
+#include "core/keys.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
@@ -38,17 +39,13 @@ void DrawEntry(int32_t index) {
   if (index >= EntryCount()) return;
   const WadEntry* entry = Entry(index);
   if (entry == nullptr) return;
-  const PictureKind kind = ClassifyLump(index);
-  if (kind != PictureKind::NoPicture) {
-    auto picture =
-        ReadLumpPicture(kind, gProgram.options.WadFilename.c_str(), entry->offset, entry->size);
-    if (picture) {
-      DrawImage(0, 0, picture.get());
-      DrawText(160, kTextRow, std::to_string(picture->width).c_str());
-      DrawText(208, kTextRow, "x");
-      DrawText(224, kTextRow, std::to_string(picture->height).c_str());
-      FreeImage(picture);
-    }
+  auto picture = ReadEntryPicture(*gProgram.wadDirectory, index);
+  if (picture) {
+    DrawImage(0, 0, picture.get());
+    DrawText(160, kTextRow, std::to_string(picture->width).c_str());
+    DrawText(208, kTextRow, "x");
+    DrawText(224, kTextRow, std::to_string(picture->height).c_str());
+    FreeImage(picture);
   }
   DrawText(0, kTextRow, entry->name);
 }

@@ -1,0 +1,36 @@
+#include "core/file_read.h"
+
+#include <sys/types.h>
+
+#include "platform/file.h"
+
+bool ReadExactly(std::FILE* file, std::span<uint8_t> into) {
+  return std::fread(into.data(), 1, into.size(), file) == into.size();
+}
+
+bool ReadRange(std::FILE* file, uint64_t offset, uint64_t length, std::vector<uint8_t>& out) {
+  out.clear();
+  if (length == 0) return true; // nothing to read, wherever the offset lies
+  const std::optional<uint64_t> fileSize = platform::RegularFileSize(file);
+  if (!fileSize) return false;
+  const uint64_t size = *fileSize;
+  if (offset > size || length > size - offset) return false;
+  if (::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  out.resize(static_cast<size_t>(length));
+  return ReadExactly(file, out);
+}
+
+std::optional<std::vector<uint8_t>> ReadToEnd(std::FILE* file) {
+  constexpr size_t kBlock = 64 * 1024;
+  std::vector<uint8_t> bytes;
+  for (;;) {
+    const size_t had = bytes.size();
+    bytes.resize(had + kBlock);
+    const size_t got = std::fread(bytes.data() + had, 1, kBlock, file);
+    bytes.resize(had + got);
+    if (got < kBlock) break;
+  }
+  if (std::ferror(file) != 0) return std::nullopt;
+  bytes.shrink_to_fit();
+  return bytes;
+}

@@ -1,0 +1,23 @@
+// Bounded reads of open files: nothing is allocated for bytes that the file
+// cannot hold, so a damaged length or offset in a file never claims more
+// memory than the file's size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <vector>
+
+// Reads exactly `into.size()` bytes from the current position.
+bool ReadExactly(std::FILE* file, std::span<uint8_t> into);
+
+// Reads `length` bytes at `offset` of an open regular file into `out`; false
+// when the file does not hold them all.
+bool ReadRange(std::FILE* file, uint64_t offset, uint64_t length, std::vector<uint8_t>& out);
+
+// The file's bytes from the current position to its end, or none when a read
+// fails. Read in blocks, so that nothing depends on a length the file
+// reports of itself.
+std::optional<std::vector<uint8_t>> ReadToEnd(std::FILE* file);
