@@ -33,4 +33,6 @@ std::optional<int64_t> ModificationTime(const char* name) {
   return int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
+
 } // namespace platform

@@ -31,4 +31,7 @@ std::optional<uint64_t> RegularFileSize(std::FILE* file);
 // epoch; none when the name is missing or not a regular file.
 std::optional<int64_t> ModificationTime(const char* name);
 
+// Whether an open stream is a terminal (progress lines are shown only there).
+bool IsTerminal(std::FILE* stream);
+
 } // namespace platform
