@@ -8,25 +8,28 @@
 
 namespace demo {
 
-// Palette ramps: 16 shades each, dark to light, starting at these indexes.
+// Palette ramps, 16 shades each (8 for kFire), dark to light. A ramp names a
+// run of colours, not of palette entries: Shade() finds where each shade
+// lives in the palette (see demo_palette.cpp).
 enum Ramp : uint8_t {
-  kGrey = 0,     // black .. white
-  kStone = 16,   // warm greys
-  kBrick = 32,   // dark maroon .. light brick red; 32 is also the fill-run colour
-  kWood = 48,    // browns
-  kSand = 64,    // tans and oranges
-  kGold = 80,    // yellows for lamps and metal trim
-  kLeaf = 96,    // greens
-  kBlue = 112,   // deep to light blue
-  kSky = 128,    // sky blue to cloud white
-  kSkin = 144,   // skin tones
-  kPurple = 160, // violets
-  kSteel = 176,  // blue-grey metal
-  kRed = 192,    // bright reds
-  kMoss = 208,   // olive greens
-  kWater = 224,  // teals
-  kFire = 240,   // eight shades of flame, 240..247
+  kGrey,   // black .. white
+  kStone,  // warm greys
+  kBrick,  // dark maroon .. light brick red
+  kWood,   // browns
+  kSand,   // tans and oranges
+  kGold,   // yellows for lamps and metal trim
+  kLeaf,   // greens
+  kBlue,   // deep to light blue
+  kSky,    // sky blue to cloud white
+  kSkin,   // skin tones
+  kPurple, // violets
+  kSteel,  // blue-grey metal
+  kRed,    // bright reds
+  kMoss,   // olive greens
+  kWater,  // teals
+  kFire,   // eight shades of flame
 };
+constexpr int kRampCount = kFire + 1;
 
 constexpr uint8_t kTransparent = 255;
 
@@ -34,10 +37,11 @@ constexpr uint8_t kTransparent = 255;
 inline size_t At(int x, int y, int width) {
   return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
 }
+// Masked walls draw their fill runs in this entry, a deep blue.
 constexpr uint8_t kFillColour = 32;
-constexpr uint8_t kTextColour = kGrey + 15;
 
-// A ramp colour with the shade clamped to 0..15 (0..7 for kFire).
+// The palette entry of a ramp's shade, the shade clamped to 0..15 (0..7 for
+// kFire). Never 254 or 255.
 uint8_t Shade(Ramp ramp, int shade);
 
 std::vector<uint8_t> MakePalette(); // 768 bytes of 8-bit r, g, b

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -171,6 +172,48 @@ TEST_F(DemoDirectoryTest, WadHoldsEveryGroupMarkerAndPicturesOfAllFiveKinds) {
   EXPECT_GE(masked.maxRuns, 2);
   EXPECT_GT(fillPixels, 0);
   EXPECT_EQ(script::Transcript(), "");
+}
+
+// The map overview draws each walls cell as one pixel of the colour of its
+// value, and the object list shows entry 255 behind icons.
+TEST_F(DemoDirectoryTest, WallIdsHaveBrightDistinctColoursAndEntry255IsADarkGrey) {
+  std::unique_ptr<Palette> palette = LoadPalette("vexlan.pal");
+  ASSERT_NE(palette, nullptr);
+  using Rgb = std::array<int, 3>;
+  auto colour = [&](int entry) {
+    const size_t at = static_cast<size_t>(entry) * 3;
+    return Rgb{palette->rgb[at], palette->rgb[at + 1], palette->rgb[at + 2]};
+  };
+  std::map<Rgb, int> seen;
+  for (int entry = 1; entry <= 63; ++entry) {
+    const Rgb rgb = colour(entry);
+    EXPECT_GE(*std::max_element(rgb.begin(), rgb.end()), 32) << "entry " << entry << " is dark";
+    const auto [first, fresh] = seen.emplace(rgb, entry);
+    EXPECT_TRUE(fresh) << "entries " << first->second << " and " << entry << " are alike";
+  }
+  const Rgb grey = colour(255);
+  EXPECT_TRUE(grey[0] == grey[1] && grey[1] == grey[2]) << "entry 255 is no grey";
+  EXPECT_GT(grey[0], 0) << "entry 255 is black, as the list's background";
+  EXPECT_LT(grey[0], 32) << "entry 255 is no dark grey";
+
+  // The walls of the demo use these entries, far enough apart to be told
+  // apart at one pixel a cell.
+  LoadWad();
+  std::unique_ptr<ObjectCatalogue> walls = CompileDefinitions("wall.def");
+  ASSERT_NE(walls, nullptr);
+  std::vector<int> entries;
+  for (const ObjectDef* o = walls->first.get(); o != nullptr; o = o->next.get()) {
+    EXPECT_TRUE(o->id >= 1 && o->id <= 63) << "wall id " << o->id;
+    const int entry = o->id & 0xFF; // the overview's colour
+    for (int other : entries) {
+      int apart = 0;
+      for (size_t c = 0; c < 3; ++c) {
+        apart = std::max(apart, std::abs(colour(entry)[c] - colour(other)[c]));
+      }
+      EXPECT_GE(apart, 8) << "walls " << other << " and " << entry << " look alike";
+    }
+    entries.push_back(entry);
+  }
 }
 
 TEST_F(DemoDirectoryTest, PaletteAndFontLoadAndEveryPrintableGlyphIsDistinct) {
