@@ -1,6 +1,7 @@
 // Pieces of the demo data maker shared by its source files.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -66,6 +67,29 @@ std::vector<uint8_t> EncodeFloor(const Canvas& picture); // 128x128
 std::vector<uint8_t> EncodeSky(const Canvas& picture);   // 256x200
 std::vector<uint8_t> EncodeShape(const Canvas& picture);
 std::vector<uint8_t> EncodeMaskedWall(const Canvas& picture);
+
+// The composed info values that the info catalogue lists with an icon. The
+// arrows, clockwise from north an eighth of a turn apart, stand for cells
+// just inside the outer wall in the direction (dx, dy) from the middle of the
+// level. The icons' lumps are "ARROW" + name, "HEIGHT" + height and "LEVEL" +
+// level.
+struct CompassPoint {
+  const char* name;
+  const char* word;
+  int dx, dy;
+};
+inline constexpr std::array<CompassPoint, 8> kCompass = {{
+    {"N", "north", 0, -1},
+    {"NE", "north-east", 1, -1},
+    {"E", "east", 1, 0},
+    {"SE", "south-east", 1, 1},
+    {"S", "south", 0, 1},
+    {"SW", "south-west", -1, 1},
+    {"W", "west", -1, 0},
+    {"NW", "north-west", -1, -1},
+}};
+inline constexpr int kLastHeightMarker = 9;                       // heights 0..9
+inline constexpr std::array<int, 4> kNextLevels = {1, 2, 3, 255}; // 255 ends the game
 
 // One lump of the WAD: a marker when `bytes` is empty.
 struct Lump {
