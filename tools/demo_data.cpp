@@ -142,10 +142,22 @@ enum Info : uint16_t {
   kTrigger = 0x22,
 };
 
+// One definition line: the id in hexadecimal, the icon lump, alignment 0.
+std::string DefinitionLine(uint16_t id, const std::string& icon, const std::string& name) {
+  std::array<char, 24> value{};
+  std::snprintf(value.data(), value.size(), "\"$%04X\"", static_cast<unsigned>(id));
+  std::string line = value.data();
+  line.resize(8, ' ');
+  line += "\"" + icon + "\"";
+  line.resize(19, ' ');
+  return line + "\"0\" \"" + name + "\"\r\n";
+}
+
 std::string InfoDefinitions() {
-  return DosText({
+  std::string text = DosText({
       "; Info objects of the demo: \"id\" \"icon lump\" \"alignment\" \"name\"",
-      "; Objects without an icon lump are listed by name only.",
+      "; An object without an icon lump would be listed by name only and stay",
+      "; invisible on the map.",
       "",
       "\"1\"    \"FIGURE\"   \"0\" \"Player start\"",
       "\"2\"    \"EXITGATE\" \"0\" \"Exit gate\"",
@@ -155,11 +167,36 @@ std::string InfoDefinitions() {
       "\"6\"    \"RAILING\"  \"0\" \"Railing\"",
       "\"7\"    \"BARS\"     \"0\" \"Iron bars\"",
       "",
-      "; Markers without a picture",
-      "\"$20\"  \"\"         \"\"  \"Secret spot\"",
-      "\"$21\"  \"\"         \"\"  \"Sound: wind\"",
-      "\"34\"   \"\"         \"\"  \"Trigger; fires once\"",
+      "; Markers",
+      "\"$20\"  \"SECRET\"   \"0\" \"Secret spot\"",
+      "\"$21\"  \"WIND\"     \"0\" \"Sound: wind\"",
+      "\"34\"   \"TRIGGER\"  \"0\" \"Trigger; fires once\"",
+      "",
+      "; Composed values, listed so that they show on the map. Positions are",
+      "; X * 256 + Y (Shift-F8); each arrow points from the middle of the level",
+      "; towards its position.",
   });
+  // The cell just inside the outer wall that way from the middle, or the middle.
+  auto towards = [](int d) { return d < 0 ? 1 : d > 0 ? kPlaneSide - 2 : kPlaneSide / 2; };
+  for (const CompassPoint& point : kCompass) {
+    const int x = towards(point.dx);
+    const int y = towards(point.dy);
+    text += DefinitionLine(
+        static_cast<uint16_t>(x * 256 + y), std::string("ARROW") + point.name,
+        "Position " + std::to_string(x) + "," + std::to_string(y) + ": " + point.word);
+  }
+  text += DosText({"", "; Heights are $B000 + height (Ctrl-F8)."});
+  for (int h = 0; h <= kLastHeightMarker; ++h) {
+    text += DefinitionLine(static_cast<uint16_t>(0xB000 + h), "HEIGHT" + std::to_string(h),
+                           "Height " + std::to_string(h));
+  }
+  text += DosText({"", "; Next levels are $E200 + level number (Alt-F8); 255 ends the game."});
+  for (int level : kNextLevels) {
+    text += DefinitionLine(static_cast<uint16_t>(0xE200 + level), "LEVEL" + std::to_string(level),
+                           level == 255 ? std::string("Next level 255: end of the game")
+                                        : "Next level " + std::to_string(level));
+  }
+  return text;
 }
 
 // ---- Levels ------------------------------------------------------------------

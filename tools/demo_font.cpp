@@ -121,13 +121,14 @@ std::vector<uint8_t> MakeFont() {
   constexpr int kSheetWidth = 16 * kGlyphWidth;
   std::vector<uint8_t> file = {kGlyphWidth, 0, kGlyphHeight, 0};
   std::vector<uint8_t> sheet(At(0, 16 * kGlyphHeight, kSheetWidth), kTransparent);
+  const uint8_t white = Shade(kGrey, 15);
   for (int code = 32; code <= 126; ++code) {
     const int left = (code % 16) * kGlyphWidth;
     const int top = (code / 16) * kGlyphHeight;
     for (int y = 0; y < kGlyphHeight; ++y) {
       for (int x = 0; x < 3; ++x) {
         if (GlyphPixel(code, x, y)) {
-          sheet[At(left + x, top + y, kSheetWidth)] = kTextColour;
+          sheet[At(left + x, top + y, kSheetWidth)] = white;
         }
       }
     }

@@ -1,6 +1,7 @@
 // Pieces of the demo data maker shared by its source files.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,25 +9,28 @@
 
 namespace demo {
 
-// Palette ramps: 16 shades each, dark to light, starting at these indexes.
+// Palette ramps, 16 shades each (8 for kFire), dark to light. A ramp names a
+// run of colours, not of palette entries: Shade() finds where each shade
+// lives in the palette (see demo_palette.cpp).
 enum Ramp : uint8_t {
-  kGrey = 0,     // black .. white
-  kStone = 16,   // warm greys
-  kBrick = 32,   // dark maroon .. light brick red; 32 is also the fill-run colour
-  kWood = 48,    // browns
-  kSand = 64,    // tans and oranges
-  kGold = 80,    // yellows for lamps and metal trim
-  kLeaf = 96,    // greens
-  kBlue = 112,   // deep to light blue
-  kSky = 128,    // sky blue to cloud white
-  kSkin = 144,   // skin tones
-  kPurple = 160, // violets
-  kSteel = 176,  // blue-grey metal
-  kRed = 192,    // bright reds
-  kMoss = 208,   // olive greens
-  kWater = 224,  // teals
-  kFire = 240,   // eight shades of flame, 240..247
+  kGrey,   // black .. white
+  kStone,  // warm greys
+  kBrick,  // dark maroon .. light brick red
+  kWood,   // browns
+  kSand,   // tans and oranges
+  kGold,   // yellows for lamps and metal trim
+  kLeaf,   // greens
+  kBlue,   // deep to light blue
+  kSky,    // sky blue to cloud white
+  kSkin,   // skin tones
+  kPurple, // violets
+  kSteel,  // blue-grey metal
+  kRed,    // bright reds
+  kMoss,   // olive greens
+  kWater,  // teals
+  kFire,   // eight shades of flame
 };
+constexpr int kRampCount = kFire + 1;
 
 constexpr uint8_t kTransparent = 255;
 
@@ -34,10 +38,11 @@ constexpr uint8_t kTransparent = 255;
 inline size_t At(int x, int y, int width) {
   return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
 }
+// Masked walls draw their fill runs in this entry, a deep blue.
 constexpr uint8_t kFillColour = 32;
-constexpr uint8_t kTextColour = kGrey + 15;
 
-// A ramp colour with the shade clamped to 0..15 (0..7 for kFire).
+// The palette entry of a ramp's shade, the shade clamped to 0..15 (0..7 for
+// kFire). Never 254 or 255.
 uint8_t Shade(Ramp ramp, int shade);
 
 std::vector<uint8_t> MakePalette(); // 768 bytes of 8-bit r, g, b
@@ -62,6 +67,29 @@ std::vector<uint8_t> EncodeFloor(const Canvas& picture); // 128x128
 std::vector<uint8_t> EncodeSky(const Canvas& picture);   // 256x200
 std::vector<uint8_t> EncodeShape(const Canvas& picture);
 std::vector<uint8_t> EncodeMaskedWall(const Canvas& picture);
+
+// The composed info values that the info catalogue lists with an icon. The
+// arrows, clockwise from north an eighth of a turn apart, stand for cells
+// just inside the outer wall in the direction (dx, dy) from the middle of the
+// level. The icons' lumps are "ARROW" + name, "HEIGHT" + height and "LEVEL" +
+// level.
+struct CompassPoint {
+  const char* name;
+  const char* word;
+  int dx, dy;
+};
+inline constexpr std::array<CompassPoint, 8> kCompass = {{
+    {"N", "north", 0, -1},
+    {"NE", "north-east", 1, -1},
+    {"E", "east", 1, 0},
+    {"SE", "south-east", 1, 1},
+    {"S", "south", 0, 1},
+    {"SW", "south-west", -1, 1},
+    {"W", "west", -1, 0},
+    {"NW", "north-west", -1, -1},
+}};
+inline constexpr int kLastHeightMarker = 9;                       // heights 0..9
+inline constexpr std::array<int, 4> kNextLevels = {1, 2, 3, 255}; // 255 ends the game
 
 // One lump of the WAD: a marker when `bytes` is empty.
 struct Lump {

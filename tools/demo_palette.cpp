@@ -1,5 +1,15 @@
 // The demo palette, the drawing canvas and the encoders of the five lump
 // picture formats.
+//
+// Palette layout. The map overview draws every walls cell as one pixel in
+// the colour of its value, and the demo's wall ids all lie below 64, so
+// entries 1..63 hold bright shades that stand apart, the most distinct of
+// them at the wall ids. Every other shade of the ramps follows from entry 64
+// on, so the pictures keep their colours wherever their shades live. Entry 0
+// is black, 254 is never drawn (it would read as a fill marker at the start
+// of a masked-wall post) and 255, transparent in every picture and glyph,
+// shows only behind icons in the object list and for values whose low byte
+// is 255: a neutral dark grey.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -14,19 +24,150 @@ struct Rgb {
   int r, g, b;
 };
 
-// Sixteen shades (or `count`) running dark -> mid -> light.
-void PutRamp(std::vector<uint8_t>& palette, int first, int count, Rgb dark, Rgb mid, Rgb light) {
-  for (int i = 0; i < count; ++i) {
-    const int half = (count - 1) / 2;
-    const Rgb& from = i <= half ? dark : mid;
-    const Rgb& to = i <= half ? mid : light;
-    const int span = i <= half ? half : count - 1 - half;
-    const int step = i <= half ? i : i - half;
-    const size_t at = static_cast<size_t>(first + i) * 3;
-    palette[at] = static_cast<uint8_t>(from.r + (to.r - from.r) * step / span);
-    palette[at + 1] = static_cast<uint8_t>(from.g + (to.g - from.g) * step / span);
-    palette[at + 2] = static_cast<uint8_t>(from.b + (to.b - from.b) * step / span);
+// Shades run dark -> mid -> light, evenly on each half.
+struct RampColours {
+  Rgb dark, mid, light;
+  int count;
+};
+
+constexpr std::array<RampColours, kRampCount> kRamps = {{
+    {{0, 0, 0}, {124, 124, 124}, {255, 255, 255}, 16},      // kGrey
+    {{24, 22, 20}, {122, 116, 106}, {222, 216, 202}, 16},   // kStone
+    {{44, 10, 8}, {152, 52, 36}, {242, 156, 124}, 16},      // kBrick
+    {{30, 16, 6}, {124, 74, 32}, {224, 174, 112}, 16},      // kWood
+    {{60, 36, 10}, {192, 122, 52}, {252, 224, 164}, 16},    // kSand
+    {{70, 50, 0}, {222, 182, 22}, {255, 255, 204}, 16},     // kGold
+    {{6, 30, 6}, {52, 142, 40}, {192, 250, 152}, 16},       // kLeaf
+    {{4, 8, 52}, {40, 90, 192}, {172, 212, 255}, 16},       // kBlue
+    {{72, 122, 202}, {152, 192, 242}, {255, 255, 255}, 16}, // kSky
+    {{82, 40, 24}, {202, 132, 96}, {255, 222, 192}, 16},    // kSkin
+    {{30, 6, 42}, {132, 60, 172}, {232, 192, 255}, 16},     // kPurple
+    {{16, 20, 28}, {92, 106, 126}, {212, 224, 238}, 16},    // kSteel
+    {{62, 0, 0}, {212, 22, 22}, {255, 172, 152}, 16},       // kRed
+    {{24, 28, 6}, {102, 112, 30}, {212, 222, 122}, 16},     // kMoss
+    {{0, 30, 36}, {22, 122, 132}, {162, 242, 242}, 16},     // kWater
+    {{122, 12, 0}, {232, 122, 0}, {255, 250, 162}, 8},      // kFire
+}};
+
+// Six unused blue-greys at 248..253.
+constexpr RampColours kSpare = {{40, 40, 60}, {160, 160, 200}, {240, 240, 255}, 6};
+constexpr int kSpareFirst = 248;
+
+Rgb RampColour(const RampColours& ramp, int i) {
+  const int half = (ramp.count - 1) / 2;
+  const Rgb& from = i <= half ? ramp.dark : ramp.mid;
+  const Rgb& to = i <= half ? ramp.mid : ramp.light;
+  const int span = i <= half ? half : ramp.count - 1 - half;
+  const int step = i <= half ? i : i - half;
+  return {from.r + (to.r - from.r) * step / span, from.g + (to.g - from.g) * step / span,
+          from.b + (to.b - from.b) * step / span};
+}
+
+struct ShadeOf {
+  Ramp ramp;
+  int shade;
+};
+
+// Entries 1..63 in order, each with the demo wall whose id it colours.
+constexpr std::array<ShadeOf, 63> kLowEntries = {{
+    {kRed, 7},     // 1 red brick
+    {kStone, 10},  // 2 grey stone
+    {kLeaf, 8},    // 3 mossy stone
+    {kSkin, 4},    // 4 wooden planks
+    {kBlue, 14},   // 5 steel panel
+    {kFire, 3},    // 6 copper panel
+    {kMoss, 11},   // 7
+    {kPurple, 7},  // 8
+    {kWater, 14},  // 9
+    {kSky, 1},     // 10
+    {kLeaf, 14},   // 11
+    {kRed, 11},    // 12
+    {kRed, 4},     // 13
+    {kSand, 10},   // 14
+    {kGold, 4},    // 15
+    {kWater, 8},   // 16 water
+    {kSkin, 15},   // 17
+    {kSteel, 9},   // 18
+    {kPurple, 10}, // 19
+    {kSand, 6},    // 20
+    {kSteel, 13},  // 21
+    {kBrick, 9},   // 22
+    {kFire, 5},    // 23
+    {kGold, 15},   // 24
+    {kSkin, 7},    // 25
+    {kSand, 14},   // 26
+    {kFire, 2},    // 27
+    {kFire, 4},    // 28
+    {kMoss, 14},   // 29
+    {kGold, 10},   // 30
+    {kWater, 11},  // 31
+    {kBlue, 7},    // 32 wooden door; the fill colour of masked walls
+    {kPurple, 14}, // 33 metal door
+    {kGrey, 15},   // 34 door frame
+    {kLeaf, 11},   // 35
+    {kStone, 14},  // 36
+    {kRed, 13},    // 37
+    {kFire, 1},    // 38
+    {kBlue, 12},   // 39
+    {kSky, 12},    // 40
+    {kRed, 9},     // 41
+    {kBlue, 5},    // 42
+    {kSkin, 11},   // 43
+    {kPurple, 12}, // 44
+    {kWood, 11},   // 45
+    {kFire, 6},    // 46
+    {kBrick, 12},  // 47
+    {kGold, 7},    // 48 lift wall
+    {kRed, 15},    // 49 archway
+    {kFire, 7},    // 50 exit sign
+    {kBlue, 8},    // 51
+    {kRed, 5},     // 52
+    {kSteel, 11},  // 53
+    {kGrey, 10},   // 54
+    {kGold, 5},    // 55
+    {kGrey, 13},   // 56
+    {kSky, 10},    // 57
+    {kPurple, 15}, // 58
+    {kSand, 12},   // 59
+    {kBrick, 15},  // 60
+    {kSand, 8},    // 61
+    {kGold, 6},    // 62
+    {kGold, 14},   // 63
+}};
+
+struct Layout {
+  std::array<std::array<uint8_t, 16>, kRampCount> entry{}; // [ramp][shade]
+  int end = 64; // the entry after the last one that the other shades took
+};
+
+constexpr Layout MakeLayout() {
+  Layout layout;
+  std::array<std::array<bool, 16>, kRampCount> placed{};
+  placed[kGrey][0] = true; // black, entry 0
+  for (size_t i = 0; i < kLowEntries.size(); ++i) {
+    const ShadeOf& low = kLowEntries[i];
+    if (placed[low.ramp][static_cast<size_t>(low.shade)]) throw "a shade listed twice";
+    placed[low.ramp][static_cast<size_t>(low.shade)] = true;
+    layout.entry[low.ramp][static_cast<size_t>(low.shade)] = static_cast<uint8_t>(i + 1);
   }
+  for (size_t ramp = 0; ramp < kRamps.size(); ++ramp) {
+    for (size_t shade = 0; shade < static_cast<size_t>(kRamps[ramp].count); ++shade) {
+      if (placed[ramp][shade]) continue;
+      layout.entry[ramp][shade] = static_cast<uint8_t>(layout.end++);
+    }
+  }
+  return layout;
+}
+
+constexpr Layout kLayout = MakeLayout();
+static_assert(kLayout.end <= kSpareFirst, "the ramps overrun the spare entries");
+static_assert(kLayout.entry[kBlue][7] == kFillColour, "the fill colour moved");
+
+void PutColour(std::vector<uint8_t>& palette, int entry, Rgb colour) {
+  const size_t at = static_cast<size_t>(entry) * 3;
+  palette[at] = static_cast<uint8_t>(colour.r);
+  palette[at + 1] = static_cast<uint8_t>(colour.g);
+  palette[at + 2] = static_cast<uint8_t>(colour.b);
 }
 
 void PutU16(std::vector<uint8_t>& out, uint16_t value) { little_endian::AppendU16(out, value); }
@@ -84,33 +225,21 @@ std::vector<uint8_t> ColumnMajor(const Canvas& picture, size_t headerBytes) {
 } // namespace
 
 uint8_t Shade(Ramp ramp, int shade) {
-  const int top = ramp == kFire ? 7 : 15;
-  return static_cast<uint8_t>(ramp + std::clamp(shade, 0, top));
+  const int top = kRamps[ramp].count - 1;
+  return kLayout.entry[ramp][static_cast<size_t>(std::clamp(shade, 0, top))];
 }
 
 std::vector<uint8_t> MakePalette() {
   std::vector<uint8_t> palette(768, 0);
-  PutRamp(palette, kGrey, 16, {0, 0, 0}, {124, 124, 124}, {255, 255, 255});
-  PutRamp(palette, kStone, 16, {24, 22, 20}, {122, 116, 106}, {222, 216, 202});
-  PutRamp(palette, kBrick, 16, {44, 10, 8}, {152, 52, 36}, {242, 156, 124});
-  PutRamp(palette, kWood, 16, {30, 16, 6}, {124, 74, 32}, {224, 174, 112});
-  PutRamp(palette, kSand, 16, {60, 36, 10}, {192, 122, 52}, {252, 224, 164});
-  PutRamp(palette, kGold, 16, {70, 50, 0}, {222, 182, 22}, {255, 255, 204});
-  PutRamp(palette, kLeaf, 16, {6, 30, 6}, {52, 142, 40}, {192, 250, 152});
-  PutRamp(palette, kBlue, 16, {4, 8, 52}, {40, 90, 192}, {172, 212, 255});
-  PutRamp(palette, kSky, 16, {72, 122, 202}, {152, 192, 242}, {255, 255, 255});
-  PutRamp(palette, kSkin, 16, {82, 40, 24}, {202, 132, 96}, {255, 222, 192});
-  PutRamp(palette, kPurple, 16, {30, 6, 42}, {132, 60, 172}, {232, 192, 255});
-  PutRamp(palette, kSteel, 16, {16, 20, 28}, {92, 106, 126}, {212, 224, 238});
-  PutRamp(palette, kRed, 16, {62, 0, 0}, {212, 22, 22}, {255, 172, 152});
-  PutRamp(palette, kMoss, 16, {24, 28, 6}, {102, 112, 30}, {212, 222, 122});
-  PutRamp(palette, kWater, 16, {0, 30, 36}, {22, 122, 132}, {162, 242, 242});
-  PutRamp(palette, kFire, 8, {122, 12, 0}, {232, 122, 0}, {255, 250, 162});
-  PutRamp(palette, 248, 6, {40, 40, 60}, {160, 160, 200}, {240, 240, 255});
-  // 254 and 255 are never drawn as colours: 255 is transparent, and 254
-  // would read as a fill marker at the start of a masked-wall post.
-  const std::array<uint8_t, 6> unused = {255, 0, 128, 255, 0, 255};
-  std::copy(unused.begin(), unused.end(), palette.begin() + 254 * 3);
+  for (size_t ramp = 0; ramp < kRamps.size(); ++ramp) {
+    for (int shade = 0; shade < kRamps[ramp].count; ++shade) {
+      PutColour(palette, kLayout.entry[ramp][static_cast<size_t>(shade)],
+                RampColour(kRamps[ramp], shade));
+    }
+  }
+  for (int i = 0; i < kSpare.count; ++i) PutColour(palette, kSpareFirst + i, RampColour(kSpare, i));
+  PutColour(palette, 254, {255, 0, 128});
+  PutColour(palette, 255, {72, 72, 72});
   return palette;
 }
 

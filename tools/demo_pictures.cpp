@@ -1,7 +1,9 @@
 // The pictures of the demo WAD, drawn procedurally, and the WAD layout.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 
 #include "tools/demo_internal.h"
 
@@ -582,13 +584,147 @@ Canvas ExitGate() {
   return c;
 }
 
+// ---- Info markers (64 x 64 shapes) ---------------------------------------------
+// A marker is drawn on a 16 x 16 grid, one cell per icon pixel, and enlarged
+// to a shape of 4 x 4 blocks: the icon takes every fourth pixel of a 64 x 64
+// picture and so shows every cell as drawn.
+
+constexpr int kGrid = 16;
+
+using Art = std::array<const char*, kGrid>;
+
+// An arrow to the north and one to the north-east; the other six directions
+// are these turned.
+constexpr Art kArrowNorth = {
+    "................", ".......##.......", "......####......", ".....######.....",
+    "....########....", "...##########...", "..############..", "......####......",
+    "......####......", "......####......", "......####......", "......####......",
+    "......####......", "......####......", "................", "................",
+};
+constexpr Art kArrowNorthEast = {
+    "................", "................", "......########..", ".......#######..",
+    "........######..", ".........#####..", "........######..", ".......###.###..",
+    "......###...##..", ".....###.....#..", "....###.........", "...###..........",
+    "..###...........", "..##............", "................", "................",
+};
+// Gusts of wind.
+constexpr Art kWind = {
+    "................", "................", "..########......", "..........#.....",
+    ".........#......", "................", "#############...", ".............#..",
+    "............#...", "................", "..##########....", "............#...",
+    "...........#....", "................", "................", "................",
+};
+
+Canvas FromArt(const Art& art, uint8_t colour) {
+  Canvas grid(kGrid, kGrid, kTransparent);
+  for (int y = 0; y < kGrid; ++y) {
+    for (int x = 0; x < kGrid; ++x) {
+      if (art[static_cast<size_t>(y)][x] == '#') grid.Set(x, y, colour);
+    }
+  }
+  return grid;
+}
+
+// The grid turned a quarter clockwise.
+Canvas Turned(const Canvas& grid) {
+  Canvas out(kGrid, kGrid, kTransparent);
+  for (int y = 0; y < kGrid; ++y) {
+    for (int x = 0; x < kGrid; ++x) out.Set(kGrid - 1 - y, x, grid.At(x, y));
+  }
+  return out;
+}
+
+// A dark edge round the drawing, so that it stands out on any wall.
+void Outline(Canvas& grid) {
+  const Canvas drawn = grid;
+  for (int y = 0; y < kGrid; ++y) {
+    for (int x = 0; x < kGrid; ++x) {
+      if (drawn.At(x, y) != kTransparent) continue;
+      bool edge = false;
+      for (int j = std::max(y - 1, 0); j <= std::min(y + 1, kGrid - 1); ++j) {
+        for (int i = std::max(x - 1, 0); i <= std::min(x + 1, kGrid - 1); ++i) {
+          edge = edge || drawn.At(i, j) != kTransparent;
+        }
+      }
+      if (edge) grid.Set(x, y, Shade(kGrey, 1));
+    }
+  }
+}
+
+Canvas Enlarged(const Canvas& grid) {
+  Canvas c(4 * kGrid, 4 * kGrid, kTransparent);
+  for (int y = 0; y < kGrid; ++y) {
+    for (int x = 0; x < kGrid; ++x) c.FillRect(4 * x, 4 * y, 4, 4, grid.At(x, y));
+  }
+  return c;
+}
+
+// Arrow `eighths` eighths of a turn clockwise from north.
+Canvas ArrowMarker(int eighths) {
+  Canvas grid = FromArt(eighths % 2 == 0 ? kArrowNorth : kArrowNorthEast, Shade(kGold, 13));
+  for (int k = 0; k < eighths / 2; ++k) grid = Turned(grid);
+  Outline(grid);
+  return Enlarged(grid);
+}
+
+// A plate with a light rim and a number on it: one digit two cells a pixel,
+// more digits one cell a pixel.
+Canvas Plate(Ramp ramp) {
+  Canvas grid(kGrid, kGrid, kTransparent);
+  grid.FillRect(1, 1, 14, 14, Shade(ramp, 10));
+  grid.FillRect(2, 2, 12, 12, Shade(ramp, 2));
+  return grid;
+}
+
+Canvas NumberOn(Canvas plate, int number) {
+  const std::string text = std::to_string(number);
+  const int scale = text.size() == 1 ? 2 : 1;
+  const int width = (static_cast<int>(text.size()) * 4 - 1) * scale;
+  Letter(plate, (kGrid - width) / 2, 8 - 5 * scale / 2, text.c_str(), scale, Shade(kGrey, 15));
+  return Enlarged(plate);
+}
+
+// A height: a blue plate with the marks of a rule along its top.
+Canvas HeightMarker(int height) {
+  Canvas plate = Plate(kBlue);
+  for (int x = 2; x < 14; x += 2) plate.Set(x, 2, Shade(kBlue, 10));
+  return NumberOn(plate, height);
+}
+
+// The level that follows: a green plate.
+Canvas NextLevelMarker(int level) { return NumberOn(Plate(kLeaf), level); }
+
+Canvas SecretMarker() {
+  Canvas grid(kGrid, kGrid, kTransparent);
+  Letter(grid, 5, 3, "?", 2, Shade(kPurple, 13));
+  Outline(grid);
+  return Enlarged(grid);
+}
+
+Canvas WindMarker() {
+  Canvas grid = FromArt(kWind, Shade(kSky, 13));
+  Outline(grid);
+  return Enlarged(grid);
+}
+
+// A round pressure plate.
+Canvas TriggerMarker() {
+  Canvas grid(kGrid, kGrid, kTransparent);
+  grid.FillCircle(7, 8, 6, Shade(kRed, 3));
+  grid.FillCircle(7, 8, 4, Shade(kRed, 9));
+  grid.FillRect(5, 6, 2, 1, Shade(kRed, 14));
+  grid.Set(5, 7, Shade(kRed, 14));
+  Outline(grid);
+  return Enlarged(grid);
+}
+
 } // namespace
 
 std::vector<Lump> MakeWadLumps() {
   std::vector<Lump> lumps;
   auto marker = [&](const char* name) { lumps.push_back({name, {}}); };
-  auto add = [&](const char* name, std::vector<uint8_t> bytes) {
-    lumps.push_back({name, std::move(bytes)});
+  auto add = [&](std::string name, std::vector<uint8_t> bytes) {
+    lumps.push_back({std::move(name), std::move(bytes)});
   };
   marker("WALLSTRT");
   add("BRICKS", EncodeWall(Bricks()));
@@ -632,6 +768,19 @@ std::vector<Lump> MakeWadLumps() {
   add("TABLE", EncodeShape(Table()));
   add("KEY", EncodeShape(Key()));
   add("COLUMN", EncodeShape(Column()));
+  // Icons of the info plane's markers and of its composed values.
+  add("SECRET", EncodeShape(SecretMarker()));
+  add("WIND", EncodeShape(WindMarker()));
+  add("TRIGGER", EncodeShape(TriggerMarker()));
+  for (size_t k = 0; k < kCompass.size(); ++k) {
+    add(std::string("ARROW") + kCompass[k].name, EncodeShape(ArrowMarker(static_cast<int>(k))));
+  }
+  for (int h = 0; h <= kLastHeightMarker; ++h) {
+    add("HEIGHT" + std::to_string(h), EncodeShape(HeightMarker(h)));
+  }
+  for (int level : kNextLevels) {
+    add("LEVEL" + std::to_string(level), EncodeShape(NextLevelMarker(level)));
+  }
   marker("HMSKSTRT");
   add("RAILING", EncodeMaskedWall(Railing()));
   add("BARS", EncodeMaskedWall(Bars()));

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -173,6 +176,48 @@ TEST_F(DemoDirectoryTest, WadHoldsEveryGroupMarkerAndPicturesOfAllFiveKinds) {
   EXPECT_EQ(script::Transcript(), "");
 }
 
+// The map overview draws each walls cell as one pixel of the colour of its
+// value, and the object list shows entry 255 behind icons.
+TEST_F(DemoDirectoryTest, WallIdsHaveBrightDistinctColoursAndEntry255IsADarkGrey) {
+  std::unique_ptr<Palette> palette = LoadPalette("vexlan.pal");
+  ASSERT_NE(palette, nullptr);
+  using Rgb = std::array<int, 3>;
+  auto colour = [&](int entry) {
+    const size_t at = static_cast<size_t>(entry) * 3;
+    return Rgb{palette->rgb[at], palette->rgb[at + 1], palette->rgb[at + 2]};
+  };
+  std::map<Rgb, int> seen;
+  for (int entry = 1; entry <= 63; ++entry) {
+    const Rgb rgb = colour(entry);
+    EXPECT_GE(*std::max_element(rgb.begin(), rgb.end()), 32) << "entry " << entry << " is dark";
+    const auto [first, fresh] = seen.emplace(rgb, entry);
+    EXPECT_TRUE(fresh) << "entries " << first->second << " and " << entry << " are alike";
+  }
+  const Rgb grey = colour(255);
+  EXPECT_TRUE(grey[0] == grey[1] && grey[1] == grey[2]) << "entry 255 is no grey";
+  EXPECT_GT(grey[0], 0) << "entry 255 is black, as the list's background";
+  EXPECT_LT(grey[0], 32) << "entry 255 is no dark grey";
+
+  // The walls of the demo use these entries, far enough apart to be told
+  // apart at one pixel a cell.
+  LoadWad();
+  std::unique_ptr<ObjectCatalogue> walls = CompileDefinitions("wall.def");
+  ASSERT_NE(walls, nullptr);
+  std::vector<int> entries;
+  for (const ObjectDef* o = walls->first.get(); o != nullptr; o = o->next.get()) {
+    EXPECT_TRUE(o->id >= 1 && o->id <= 63) << "wall id " << o->id;
+    const int entry = o->id & 0xFF; // the overview's colour
+    for (int other : entries) {
+      int apart = 0;
+      for (size_t c = 0; c < 3; ++c) {
+        apart = std::max(apart, std::abs(colour(entry)[c] - colour(other)[c]));
+      }
+      EXPECT_GE(apart, 8) << "walls " << other << " and " << entry << " look alike";
+    }
+    entries.push_back(entry);
+  }
+}
+
 TEST_F(DemoDirectoryTest, PaletteAndFontLoadAndEveryPrintableGlyphIsDistinct) {
   EXPECT_EQ(ReadFile("vexlan.pal").size(), 768u);
   std::unique_ptr<Palette> palette = LoadPalette("vexlan.pal");
@@ -225,29 +270,59 @@ TEST_F(DemoDirectoryTest, DefinitionFilesCompileWithTheirIcons) {
     EXPECT_EQ(script::Transcript(), "");
     ASSERT_NE(catalogue, nullptr);
     std::set<uint16_t> ids;
-    int withIcon = 0;
-    int withoutIcon = 0;
+    std::map<std::vector<uint8_t>, uint16_t> icons; // pixels -> the first id showing them
     for (const ObjectDef* object = catalogue->first.get(); object != nullptr;
          object = object->next.get()) {
       EXPECT_TRUE(ids.insert(object->id).second) << "id " << object->id << " defined twice";
       EXPECT_TRUE(object->name.has_value() && !object->name->empty()) << "id " << object->id;
-      if (object->icon == nullptr) {
-        ++withoutIcon;
-        continue;
-      }
-      ++withIcon;
+      // Every object shows on the map, and none looks like another.
+      ASSERT_NE(object->icon, nullptr) << "id " << object->id << " has no icon";
       EXPECT_TRUE(std::any_of(object->icon->pixels.begin(), object->icon->pixels.end(),
                               [](uint8_t pixel) { return pixel != 255; }))
           << "id " << object->id << " has a blank icon";
+      const auto [first, fresh] = icons.emplace(object->icon->pixels, object->id);
+      EXPECT_TRUE(fresh) << "ids " << first->second << " and " << object->id << " look alike";
     }
     EXPECT_GE(ids.size(), 8u);
-    EXPECT_GT(withIcon, 0);
-    if (std::strcmp(name, "info.def") == 0) {
-      EXPECT_GT(withoutIcon, 0);
-    } else {
-      EXPECT_EQ(withoutIcon, 0);
-    }
   }
+}
+
+// Info values X * 256 + Y from X = 1 up to the heights ($B000) are positions;
+// the demo shows each with an arrow from the middle of the level towards it.
+// An arrow's pixels weigh towards its head, so their middle lies off the
+// icon's centre on the side that it points to.
+TEST_F(DemoDirectoryTest, PositionIconsPointTowardsTheirPositions) {
+  LoadWad();
+  std::unique_ptr<ObjectCatalogue> info = CompileDefinitions("info.def");
+  ASSERT_NE(info, nullptr);
+  int arrows = 0;
+  for (const ObjectDef* object = info->first.get(); object != nullptr;
+       object = object->next.get()) {
+    if (object->id < 0x100 || object->id >= 0xB000 || object->icon == nullptr) continue;
+    SCOPED_TRACE(object->id);
+    ++arrows;
+    const double toX = (object->id >> 8) - 63.5;
+    const double toY = (object->id & 0xFF) - 63.5;
+    double sumX = 0;
+    double sumY = 0;
+    int pixels = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        if (object->icon->pixels[static_cast<size_t>(y * 16 + x)] == 255) continue;
+        sumX += x - 7.5;
+        sumY += y - 7.5;
+        ++pixels;
+      }
+    }
+    ASSERT_GT(pixels, 0);
+    const double offX = sumX / pixels;
+    const double offY = sumY / pixels;
+    EXPECT_GT(std::hypot(offX, offY), 0.25) << "the icon leans no way";
+    double apart = std::abs(std::atan2(offY, offX) - std::atan2(toY, toX));
+    apart = std::min(apart, 2 * std::numbers::pi - apart);
+    EXPECT_LT(apart, std::numbers::pi / 8) << "arrow (" << offX << ", " << offY << ")";
+  }
+  EXPECT_EQ(arrows, 8);
 }
 
 TEST_F(DemoDirectoryTest, SettingsFileReadsWithoutMessageAndCommentsEachKey) {
