@@ -201,7 +201,7 @@ TEST_F(DemoDirectoryTest, WallIdsHaveBrightDistinctColoursAndEntry255IsADarkGrey
   // The walls of the demo use these entries, far enough apart to be told
   // apart at one pixel a cell.
   LoadWad();
-  std::unique_ptr<ObjectCatalogue> walls = CompileDefinitions("wall.def");
+  std::unique_ptr<ObjectCatalogue> walls = CompileDefinitions("wall.def", *gProgram.wadDirectory);
   ASSERT_NE(walls, nullptr);
   std::vector<int> entries;
   for (const ObjectDef* o = walls->first.get(); o != nullptr; o = o->next.get()) {
@@ -293,7 +293,7 @@ TEST_F(DemoDirectoryTest, DefinitionFilesCompileWithTheirIcons) {
 // icon's centre on the side that it points to.
 TEST_F(DemoDirectoryTest, PositionIconsPointTowardsTheirPositions) {
   LoadWad();
-  std::unique_ptr<ObjectCatalogue> info = CompileDefinitions("info.def");
+  std::unique_ptr<ObjectCatalogue> info = CompileDefinitions("info.def", *gProgram.wadDirectory);
   ASSERT_NE(info, nullptr);
   int arrows = 0;
   for (const ObjectDef* object = info->first.get(); object != nullptr;
