@@ -11,7 +11,6 @@
 #include "gfx/gfx.h"
 #include "level/level.h"
 #include "objects/objects.h"
-#include "shell/program_state.h"
 
 namespace {
 
@@ -51,33 +50,32 @@ struct BusyLevel {
   explicit BusyLevel(int used) {
     std::mt19937 random(7);
     StartGraphics();
-    gProgram.wallCatalogue = BusyCatalogue(1, false, random);
-    gProgram.spriteCatalogue = BusyCatalogue(1, true, random);
-    gProgram.infoCatalogue = BusyCatalogue(1, true, random);
-    gProgram.levelPlanes.walls = std::make_unique<Plane>();
-    gProgram.levelPlanes.sprites = std::make_unique<Plane>();
-    gProgram.levelPlanes.info = std::make_unique<Plane>();
+    walls = BusyCatalogue(1, false, random);
+    sprites = BusyCatalogue(1, true, random);
+    info = BusyCatalogue(1, true, random);
+    planes.walls = std::make_unique<Plane>();
+    planes.sprites = std::make_unique<Plane>();
+    planes.info = std::make_unique<Plane>();
     for (int i = 0; i < kPlaneCells; ++i) {
-      gProgram.levelPlanes.walls->cells[i] = Pick(random, used);
+      planes.walls->cells[i] = Pick(random, used);
       if (random() % 2 == 0) {
-        gProgram.levelPlanes.sprites->cells[i] = Pick(random, used);
+        planes.sprites->cells[i] = Pick(random, used);
       }
       if (random() % 2 == 0) {
-        gProgram.levelPlanes.info->cells[i] = Pick(random, used);
+        planes.info->cells[i] = Pick(random, used);
       }
     }
-    gEditor = EditorState{};
-    gEditor.cellsAcross = 21;
-    gEditor.cellsDown = 13;
-    gEditor.showWalls = gEditor.showSprites = gEditor.showInfo = true;
-    gEditor.originX = 40;
-    gEditor.originY = 50;
-    PrepareIconTables();
+    state =
+        std::make_unique<EditorState>(planes, Catalogues{walls.get(), sprites.get(), info.get()});
+    state->originX = 40;
+    state->originY = 50;
   }
-  ~BusyLevel() {
-    ReleaseIconTables();
-    gProgram = ProgramState{};
-  }
+
+  std::unique_ptr<ObjectCatalogue> walls;
+  std::unique_ptr<ObjectCatalogue> sprites;
+  std::unique_ptr<ObjectCatalogue> info;
+  LevelPlanes planes;
+  std::unique_ptr<EditorState> state;
 };
 
 void BM_ClearScreen(benchmark::State& state) {
@@ -94,7 +92,7 @@ BENCHMARK(BM_ClearScreen)->Name("drawmap/baseline");
 void BM_DrawMapBusy(benchmark::State& state) {
   BusyLevel level(kObjects);
   for (auto _ : state) {
-    DrawMap();
+    DrawMap(*level.state);
     benchmark::DoNotOptimize(gGraphics.screen[0]);
   }
 }
@@ -104,10 +102,26 @@ BENCHMARK(BM_DrawMapBusy)->Name("drawmap/busy");
 void BM_DrawMapBusyFewKinds(benchmark::State& state) {
   BusyLevel level(64);
   for (auto _ : state) {
-    DrawMap();
+    DrawMap(*level.state);
     benchmark::DoNotOptimize(gGraphics.screen[0]);
   }
 }
 BENCHMARK(BM_DrawMapBusyFewKinds)->Name("drawmap/busy_64_kinds");
+
+} // namespace
+
+namespace {
+
+// The icon tables that every entry of the editor builds from the three
+// catalogues.
+void BM_BuildIconTables(benchmark::State& state) {
+  BusyLevel level(kObjects);
+  const Catalogues catalogues{level.walls.get(), level.sprites.get(), level.info.get()};
+  for (auto _ : state) {
+    IconTables tables = BuildIconTables(catalogues);
+    benchmark::DoNotOptimize(tables.layers[0].data());
+  }
+}
+BENCHMARK(BM_BuildIconTables)->Name("drawmap/icon_tables");
 
 } // namespace

@@ -78,7 +78,10 @@ void SaveLevel() {
 // Runs the editor on the planes and offers the save; without a graphics
 // display nothing was edited and nothing is asked.
 void EditAndSave() {
-  if (!PlanesPresent() || !RunEditor()) {
+  if (!PlanesPresent() ||
+      !RunEditor(gProgram.levelPlanes,
+                 Catalogues{gProgram.wallCatalogue.get(), gProgram.spriteCatalogue.get(),
+                            gProgram.infoCatalogue.get()})) {
     ReleasePlanes();
     return;
   }

@@ -89,7 +89,6 @@ constexpr Command kCommands[] = {
 int RunProgram() {
   StartGraphics();
   gProgram = ProgramState{};
-  gEditor = EditorState{};
   Startup();
   CommandLoop();
   Shutdown();

@@ -152,7 +152,6 @@ class RunScope {
     script::Reset();
     StartGraphics();
     gProgram = ProgramState{};
-    gEditor = EditorState{};
   }
   std::error_code ignored_;
   std::filesystem::path previous_;
