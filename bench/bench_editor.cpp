@@ -1,6 +1,7 @@
 // Map display speed: a full DrawMap of a busy level (every cell a wall with
 // an icon, many sprites and info objects with icons) against catalogues of
-// 5000 objects each, measured against ClearScreen.
+// 5000 objects each, measured against ClearScreen. The goal is a DrawMap in
+// at most 10 times a ClearScreen.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -108,9 +109,20 @@ void BM_DrawMapBusyFewKinds(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMapBusyFewKinds)->Name("drawmap/busy_64_kinds");
 
-} // namespace
-
-namespace {
+// As after each step of a scroll: the view one cell further on every time,
+// so that the cells drawn are new ones.
+void BM_DrawMapScrolling(benchmark::State& state) {
+  BusyLevel level(kObjects);
+  int step = 0;
+  for (auto _ : state) {
+    level.state->originX = static_cast<int16_t>(step % 108);
+    level.state->originY = static_cast<int16_t>(step / 108 % 116);
+    ++step;
+    DrawMap(*level.state);
+    benchmark::DoNotOptimize(gGraphics.screen[0]);
+  }
+}
+BENCHMARK(BM_DrawMapScrolling)->Name("drawmap/busy_scrolling");
 
 // The icon tables that every entry of the editor builds from the three
 // catalogues.

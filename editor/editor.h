@@ -52,7 +52,7 @@ struct EdgeRun {
 struct EdgeScrolling {
   EdgeRun across;
   EdgeRun down;
-  uint32_t lastTick = 0; // the clock at the previous pass
+  uint32_t lastTick = 0; // the clock at the previous pass, or when the state was made
 };
 
 struct EditorState {

@@ -9,7 +9,7 @@
 // nothing is a source of 255 only, a hidden wall layer the square of
 // colour 0. The row loop is plain C++ over 16 bytes, which the compiler
 // turns into vector instructions. Measured in bench/: a DrawMap of a busy
-// level takes about 8 times as long as a ClearScreen, about 24 times when
+// level takes 8 to 10 times as long as a ClearScreen, 20 to 32 times when
 // every layer of every cell is looked up with FindObject instead.
 #include <algorithm>
 #include <array>
