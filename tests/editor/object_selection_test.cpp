@@ -123,8 +123,9 @@ TEST_F(SelectionTest, ChangedCellsAreRedrawnOnceWhereTheyShow) {
     for (int y = 0; y < 16 && j * 16 + y < 190; ++y)
       for (int x = 0; x < 16; ++x) {
         const bool square = c.plane == PlaneId::Sprites && x >= 4 && x <= 12 && y >= 4 && y <= 12;
-        want[static_cast<size_t>((j * 16 + y) * 320 + i * 16 + x)] =
-            c.plane == PlaneId::Walls ? 5 : square ? 7 : 0;
+        want[static_cast<size_t>((j * 16 + y) * 320 + i * 16 + x)] = c.plane == PlaneId::Walls ? 5
+                                                                     : square                  ? 7
+                                                                                               : 0;
       }
   }
   EXPECT_EQ(std::vector<uint8_t>(script::Screen(), script::Screen() + 190 * 320), want);
