@@ -1,6 +1,7 @@
 // Map display speed: a full DrawMap of a busy level (every cell a wall with
 // an icon, many sprites and info objects with icons) against catalogues of
-// 5000 objects each, measured against ClearScreen.
+// 5000 objects each, measured against ClearScreen. The goal is a DrawMap in
+// at most 10 times a ClearScreen.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include "gfx/gfx.h"
 #include "level/level.h"
 #include "objects/objects.h"
-#include "shell/program_state.h"
 
 namespace {
 
@@ -51,33 +51,32 @@ struct BusyLevel {
   explicit BusyLevel(int used) {
     std::mt19937 random(7);
     StartGraphics();
-    gProgram.wallCatalogue = BusyCatalogue(1, false, random);
-    gProgram.spriteCatalogue = BusyCatalogue(1, true, random);
-    gProgram.infoCatalogue = BusyCatalogue(1, true, random);
-    gProgram.levelPlanes.walls = std::make_unique<Plane>();
-    gProgram.levelPlanes.sprites = std::make_unique<Plane>();
-    gProgram.levelPlanes.info = std::make_unique<Plane>();
+    walls = BusyCatalogue(1, false, random);
+    sprites = BusyCatalogue(1, true, random);
+    info = BusyCatalogue(1, true, random);
+    planes.walls = std::make_unique<Plane>();
+    planes.sprites = std::make_unique<Plane>();
+    planes.info = std::make_unique<Plane>();
     for (int i = 0; i < kPlaneCells; ++i) {
-      gProgram.levelPlanes.walls->cells[i] = Pick(random, used);
+      planes.walls->cells[i] = Pick(random, used);
       if (random() % 2 == 0) {
-        gProgram.levelPlanes.sprites->cells[i] = Pick(random, used);
+        planes.sprites->cells[i] = Pick(random, used);
       }
       if (random() % 2 == 0) {
-        gProgram.levelPlanes.info->cells[i] = Pick(random, used);
+        planes.info->cells[i] = Pick(random, used);
       }
     }
-    gEditor = EditorState{};
-    gEditor.cellsAcross = 21;
-    gEditor.cellsDown = 13;
-    gEditor.showWalls = gEditor.showSprites = gEditor.showInfo = true;
-    gEditor.originX = 40;
-    gEditor.originY = 50;
-    PrepareIconTables();
+    state =
+        std::make_unique<EditorState>(planes, Catalogues{walls.get(), sprites.get(), info.get()});
+    state->originX = 40;
+    state->originY = 50;
   }
-  ~BusyLevel() {
-    ReleaseIconTables();
-    gProgram = ProgramState{};
-  }
+
+  std::unique_ptr<ObjectCatalogue> walls;
+  std::unique_ptr<ObjectCatalogue> sprites;
+  std::unique_ptr<ObjectCatalogue> info;
+  LevelPlanes planes;
+  std::unique_ptr<EditorState> state;
 };
 
 void BM_ClearScreen(benchmark::State& state) {
@@ -94,7 +93,7 @@ BENCHMARK(BM_ClearScreen)->Name("drawmap/baseline");
 void BM_DrawMapBusy(benchmark::State& state) {
   BusyLevel level(kObjects);
   for (auto _ : state) {
-    DrawMap();
+    DrawMap(*level.state);
     benchmark::DoNotOptimize(gGraphics.screen[0]);
   }
 }
@@ -104,10 +103,37 @@ BENCHMARK(BM_DrawMapBusy)->Name("drawmap/busy");
 void BM_DrawMapBusyFewKinds(benchmark::State& state) {
   BusyLevel level(64);
   for (auto _ : state) {
-    DrawMap();
+    DrawMap(*level.state);
     benchmark::DoNotOptimize(gGraphics.screen[0]);
   }
 }
 BENCHMARK(BM_DrawMapBusyFewKinds)->Name("drawmap/busy_64_kinds");
+
+// As after each step of a scroll: the view one cell further on every time,
+// so that the cells drawn are new ones.
+void BM_DrawMapScrolling(benchmark::State& state) {
+  BusyLevel level(kObjects);
+  int step = 0;
+  for (auto _ : state) {
+    level.state->originX = static_cast<int16_t>(step % 108);
+    level.state->originY = static_cast<int16_t>(step / 108 % 116);
+    ++step;
+    DrawMap(*level.state);
+    benchmark::DoNotOptimize(gGraphics.screen[0]);
+  }
+}
+BENCHMARK(BM_DrawMapScrolling)->Name("drawmap/busy_scrolling");
+
+// The icon tables that every entry of the editor builds from the three
+// catalogues.
+void BM_BuildIconTables(benchmark::State& state) {
+  BusyLevel level(kObjects);
+  const Catalogues catalogues{level.walls.get(), level.sprites.get(), level.info.get()};
+  for (auto _ : state) {
+    IconTables tables = BuildIconTables(catalogues);
+    benchmark::DoNotOptimize(tables.layers[0].data());
+  }
+}
+BENCHMARK(BM_BuildIconTables)->Name("drawmap/icon_tables");
 
 } // namespace

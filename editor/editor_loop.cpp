@@ -8,15 +8,11 @@
 // dialogue ran, the machine stalled) counts as one normal pass, so the view
 // never jumps. A pointer off the picture scrolls nothing.
 #include <algorithm>
-#include <memory>
 
 #include "editor/editor.h"
-#include "gfx/gfx.h"
+#include "gfx/graphics_scope.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
-#include "shell/program_state.h"
-
-EditorState gEditor;
 
 namespace {
 
@@ -25,20 +21,6 @@ constexpr int16_t kMaxOriginY = 129; // minus cellsDown
 
 constexpr uint32_t kEdgeCellsPerSecond = 15;
 constexpr uint32_t kLongestPassMs = 100;
-
-// Scrolling along one axis while the pointer rests on one of its edges.
-struct EdgeRun {
-  int direction = 0;     // -1, 0 (on neither edge) or 1
-  uint32_t progress = 0; // towards the next cell, in thousandths of a cell
-};
-
-struct EdgeScrolling {
-  EdgeRun across;
-  EdgeRun down;
-  uint32_t lastTick = 0;
-};
-
-EdgeScrolling gEdgeScrolling;
 
 // The cells to move along one axis for a pointer now on edge `direction`,
 // `elapsed` milliseconds after the previous pass.
@@ -57,39 +39,21 @@ int16_t EdgeSteps(EdgeRun& run, int direction, uint32_t elapsed) {
   return static_cast<int16_t>(direction * cells);
 }
 
-void ResetEditorState() {
-  gEditor = EditorState{};
-  gEditor.cellsAcross = 21;
-  gEditor.cellsDown = 13;
-  gEditor.originX = 0;
-  gEditor.originY = 0;
-  gEditor.mapDirty = true;
-  gEditor.statusDirty = true;
-  gEditor.showWalls = true;
-  gEditor.showSprites = true;
-  gEditor.showInfo = true;
-  gEditor.drawing = false;
-  gEditor.activePlane = PlaneId::Walls;
-  gEditor.currentValue = 0;
-  gEdgeScrolling = EdgeScrolling{};
-  gEdgeScrolling.lastTick = platform::TickMilliseconds();
-}
-
-void ActOnMouse(uint8_t event) {
+void ActOnMouse(EditorState& state, uint8_t event) {
   switch (event) {
     case kMouseMoved:
-      if (gEditor.drawing) PaintAtCursor();
-      gEditor.statusDirty = true;
+      if (state.drawing) PaintAtCursor(state);
+      MarkStatusChanged(state);
       break;
     case kLeftPressed:
-      gEditor.drawing = true;
-      PaintAtCursor();
+      state.drawing = true;
+      PaintAtCursor(state);
       break;
     case kLeftReleased:
-      gEditor.drawing = false;
+      state.drawing = false;
       break;
     case kRightPressed:
-      PickAtCursor();
+      PickAtCursor(state);
       break;
     default:
       break;
@@ -97,40 +61,40 @@ void ActOnMouse(uint8_t event) {
 }
 
 // Returns true when the key ends the editor.
-bool ActOnKey(uint16_t key) {
+bool ActOnKey(EditorState& state, uint16_t key) {
   switch (key) {
     case kKeyF1:
-      ShowHelp();
+      ShowHelp(state);
       break;
     case kKeyF2:
-      ShowMapOverview();
+      ShowMapOverview(state);
       break;
     case kKeyF3:
-      ToggleWalls();
+      ToggleWalls(state);
       break;
     case kKeyF4:
-      ToggleSprites();
+      ToggleSprites(state);
       break;
     case kKeyF5:
-      ToggleInfo();
+      ToggleInfo(state);
       break;
     case kKeyF6:
-      NextPlane();
+      NextPlane(state);
       break;
     case kKeyF7:
-      SelectFromList();
+      SelectFromList(state);
       break;
     case kKeyF8:
-      AskId();
+      AskId(state);
       break;
     case kKeyShiftF8:
-      AskPosition();
+      AskPosition(state);
       break;
     case kKeyCtrlF8:
-      AskHeight();
+      AskHeight(state);
       break;
     case kKeyAltF8:
-      AskNextLevel();
+      AskNextLevel(state);
       break;
     case kKeyEscape:
       return true;
@@ -142,58 +106,57 @@ bool ActOnKey(uint16_t key) {
 
 } // namespace
 
-bool RunEditor() {
-  if (!EnterGraphics()) return false;
-  std::unique_ptr<Palette> palette = LoadPalette("vexlan.pal");
-  SetPalette(palette.get());
-  std::unique_ptr<Font> font = LoadFont("vexlan.fon");
-  SelectFont(font.get());
-  ShowMouse();
-  ResetEditorState();
-  PrepareIconTables();
+EditorState::EditorState(LevelPlanes& levelPlanes, const Catalogues& levelCatalogues)
+    : planes(levelPlanes),
+      catalogues(levelCatalogues),
+      edgeScrolling{{}, {}, platform::TickMilliseconds()},
+      icons(BuildIconTables(levelCatalogues)) {}
 
+bool RunEditor(LevelPlanes& planes, const Catalogues& catalogues) {
+  EditorState state(planes, catalogues);
+  return RunEditor(state);
+}
+
+bool RunEditor(EditorState& state) {
+  const GraphicsScope graphics;
+  if (!graphics.ok()) return false;
+  ShowMouse();
   bool done = false;
   while (!done) {
-    if (gEditor.mapDirty) DrawMap();
-    if (gEditor.statusDirty) DrawStatusLine();
-    EdgeScroll();
-    ActOnMouse(PollMouse());
-    done = ActOnKey(PollKey());
+    if (state.mapDirty) DrawMap(state);
+    if (state.cellsChanged) RedrawChangedCells(state);
+    if (state.statusDirty) DrawStatusLine(state);
+    EdgeScroll(state);
+    ActOnMouse(state, PollMouse());
+    done = ActOnKey(state, PollKey());
   }
-
-  ReleaseIconTables();
   HideMouse();
-  SelectFont(nullptr);
-  FreeFont(font);
-  SetPalette(nullptr);
-  FreePalette(palette);
-  LeaveGraphics();
   return true;
 }
 
-void SetViewOrigin(int16_t x, int16_t y) {
-  const int16_t maxX = static_cast<int16_t>(kMaxOriginX - gEditor.cellsAcross);
-  const int16_t maxY = static_cast<int16_t>(kMaxOriginY - gEditor.cellsDown);
+void SetViewOrigin(EditorState& state, int16_t x, int16_t y) {
+  const int16_t maxX = static_cast<int16_t>(kMaxOriginX - state.cellsAcross);
+  const int16_t maxY = static_cast<int16_t>(kMaxOriginY - state.cellsDown);
   if (x < 0) x = 0;
   if (x > maxX) x = maxX;
   if (y < 0) y = 0;
   if (y > maxY) y = maxY;
-  if (x == gEditor.originX && y == gEditor.originY) return;
-  gEditor.originX = x;
-  gEditor.originY = y;
-  gEditor.mapDirty = true;
-  gEditor.statusDirty = true;
+  if (x == state.originX && y == state.originY) return;
+  state.originX = x;
+  state.originY = y;
+  MarkScreenChanged(state);
 }
 
-void ScrollView(int16_t dx, int16_t dy) {
-  SetViewOrigin(static_cast<int16_t>(gEditor.originX + dx),
-                static_cast<int16_t>(gEditor.originY + dy));
+void ScrollView(EditorState& state, int16_t dx, int16_t dy) {
+  SetViewOrigin(state, static_cast<int16_t>(state.originX + dx),
+                static_cast<int16_t>(state.originY + dy));
 }
 
-void EdgeScroll() {
+void EdgeScroll(EditorState& state) {
+  EdgeScrolling& pace = state.edgeScrolling;
   const uint32_t now = platform::TickMilliseconds();
-  const uint32_t elapsed = std::min(now - gEdgeScrolling.lastTick, kLongestPassMs);
-  gEdgeScrolling.lastTick = now;
+  const uint32_t elapsed = std::min(now - pace.lastTick, kLongestPassMs);
+  pace.lastTick = now;
   const MouseReading mouse = ReadMouse();
   int across = 0;
   int down = 0;
@@ -204,42 +167,39 @@ void EdgeScroll() {
     if (mouse.y == platform::kScreenHeight - 1) down = 1;
   }
   // Both axes at once, so that in a corner the view moves diagonally.
-  const int16_t dx = EdgeSteps(gEdgeScrolling.across, across, elapsed);
-  const int16_t dy = EdgeSteps(gEdgeScrolling.down, down, elapsed);
-  if (dx != 0 || dy != 0) ScrollView(dx, dy);
+  const int16_t dx = EdgeSteps(pace.across, across, elapsed);
+  const int16_t dy = EdgeSteps(pace.down, down, elapsed);
+  if (dx != 0 || dy != 0) ScrollView(state, dx, dy);
 }
 
-void ToggleWalls() {
-  gEditor.showWalls = !gEditor.showWalls;
-  gEditor.mapDirty = true;
-  gEditor.statusDirty = true;
+void ToggleWalls(EditorState& state) {
+  state.showWalls = !state.showWalls;
+  MarkScreenChanged(state);
 }
 
-void ToggleSprites() {
-  gEditor.showSprites = !gEditor.showSprites;
-  gEditor.mapDirty = true;
-  gEditor.statusDirty = true;
+void ToggleSprites(EditorState& state) {
+  state.showSprites = !state.showSprites;
+  MarkScreenChanged(state);
 }
 
-void ToggleInfo() {
-  gEditor.showInfo = !gEditor.showInfo;
-  gEditor.mapDirty = true;
-  gEditor.statusDirty = true;
+void ToggleInfo(EditorState& state) {
+  state.showInfo = !state.showInfo;
+  MarkScreenChanged(state);
 }
 
-void NextPlane() {
-  gEditor.savedValue[static_cast<int>(gEditor.activePlane)] = gEditor.currentValue;
-  switch (gEditor.activePlane) {
+void NextPlane(EditorState& state) {
+  state.savedValue[static_cast<size_t>(state.activePlane)] = state.currentValue;
+  switch (state.activePlane) {
     case PlaneId::Walls:
-      gEditor.activePlane = PlaneId::Sprites;
+      state.activePlane = PlaneId::Sprites;
       break;
     case PlaneId::Sprites:
-      gEditor.activePlane = PlaneId::Info;
+      state.activePlane = PlaneId::Info;
       break;
     case PlaneId::Info:
-      gEditor.activePlane = PlaneId::Walls;
+      state.activePlane = PlaneId::Walls;
       break;
   }
-  gEditor.currentValue = gEditor.savedValue[static_cast<int>(gEditor.activePlane)];
-  gEditor.statusDirty = true;
+  state.currentValue = state.savedValue[static_cast<size_t>(state.activePlane)];
+  MarkStatusChanged(state);
 }

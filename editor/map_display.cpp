@@ -1,17 +1,21 @@
 // The map area, the status line and the map overview.
 //
 // Cells are written straight into screen memory, each pixel only inside the
-// map area (x 0..319, y 0..189). The single-layer operations draw pixel by
-// pixel; DrawMapCell and DrawMap compose the three layers of a cell row by
-// row in vectors (16 bytes, or two rows of 32 where the processor has them)
-// and store each row once, which gives the same pixels; DrawMap stores the
-// rows of two neighbouring cells together. While the editor runs,
-// per-value icon tables spare DrawMap the catalogue look-ups.
+// map area (x 0..319, y 0..189). DrawMap and DrawMapCell compose every cell
+// the same way, in DrawCells: three 16 x 16 sources laid over each other
+// row by row, the wall layer (opaque), then info, then sprites (255
+// transparent). The icon tables give the sources of every cell value, so
+// that one branch-free row loop serves every cell: a layer that draws
+// nothing is a source of 255 only, a hidden wall layer the square of
+// colour 0. The row loop is plain C++ over 16 bytes, which the compiler
+// turns into vector instructions. Measured in bench/: a DrawMap of a busy
+// level takes 8 to 10 times as long as a ClearScreen, 20 to 32 times when
+// every layer of every cell is looked up with FindObject instead.
 #include <algorithm>
-#include <bitset>
+#include <array>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,19 +23,42 @@
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
-#include "shell/program_state.h"
 
 namespace {
 
 constexpr int kCell = 16;
 constexpr int kIconBytes = kCell * kCell;
 constexpr int kScreenWidth = platform::kScreenWidth;
-constexpr int kMapBottom = 190;                   // first row of the status line
-constexpr int kLastBandRows = kMapBottom % kCell; // rows of view row 11 in the map area
+constexpr int kMapBottom = kStatusTop; // first row of the status line
 constexpr uint8_t kTransparent = 255;
+constexpr int kSquareFirst = 4; // the sprite square: pixels 4 to 12 both ways
+constexpr int kSquareSide = 9;
 
 constexpr int kOverviewX = 96;
 constexpr int kOverviewY = 36;
+
+// The squares and the empty source that the icon tables point to, made once.
+struct FixedBlocks {
+  FixedBlocks() {
+    for (int colour = 0; colour < 256; ++colour) {
+      std::memset(wallSquares[colour], colour, kIconBytes);
+      uint8_t* square = spriteSquares[colour];
+      std::memset(square, kTransparent, kIconBytes);
+      for (int j = kSquareFirst; j < kSquareFirst + kSquareSide; ++j) {
+        std::memset(square + j * kCell + kSquareFirst, colour, kSquareSide);
+      }
+    }
+    std::memset(nothing, kTransparent, kIconBytes);
+  }
+  alignas(64) uint8_t wallSquares[256][kIconBytes];
+  alignas(64) uint8_t spriteSquares[256][kIconBytes];
+  alignas(64) uint8_t nothing[kIconBytes];
+};
+
+const FixedBlocks& Fixed() {
+  static const FixedBlocks blocks;
+  return blocks;
+}
 
 // The 256 pixels of an object's icon, or none when the object has no icon.
 const uint8_t* IconPixels(const ObjectDef* object) {
@@ -40,92 +67,23 @@ const uint8_t* IconPixels(const ObjectDef* object) {
   return object->icon->pixels.data();
 }
 
-// ---- Row vectors -------------------------------------------------------------
-using Row = uint8_t __attribute__((vector_size(16)));
-
-Row LoadRow(const uint8_t* bytes) {
-  Row row;
-  std::memcpy(&row, bytes, sizeof row);
-  return row;
-}
-
-Row Splat(uint8_t value) {
-  Row row;
-  for (int i = 0; i < kCell; ++i) row[i] = value;
-  return row;
-}
-
-// ---- Icon tables ---------------------------------------------------------
-// For every cell value, the 256 pixels that each layer draws, so that every
-// cell is drawn by the same branch-free row loop: a wall is its icon or a
-// square of its colour (opaque); an info value is its icon or nothing (all
-// pixels 255); a sprite is its icon, its 9x9 square or nothing. Value 0
-// draws nothing in the sprites and info layers. A sprite square of colour
-// 255 cannot be told from transparency and is drawn apart (kOpaqueSquare).
-struct alignas(64) IconBlock {
-  uint8_t pixels[kIconBytes];
-};
-
-struct LayerTable {
-  std::vector<uint16_t> index; // 65536 entries: the block each value draws
-  std::vector<IconBlock> blocks;
-  const uint8_t* Pixels(uint16_t value) const { return blocks[index[value]].pixels; }
-};
-
-struct IconTables {
-  LayerTable walls;      // blocks 0..255: opaque squares of each colour; then icons
-  LayerTable sprites;    // blocks 0..255: 9x9 squares of each colour; 256: nothing; then icons
-  LayerTable info;       // block 0: nothing; then icons
-  bool wideRows = false; // the processor has 32-byte vectors
-  bool ready = false;
-};
-
-IconTables gTables;
-constexpr uint16_t kSpriteNothing = 256;
-constexpr uint16_t kInfoNothing = 0;
-constexpr uint16_t kOpaqueSquare = 0xFFFF; // sprite square of colour 255
-constexpr size_t kMaxBlocks = 0xFFFF;      // block numbers below kOpaqueSquare
-
-// The first object of every id of the catalogue, in catalogue order.
-std::vector<const ObjectDef*> FirstObjects(const ObjectCatalogue* catalogue) {
-  std::vector<const ObjectDef*> firsts;
-  if (catalogue == nullptr) return firsts;
-  auto seen = std::make_unique<std::bitset<65536>>();
+// Sets the entries of the catalogue's objects that have icons; the first
+// object of an id decides, with or without icon.
+void EnterIcons(std::vector<const uint8_t*>& layer, const ObjectCatalogue* catalogue) {
+  if (catalogue == nullptr) return;
+  std::vector<bool> seen(65536);
   for (const ObjectDef* object = catalogue->first.get(); object != nullptr;
        object = object->next.get()) {
-    if ((*seen)[object->id]) continue;
-    (*seen)[object->id] = true;
-    firsts.push_back(object);
+    if (seen[object->id]) continue;
+    seen[object->id] = true;
+    const uint8_t* icon = IconPixels(object);
+    if (icon != nullptr) layer[object->id] = icon;
   }
-  return firsts;
 }
 
-// Appends the icons of the catalogue behind the fixed blocks already
-// there; `fallback(value)` gives the block of a value without icon. False
-// when the blocks would not fit the 16-bit block numbers.
-template <typename Fallback>
-bool BuildLayer(LayerTable& layer, const ObjectCatalogue* catalogue, Fallback fallback) {
-  layer.index.resize(65536);
-  for (uint32_t value = 0; value < 65536; ++value) layer.index[value] = fallback(value);
-  const std::vector<const ObjectDef*> firsts = FirstObjects(catalogue);
-  size_t icons = 0;
-  for (const ObjectDef* object : firsts) icons += IconPixels(object) != nullptr ? 1 : 0;
-  size_t next = layer.blocks.size();
-  if (next + icons > kMaxBlocks) return false;
-  layer.blocks.resize(next + icons);
-  for (const ObjectDef* object : firsts) {
-    const uint8_t* pixels = IconPixels(object);
-    if (pixels == nullptr) continue;
-    std::memcpy(layer.blocks[next].pixels, pixels, kIconBytes);
-    layer.index[object->id] = static_cast<uint16_t>(next);
-    ++next;
-  }
-  return true;
-}
-
-// ---- Pixel writers, each clipped to the map area ---------------------------
 uint8_t* Screen() { return gGraphics.screen; }
 
+// ---- Single layers, each clipped to the map area ---------------------------------
 void FillSquare(int x, int y, int width, int height, uint8_t colour) {
   const int left = std::max(x, 0);
   const int right = std::min(x + width, kScreenWidth);
@@ -152,181 +110,145 @@ void CopyIcon(int x, int y, const uint8_t* icon, bool opaque) {
   }
 }
 
-// ---- Row composition -------------------------------------------------------
-Row Overlay(Row under, Row icon) {
-  const Row clear = reinterpret_cast<Row>(icon == kTransparent);
-  return (under & clear) | (icon & ~clear);
-}
-
-Row SquareKeep() {
-  Row keep = Splat(0xFF);
-  for (int i = 4; i <= 12; ++i) keep[i] = 0;
-  return keep;
-}
-
-uint16_t CellOf(const Plane* plane, int16_t cx, int16_t cy) {
-  return plane->cells[static_cast<size_t>(cy) * kPlaneSide + static_cast<size_t>(cx)];
-}
-
-const uint8_t* IconFor(PlaneId plane, uint16_t value) {
-  return IconPixels(FindObject(EditorCatalogue(plane), value));
-}
-
-// Draws the three layers of a level cell whose 16 columns lie inside the
-// screen, looking the objects up in the catalogues; rows outside the map
-// area are left out.
-void ComposeCell(int x, int y, uint16_t wall, uint16_t sprite, uint16_t info) {
-  const int top = std::max(y, 0);
-  const int bottom = std::min(y + kCell, kMapBottom);
-  if (top >= bottom) return;
-
-  const uint8_t* wallIcon = gEditor.showWalls ? IconFor(PlaneId::Walls, wall) : nullptr;
-  const Row wallFill = Splat(gEditor.showWalls ? static_cast<uint8_t>(wall) : 0);
-  const uint8_t* infoIcon = gEditor.showInfo && info != 0 ? IconFor(PlaneId::Info, info) : nullptr;
-  const bool spriteShown = gEditor.showSprites && sprite != 0;
-  const uint8_t* spriteIcon = spriteShown ? IconFor(PlaneId::Sprites, sprite) : nullptr;
-  const bool spriteSquare = spriteShown && spriteIcon == nullptr;
-  const Row squareKeep = SquareKeep();
-  const Row squareFill = Splat(static_cast<uint8_t>(sprite)) & ~squareKeep;
-
-  uint8_t* target = Screen() + top * kScreenWidth + x;
-  for (int row = top; row < bottom; ++row, target += kScreenWidth) {
-    const int j = row - y;
-    Row out = wallIcon != nullptr ? LoadRow(wallIcon + j * kCell) : wallFill;
-    if (infoIcon != nullptr) out = Overlay(out, LoadRow(infoIcon + j * kCell));
-    if (spriteIcon != nullptr) {
-      out = Overlay(out, LoadRow(spriteIcon + j * kCell));
-    } else if (spriteSquare && j >= 4 && j <= 12) {
-      out = (out & squareKeep) | squareFill;
-    }
-    std::memcpy(target, &out, sizeof out);
-  }
-}
-
-// What the three layers of one cell draw, from the icon tables.
-struct CellSources {
-  const uint8_t* wall;
-  const uint8_t* info;
-  const uint8_t* sprite; // none: a sprite square of colour 255
+// ---- Composition ---------------------------------------------------------------
+// What the map display reads, gathered once per drawing: the planes, the
+// tables of the three layers and the switches.
+struct MapLayers {
+  const Plane* walls;
+  const Plane* sprites;
+  const Plane* info;
+  const uint8_t* const* wallTable;
+  const uint8_t* const* spriteTable;
+  const uint8_t* const* infoTable;
+  bool showWalls;
+  bool showSprites;
+  bool showInfo;
+  const FixedBlocks* fixed;
+  bool Present() const { return walls != nullptr && sprites != nullptr && info != nullptr; }
 };
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define VEXLAN_WIDE_ROWS 1
-// Two icon rows at a time in 32-byte vectors on processors that have them;
-// the rows of an icon are contiguous, the two screen rows are stored apart.
-using WidePair = long long __attribute__((vector_size(32)));
-
-// Rows j and j + 1 of one cell, composed from the three sources' rows at
-// `wall`, `info` and `sprite`, one row in each half of the vector.
-__attribute__((target("avx2"), always_inline)) inline WidePair ComposeTwoRows(
-    const uint8_t* wall, const uint8_t* info, const uint8_t* sprite) {
-  using Bytes = uint8_t __attribute__((vector_size(32)));
-  Bytes out;
-  Bytes over;
-  std::memcpy(&out, wall, sizeof out);
-  // The empty asm keeps each loaded row in a register, so that it is read
-  // from memory once rather than once for the compare and once for the blend.
-  std::memcpy(&over, info, sizeof over);
-  asm("" : "+x"(over));
-  out = over == kTransparent ? out : over;
-  std::memcpy(&over, sprite, sizeof over);
-  asm("" : "+x"(over));
-  out = over == kTransparent ? out : over;
-  return reinterpret_cast<WidePair>(out);
+MapLayers LayersOf(const EditorState& state) {
+  const auto table = [&](PlaneId plane) {
+    return state.icons.layers[static_cast<size_t>(plane)].data();
+  };
+  return {EditorPlane(state, PlaneId::Walls),
+          EditorPlane(state, PlaneId::Sprites),
+          EditorPlane(state, PlaneId::Info),
+          table(PlaneId::Walls),
+          table(PlaneId::Sprites),
+          table(PlaneId::Info),
+          state.showWalls,
+          state.showSprites,
+          state.showInfo,
+          &Fixed()};
 }
 
-// `kRows` (even) rows from the top of one cell.
-template <int kRows>
-__attribute__((target("avx2"), always_inline)) inline void ComposeRowsWide(uint8_t* target,
-                                                                           const uint8_t* wall,
-                                                                           const uint8_t* info,
-                                                                           const uint8_t* sprite) {
-#pragma GCC unroll 8
-  for (int j = 0; j < kRows; j += 2) {
-    const WidePair out = ComposeTwoRows(wall + j * kCell, info + j * kCell, sprite + j * kCell);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&out);
-    std::memcpy(target + j * kScreenWidth, bytes, kCell);
-    std::memcpy(target + (j + 1) * kScreenWidth, bytes + kCell, kCell);
+// The three sources of one view cell.
+struct CellPixels {
+  const uint8_t* wall;
+  const uint8_t* info;
+  const uint8_t* sprite;
+  bool whiteSquare; // a sprite square of colour 255, laid over the rest
+};
+
+// The sources of a level cell; the planes must be present.
+inline CellPixels PixelsAt(const MapLayers& layers, CellPosition cell) {
+  const FixedBlocks& fixed = *layers.fixed;
+  CellPixels pixels;
+  pixels.wall =
+      layers.showWalls ? layers.wallTable[CellValue(*layers.walls, cell)] : fixed.wallSquares[0];
+  pixels.info = layers.showInfo ? layers.infoTable[CellValue(*layers.info, cell)] : fixed.nothing;
+  const uint8_t* sprite =
+      layers.showSprites ? layers.spriteTable[CellValue(*layers.sprites, cell)] : fixed.nothing;
+  pixels.whiteSquare = sprite == nullptr;
+  pixels.sprite = sprite != nullptr ? sprite : fixed.nothing;
+  return pixels;
+}
+
+using PixelRow = std::array<uint8_t, kCell>;
+
+inline PixelRow LoadRow(const uint8_t* pixels) {
+  PixelRow row;
+  std::memcpy(row.data(), pixels, kCell);
+  return row;
+}
+
+// A row of a cell: the wall row with the info row and then the sprite row
+// laid over it. The rows are copied first, so that the loop works on values
+// of its own and the compiler may compose them 16 bytes at once.
+inline PixelRow ComposeRow(const uint8_t* wall, const uint8_t* info, const uint8_t* sprite) {
+  PixelRow row = LoadRow(wall);
+  const PixelRow infoRow = LoadRow(info);
+  const PixelRow spriteRow = LoadRow(sprite);
+  for (int i = 0; i < kCell; ++i) {
+    row[i] = infoRow[i] != kTransparent ? infoRow[i] : row[i];
+    row[i] = spriteRow[i] != kTransparent ? spriteRow[i] : row[i];
   }
+  return row;
 }
 
-// `kRows` (even) rows of two neighbouring cells: after the composition the
-// halves are exchanged, so that each screen row of the two cells, 32 bytes
-// side by side, is stored at once; that halves the stores.
-template <int kRows>
-__attribute__((target("avx2"), always_inline)) inline void ComposeCellPairWide(
-    uint8_t* target, const CellSources& left, const CellSources& right) {
-#pragma GCC unroll 8
-  for (int j = 0; j < kRows; j += 2) {
-    const WidePair a =
-        ComposeTwoRows(left.wall + j * kCell, left.info + j * kCell, left.sprite + j * kCell);
-    const WidePair b =
-        ComposeTwoRows(right.wall + j * kCell, right.info + j * kCell, right.sprite + j * kCell);
-    const WidePair upper = __builtin_ia32_permti256(a, b, 0x20);
-    const WidePair lower = __builtin_ia32_permti256(a, b, 0x31);
-    std::memcpy(target + j * kScreenWidth, &upper, sizeof upper);
-    std::memcpy(target + (j + 1) * kScreenWidth, &lower, sizeof lower);
-  }
+// The sources of a cell that shows nothing but colour 0: one beyond the
+// level, or any cell while a plane is absent.
+CellPixels Cleared(const MapLayers& layers) {
+  return {layers.fixed->wallSquares[0], layers.fixed->nothing, layers.fixed->nothing, false};
 }
 
-__attribute__((target("avx2"))) void ComposeWholeCellWide(uint8_t* target, const uint8_t* wall,
-                                                          const uint8_t* info,
-                                                          const uint8_t* sprite) {
-  ComposeRowsWide<kCell>(target, wall, info, sprite);
+CellPixels PixelsOrCleared(const MapLayers& layers, CellPosition cell) {
+  return InsideLevel(cell) && layers.Present() ? PixelsAt(layers, cell) : Cleared(layers);
 }
 
-bool HaveWideRows() { return __builtin_cpu_supports("avx2"); }
-#else
-bool HaveWideRows() { return false; }
-#endif
-
-CellSources SourcesFor(uint16_t wall, uint16_t sprite, uint16_t info) {
-  CellSources sources;
-  sources.wall = gEditor.showWalls ? gTables.walls.Pixels(wall) : gTables.walls.blocks[0].pixels;
-  sources.info =
-      gEditor.showInfo ? gTables.info.Pixels(info) : gTables.info.blocks[kInfoNothing].pixels;
-  const uint16_t spriteBlock = gEditor.showSprites ? gTables.sprites.index[sprite] : kSpriteNothing;
-  sources.sprite =
-      spriteBlock == kOpaqueSquare ? nullptr : gTables.sprites.blocks[spriteBlock].pixels;
-  return sources;
-}
-
-// Lays the three sources over each other row by row; every layer is
-// applied, so one row loop serves every cell.
-void ComposeFromSources(int x, int y, const CellSources& sources) {
+// Draws a row of neighbouring cells, the first with its top-left pixel at
+// (x, y), clipped to the map area. It goes row by row across the cells,
+// which writes the screen in address order and lets the reads of
+// neighbouring cells overlap.
+void DrawCells(int x, int y, std::span<const CellPixels> cells) {
+  const int count = static_cast<int>(cells.size());
   const int top = std::max(y, 0);
   const int bottom = std::min(y + kCell, kMapBottom);
-  if (top >= bottom) return;
-  uint8_t* target = Screen() + top * kScreenWidth + x;
-  const auto compose = [&](int j, uint8_t* row) {
-    Row out = LoadRow(sources.wall + j * kCell);
-    out = Overlay(out, LoadRow(sources.info + j * kCell));
-    out = Overlay(out, LoadRow(sources.sprite + j * kCell));
-    std::memcpy(row, &out, sizeof out);
+  // Cells [whole, end) have all 16 columns on screen; the others at most
+  // some of them.
+  const int whole = std::clamp(x >= 0 ? 0 : (kCell - 1 - x) / kCell, 0, count);
+  const int end = std::clamp(x + kCell <= kScreenWidth ? (kScreenWidth - kCell - x) / kCell + 1 : 0,
+                             whole, count);
+  const auto drawPart = [&](int k, int row, int offset) {
+    const int cellX = x + k * kCell;
+    const int left = std::max(cellX, 0);
+    const int right = std::min(cellX + kCell, kScreenWidth);
+    if (left >= right) return;
+    const CellPixels& pixels = cells[static_cast<size_t>(k)];
+    const PixelRow composed =
+        ComposeRow(pixels.wall + offset, pixels.info + offset, pixels.sprite + offset);
+    std::memcpy(Screen() + row * kScreenWidth + left, composed.data() + (left - cellX),
+                static_cast<size_t>(right - left));
   };
-  if (top == y && bottom == y + kCell) {
-#ifdef VEXLAN_WIDE_ROWS
-    if (gTables.wideRows) {
-      ComposeWholeCellWide(target, sources.wall, sources.info, sources.sprite);
-      return;
+  for (int row = top; row < bottom; ++row) {
+    const int offset = (row - y) * kCell;
+    for (int k = 0; k < whole; ++k) drawPart(k, row, offset);
+    uint8_t* line = Screen() + row * kScreenWidth;
+    for (int k = whole; k < end; ++k) {
+      const CellPixels& pixels = cells[static_cast<size_t>(k)];
+      std::memcpy(
+          line + x + k * kCell,
+          ComposeRow(pixels.wall + offset, pixels.info + offset, pixels.sprite + offset).data(),
+          kCell);
     }
-#endif
-#pragma GCC unroll 16
-    for (int j = 0; j < kCell; ++j) compose(j, target + j * kScreenWidth);
-  } else {
-    for (int j = top - y; j < bottom - y; ++j, target += kScreenWidth) compose(j, target);
+    for (int k = end; k < count; ++k) drawPart(k, row, offset);
+  }
+  // The sprite squares of colour 255 belong to the top layer, so they may
+  // come last.
+  for (int k = 0; k < count; ++k) {
+    if (cells[static_cast<size_t>(k)].whiteSquare) {
+      FillSquare(x + k * kCell + kSquareFirst, y + kSquareFirst, kSquareSide, kSquareSide,
+                 kTransparent);
+    }
   }
 }
 
-void ComposeCellFromTables(int x, int y, uint16_t wall, uint16_t sprite, uint16_t info) {
-  const CellSources sources = SourcesFor(wall, sprite, info);
-  if (sources.sprite == nullptr) {
-    ComposeCell(x, y, wall, sprite, info);
-  } else {
-    ComposeFromSources(x, y, sources);
-  }
+const uint8_t* LayerPixels(const EditorState& state, PlaneId plane, uint16_t value) {
+  return state.icons.layers[static_cast<size_t>(plane)][value];
 }
 
+// ---- Status line ---------------------------------------------------------------
 std::string Padded(long value, int width) {
   char text[24];
   std::snprintf(text, sizeof text, "%*ld", width, value);
@@ -370,65 +292,29 @@ void DrawInfoForm(uint16_t value) {
 
 } // namespace
 
-Plane* EditorPlane(PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return gProgram.levelPlanes.walls.get();
-    case PlaneId::Sprites:
-      return gProgram.levelPlanes.sprites.get();
-    case PlaneId::Info:
-      return gProgram.levelPlanes.info.get();
+IconTables BuildIconTables(const Catalogues& catalogues) {
+  const FixedBlocks& fixed = Fixed();
+  IconTables tables;
+  auto& walls = tables.layers[static_cast<size_t>(PlaneId::Walls)];
+  auto& sprites = tables.layers[static_cast<size_t>(PlaneId::Sprites)];
+  auto& info = tables.layers[static_cast<size_t>(PlaneId::Info)];
+  walls.resize(65536);
+  sprites.resize(65536);
+  info.assign(65536, fixed.nothing);
+  for (size_t value = 0; value < 65536; ++value) {
+    const size_t colour = value & 0xFF;
+    walls[value] = fixed.wallSquares[colour];
+    sprites[value] = colour == kTransparent ? nullptr : fixed.spriteSquares[colour];
   }
-  return nullptr;
+  EnterIcons(walls, catalogues.walls);
+  EnterIcons(sprites, catalogues.sprites);
+  EnterIcons(info, catalogues.info);
+  // Value 0 draws nothing in the sprites and info layers, whatever object
+  // has id 0.
+  sprites[0] = fixed.nothing;
+  info[0] = fixed.nothing;
+  return tables;
 }
-
-const ObjectCatalogue* EditorCatalogue(PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return gProgram.wallCatalogue.get();
-    case PlaneId::Sprites:
-      return gProgram.spriteCatalogue.get();
-    case PlaneId::Info:
-      return gProgram.infoCatalogue.get();
-  }
-  return nullptr;
-}
-
-void PrepareIconTables(bool allowWideRows) {
-  gTables = IconTables{};
-  gTables.walls.blocks.resize(256);
-  gTables.sprites.blocks.resize(kSpriteNothing + 1);
-  for (size_t colour = 0; colour < 256; ++colour) {
-    std::memset(gTables.walls.blocks[colour].pixels, static_cast<int>(colour), kIconBytes);
-    uint8_t* square = gTables.sprites.blocks[colour].pixels;
-    std::memset(square, kTransparent, kIconBytes);
-    for (int j = 4; j <= 12; ++j) std::memset(square + j * kCell + 4, static_cast<int>(colour), 9);
-  }
-  std::memset(gTables.sprites.blocks[kSpriteNothing].pixels, kTransparent, kIconBytes);
-  gTables.info.blocks.resize(kInfoNothing + 1);
-  std::memset(gTables.info.blocks[kInfoNothing].pixels, kTransparent, kIconBytes);
-
-  const bool built =
-      BuildLayer(gTables.walls, gProgram.wallCatalogue.get(),
-                 [](uint32_t value) { return static_cast<uint16_t>(value & 0xFF); }) &&
-      BuildLayer(gTables.sprites, gProgram.spriteCatalogue.get(),
-                 [](uint32_t value) {
-                   return (value & 0xFF) == kTransparent ? kOpaqueSquare
-                                                         : static_cast<uint16_t>(value & 0xFF);
-                 }) &&
-      BuildLayer(gTables.info, gProgram.infoCatalogue.get(), [](uint32_t) { return kInfoNothing; });
-  if (!built) {
-    // Catalogues too large for the tables are drawn through FindObject.
-    gTables = IconTables{};
-    return;
-  }
-  gTables.sprites.index[0] = kSpriteNothing;
-  gTables.info.index[0] = kInfoNothing;
-  gTables.wideRows = allowWideRows && HaveWideRows();
-  gTables.ready = true;
-}
-
-void ReleaseIconTables() { gTables = IconTables{}; }
 
 const ObjectDef* FindObject(const ObjectCatalogue* catalogue, uint16_t value) {
   if (catalogue == nullptr) return nullptr;
@@ -449,208 +335,47 @@ const ObjectDef* FindObject(const ObjectCatalogue* catalogue, uint16_t value) {
 
 void ClearCell(int16_t x, int16_t y) { FillSquare(x, y, kCell, kCell, 0); }
 
-void DrawWallCell(int16_t x, int16_t y, uint16_t value) {
-  const uint8_t* icon = IconFor(PlaneId::Walls, value);
-  if (icon != nullptr) {
-    CopyIcon(x, y, icon, true);
+void DrawWallCell(const EditorState& state, int16_t x, int16_t y, uint16_t value) {
+  CopyIcon(x, y, LayerPixels(state, PlaneId::Walls, value), true);
+}
+
+void DrawSpriteCell(const EditorState& state, int16_t x, int16_t y, uint16_t value) {
+  const uint8_t* pixels = LayerPixels(state, PlaneId::Sprites, value);
+  if (pixels != nullptr) {
+    CopyIcon(x, y, pixels, false);
   } else {
-    FillSquare(x, y, kCell, kCell, static_cast<uint8_t>(value));
+    FillSquare(x + kSquareFirst, y + kSquareFirst, kSquareSide, kSquareSide, kTransparent);
   }
 }
 
-void DrawSpriteCell(int16_t x, int16_t y, uint16_t value) {
-  if (value == 0) return;
-  const uint8_t* icon = IconFor(PlaneId::Sprites, value);
-  if (icon != nullptr) {
-    CopyIcon(x, y, icon, false);
-  } else {
-    FillSquare(x + 4, y + 4, 9, 9, static_cast<uint8_t>(value));
-  }
+void DrawInfoCell(const EditorState& state, int16_t x, int16_t y, uint16_t value) {
+  CopyIcon(x, y, LayerPixels(state, PlaneId::Info, value), false);
 }
 
-void DrawInfoCell(int16_t x, int16_t y, uint16_t value) {
-  if (value == 0) return;
-  const uint8_t* icon = IconFor(PlaneId::Info, value);
-  if (icon != nullptr) CopyIcon(x, y, icon, false);
+void DrawMapCell(const EditorState& state, int16_t x, int16_t y, int16_t cx, int16_t cy) {
+  const CellPixels pixels = PixelsOrCleared(LayersOf(state), {cx, cy});
+  DrawCells(x, y, {&pixels, 1});
 }
 
-void DrawMapCell(int16_t x, int16_t y, int16_t cx, int16_t cy) {
-  const Plane* walls = EditorPlane(PlaneId::Walls);
-  const Plane* sprites = EditorPlane(PlaneId::Sprites);
-  const Plane* info = EditorPlane(PlaneId::Info);
-  if (!InsideLevel({cx, cy}) || walls == nullptr || sprites == nullptr || info == nullptr) {
-    ClearCell(x, y);
-    return;
-  }
-  const uint16_t wall = CellOf(walls, cx, cy);
-  const uint16_t sprite = CellOf(sprites, cx, cy);
-  const uint16_t infoValue = CellOf(info, cx, cy);
-  if (x >= 0 && x + kCell <= kScreenWidth) {
-    if (gTables.ready) {
-      ComposeCellFromTables(x, y, wall, sprite, infoValue);
-    } else {
-      ComposeCell(x, y, wall, sprite, infoValue);
-    }
-    return;
-  }
-  if (gEditor.showWalls) {
-    DrawWallCell(x, y, wall);
-  } else {
-    ClearCell(x, y);
-  }
-  if (gEditor.showInfo) DrawInfoCell(x, y, infoValue);
-  if (gEditor.showSprites) DrawSpriteCell(x, y, sprite);
-}
-
-namespace {
-
-// One band of view cells (view row j) through the icon tables: where its
-// cells' values are and what the layers draw.
-struct Band {
-  int16_t y;
-  int16_t cy;
-  int inside; // cells of the band inside the level
-  int rows;   // rows of the band inside the map area
-  const uint16_t* wallCells;
-  const uint16_t* spriteCells;
-  const uint16_t* infoCells;
-  bool showWalls;
-  bool showSprites;
-  bool showInfo;
-  uint8_t* target;
-};
-
-Band BandOf(int16_t j, const Plane& walls, const Plane& sprites, const Plane& info) {
-  Band band;
-  band.y = static_cast<int16_t>(j * kCell);
-  band.cy = static_cast<int16_t>(gEditor.originY + j);
-  const int across = std::min<int>(gEditor.cellsAcross, kScreenWidth / kCell);
-  band.inside = band.cy < kPlaneSide ? std::clamp(kPlaneSide - gEditor.originX, 0, across) : 0;
-  band.rows = std::min(kCell, kMapBottom - band.y);
-  const size_t rowStart = band.inside > 0 ? static_cast<size_t>(band.cy) * kPlaneSide +
-                                                static_cast<size_t>(gEditor.originX)
-                                          : 0;
-  band.wallCells = walls.cells.data() + rowStart;
-  band.spriteCells = sprites.cells.data() + rowStart;
-  band.infoCells = info.cells.data() + rowStart;
-  band.showWalls = gEditor.showWalls;
-  band.showSprites = gEditor.showSprites;
-  band.showInfo = gEditor.showInfo;
-  band.target = Screen() + band.y * kScreenWidth;
-  return band;
-}
-
-// The sources of cell i of the band; false for a sprite square of colour
-// 255, which the layer operations draw instead.
-inline bool BandCell(const Band& band, int i, CellSources& sources) {
-  const uint16_t spriteBlock =
-      band.showSprites ? gTables.sprites.index[band.spriteCells[i]] : kSpriteNothing;
-  if (spriteBlock == kOpaqueSquare) {
-    DrawMapCell(static_cast<int16_t>(i * kCell), band.y, static_cast<int16_t>(gEditor.originX + i),
-                band.cy);
-    return false;
-  }
-  sources.wall =
-      gTables.walls.blocks[band.showWalls ? gTables.walls.index[band.wallCells[i]] : 0].pixels;
-  sources.info =
-      gTables.info.blocks[band.showInfo ? gTables.info.index[band.infoCells[i]] : kInfoNothing]
-          .pixels;
-  sources.sprite = gTables.sprites.blocks[spriteBlock].pixels;
-  return true;
-}
-
-void DrawBandNarrow(const Band& band) {
-  CellSources sources;
-  for (int i = 0; i < band.inside; ++i) {
-    if (BandCell(band, i, sources)) ComposeFromSources(i * kCell, band.y, sources);
-  }
-}
-
-#ifdef VEXLAN_WIDE_ROWS
-// The cells of a band, two at a time where both are composed from the
-// tables; `kRows` rows of each.
-template <int kRows>
-__attribute__((target("avx2"), always_inline)) inline void DrawBandRowsWide(const Band& band) {
-  CellSources a;
-  CellSources b;
-  int i = 0;
-  while (i < band.inside) {
-    if (!BandCell(band, i, a)) {
-      ++i;
-      continue;
-    }
-    if (i + 1 < band.inside && BandCell(band, i + 1, b)) {
-      ComposeCellPairWide<kRows>(band.target + i * kCell, a, b);
-    } else {
-      ComposeRowsWide<kRows>(band.target + i * kCell, a.wall, a.info, a.sprite);
-    }
-    i += 2;
-  }
-}
-
-__attribute__((target("avx2"))) void DrawBandWide(const Band& band) {
-  if (band.rows == kCell) {
-    DrawBandRowsWide<kCell>(band);
-  } else if (band.rows == kLastBandRows) {
-    DrawBandRowsWide<kLastBandRows>(band);
-  } else {
-    DrawBandNarrow(band);
-  }
-}
-#endif
-
-void DrawBandFromTables(int16_t j, const Plane& walls, const Plane& sprites, const Plane& info) {
-  const Band band = BandOf(j, walls, sprites, info);
-#ifdef VEXLAN_WIDE_ROWS
-  if (gTables.wideRows) {
-    DrawBandWide(band);
-  } else {
-    DrawBandNarrow(band);
-  }
-#else
-  DrawBandNarrow(band);
-#endif
-  const int across = std::min<int>(gEditor.cellsAcross, kScreenWidth / kCell);
-  for (int i = band.inside; i < across; ++i) ClearCell(static_cast<int16_t>(i * kCell), band.y);
-}
-
-} // namespace
-
-void DrawMap() {
+void DrawMap(EditorState& state) {
   HideMouse();
-  const Plane* walls = EditorPlane(PlaneId::Walls);
-  const Plane* sprites = EditorPlane(PlaneId::Sprites);
-  const Plane* info = EditorPlane(PlaneId::Info);
-  const bool fast = gTables.ready && walls != nullptr && sprites != nullptr && info != nullptr &&
-                    gEditor.originX >= 0 && gEditor.originY >= 0;
-  // Cells do not overlap, so they are drawn band by band, which writes the
-  // screen in address order. Cells that lie wholly beyond the right edge or
-  // below the map area have no pixel to draw.
-  for (int16_t j = 0; j < gEditor.cellsDown; ++j) {
-    const int16_t y = static_cast<int16_t>(j * kCell);
-    if (y >= kMapBottom) break;
-    if (fast) {
-      DrawBandFromTables(j, *walls, *sprites, *info);
-      continue;
+  const MapLayers layers = LayersOf(state);
+  // Band by band (a view row); cells that lie wholly beyond the right edge
+  // or below the map area have no pixel to draw.
+  const int across = std::min<int>(state.cellsAcross, kScreenWidth / kCell);
+  for (int j = 0; j < state.cellsDown && j * kCell < kMapBottom; ++j) {
+    std::array<CellPixels, kScreenWidth / kCell> band;
+    for (int i = 0; i < across; ++i) {
+      band[static_cast<size_t>(i)] = PixelsOrCleared(
+          layers,
+          {static_cast<int16_t>(state.originX + i), static_cast<int16_t>(state.originY + j)});
     }
-    const int16_t cy = static_cast<int16_t>(gEditor.originY + j);
-    for (int16_t i = 0; i < gEditor.cellsAcross; ++i) {
-      const int16_t x = static_cast<int16_t>(i * kCell);
-      if (x >= kScreenWidth) break;
-      const int16_t cx = static_cast<int16_t>(gEditor.originX + i);
-      if (cx >= kPlaneSide || cy >= kPlaneSide) {
-        ClearCell(x, y);
-      } else {
-        DrawMapCell(x, y, cx, cy);
-      }
-    }
+    DrawCells(0, j * kCell, {band.data(), static_cast<size_t>(std::max(across, 0))});
   }
   ShowMouse();
-  gEditor.mapDirty = false;
-}
-
-bool InsideLevel(CellPosition cell) {
-  return cell.column >= 0 && cell.row >= 0 && cell.column < kPlaneSide && cell.row < kPlaneSide;
+  state.mapDirty = false;
+  state.changedCells.reset();
+  state.cellsChanged = false;
 }
 
 void ClearStatusLine() {
@@ -658,56 +383,56 @@ void ClearStatusLine() {
               static_cast<size_t>(platform::kScreenHeight - kStatusTop) * kScreenWidth);
 }
 
-CellPosition PointerCell() {
+CellPosition PointerCell(const EditorState& state) {
   const MouseReading mouse = ReadMouse();
-  return {static_cast<int16_t>(mouse.x / kCell + gEditor.originX),
-          static_cast<int16_t>(mouse.y / kCell + gEditor.originY)};
+  return {static_cast<int16_t>(mouse.x / kCell + state.originX),
+          static_cast<int16_t>(mouse.y / kCell + state.originY)};
 }
 
-void DrawStatusLine() {
+void DrawStatusLine(EditorState& state) {
   HideMouse();
   ClearStatusLine();
   ShowMouse();
-  const CellPosition cell = PointerCell();
-  const Plane* plane = EditorPlane(gEditor.activePlane);
+  const CellPosition cell = PointerCell(state);
+  const Plane* plane = EditorPlane(state, state.activePlane);
   if (!InsideLevel(cell) || plane == nullptr) return;
 
   HideMouse();
-  if (gEditor.showWalls) DrawText(0, kStatusText, "W");
-  if (gEditor.showSprites) DrawText(4, kStatusText, "S");
-  if (gEditor.showInfo) DrawText(8, kStatusText, "I");
+  if (state.showWalls) DrawText(0, kStatusText, "W");
+  if (state.showSprites) DrawText(4, kStatusText, "S");
+  if (state.showInfo) DrawText(8, kStatusText, "I");
   DrawNumber(16, cell.column, 3);
   DrawText(28, kStatusText, ",");
   DrawNumber(32, cell.row, 3);
-  DrawText(48, kStatusText, PlaneLetter(gEditor.activePlane));
-  const uint16_t value = CellOf(plane, cell.column, cell.row);
+  DrawText(48, kStatusText, PlaneLetter(state.activePlane));
+  const uint16_t value = CellValue(*plane, cell);
   DrawNumber(56, value, 5);
-  const ObjectDef* object = FindObject(EditorCatalogue(gEditor.activePlane), value);
+  const ObjectDef* object = FindObject(EditorCatalogue(state, state.activePlane), value);
   if (object != nullptr) {
     if (object->name) DrawText(80, kStatusText, object->name->c_str());
-  } else if (gEditor.activePlane == PlaneId::Info) {
+  } else if (state.activePlane == PlaneId::Info) {
     DrawInfoForm(value);
   }
   ShowMouse();
-  gEditor.statusDirty = false;
+  state.statusDirty = false;
 }
 
-void ShowMapOverview() {
+void ShowMapOverview(EditorState& state) {
   HideMouse();
   DrawFrame(kOverviewX - 1, kOverviewY - 1, kPlaneSide + 2, kPlaneSide + 2,
             NearestColor(63, 63, 63));
-  const Plane* walls = EditorPlane(PlaneId::Walls);
+  const Plane* walls = EditorPlane(state, PlaneId::Walls);
   if (walls != nullptr) {
     for (int16_t cy = 0; cy < kPlaneSide; ++cy) {
       uint8_t* target = Screen() + (kOverviewY + cy) * kScreenWidth + kOverviewX;
       for (int16_t cx = 0; cx < kPlaneSide; ++cx) {
-        target[cx] = static_cast<uint8_t>(CellOf(walls, cx, cy));
+        target[cx] = static_cast<uint8_t>(CellValue(*walls, {cx, cy}));
       }
     }
   }
-  DrawFrame(static_cast<int16_t>(kOverviewX + gEditor.originX),
-            static_cast<int16_t>(kOverviewY + gEditor.originY), gEditor.cellsAcross,
-            gEditor.cellsDown, NearestColor(63, 63, 63));
+  DrawFrame(static_cast<int16_t>(kOverviewX + state.originX),
+            static_cast<int16_t>(kOverviewY + state.originY), state.cellsAcross, state.cellsDown,
+            NearestColor(63, 63, 63));
   ShowMouse();
   FlushInput();
 
@@ -716,13 +441,13 @@ void ShowMapOverview() {
       const MouseReading mouse = ReadMouse();
       if (mouse.x >= kOverviewX && mouse.x < kOverviewX + kPlaneSide && mouse.y >= kOverviewY &&
           mouse.y < kOverviewY + kPlaneSide) {
-        SetViewOrigin(static_cast<int16_t>(mouse.x - kOverviewX - gEditor.cellsAcross / 2),
-                      static_cast<int16_t>(mouse.y - kOverviewY - gEditor.cellsDown / 2));
+        SetViewOrigin(state, static_cast<int16_t>(mouse.x - kOverviewX - state.cellsAcross / 2),
+                      static_cast<int16_t>(mouse.y - kOverviewY - state.cellsDown / 2));
       }
       break;
     }
     if (PollKey() != 0) break;
   }
   FlushInput();
-  gEditor.mapDirty = true;
+  MarkMapChanged(state);
 }

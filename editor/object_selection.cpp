@@ -9,17 +9,11 @@
 #include "gfx/input.h"
 #include "platform/platform.h"
 
-ObjectList gObjectList;
-
 namespace {
 
 constexpr int kRowHeight = 16;
 constexpr int kRowsShown = 13;
 constexpr int kIconSide = 16;
-
-uint16_t& CellRef(Plane& plane, CellPosition cell) {
-  return plane.cells[static_cast<size_t>(cell.row) * kPlaneSide + static_cast<size_t>(cell.column)];
-}
 
 // Row k of the list: the icon, all 256 pixels, or a square in the colour
 // of the id; then the id and the name.
@@ -43,43 +37,34 @@ void DrawListRow(int k, const ObjectDef& object) {
 
 } // namespace
 
-void PaintAtCursor() {
-  const CellPosition cell = PointerCell();
-  Plane* plane = EditorPlane(gEditor.activePlane);
-  if (!InsideLevel(cell) || plane == nullptr) return;
-  uint16_t& value = CellRef(*plane, cell);
-  if (value == gEditor.currentValue) return;
-  value = gEditor.currentValue;
-  HideMouse();
-  DrawMapCell(static_cast<int16_t>((cell.column - gEditor.originX) * 16),
-              static_cast<int16_t>((cell.row - gEditor.originY) * 16), cell.column, cell.row);
-  ShowMouse();
-  gEditor.statusDirty = true;
+void PaintAtCursor(EditorState& state) {
+  SetCell(state, state.activePlane, PointerCell(state), state.currentValue);
+  RedrawChangedCells(state);
 }
 
-void PickAtCursor() {
-  const CellPosition cell = PointerCell();
-  Plane* plane = EditorPlane(gEditor.activePlane);
+void PickAtCursor(EditorState& state) {
+  const CellPosition cell = PointerCell(state);
+  const Plane* plane = EditorPlane(state, state.activePlane);
   if (!InsideLevel(cell) || plane == nullptr) return;
-  gEditor.currentValue = CellRef(*plane, cell);
-  gEditor.statusDirty = true;
+  state.currentValue = CellValue(*plane, cell);
+  MarkStatusChanged(state);
 }
 
-void SelectFromList() {
-  gObjectList.catalogue = EditorCatalogue(gEditor.activePlane);
-  gObjectList.firstShown =
-      gObjectList.catalogue != nullptr ? gObjectList.catalogue->first.get() : nullptr;
-  gObjectList.redraw = true;
+void SelectFromList(EditorState& state) {
+  ObjectList list;
+  list.catalogue = EditorCatalogue(state, state.activePlane);
+  list.firstShown = list.catalogue != nullptr ? list.catalogue->first.get() : nullptr;
+  list.redraw = true;
 
   for (;;) {
-    if (gObjectList.redraw) DrawObjectList();
-    ScrollObjectList();
+    if (list.redraw) DrawObjectList(list);
+    ScrollObjectList(list);
     if (PollMouse() == kLeftPressed) {
       const int y = ReadMouse().y;
-      const ObjectDef* object = gObjectList.firstShown;
+      const ObjectDef* object = list.firstShown;
       for (int k = 0; object != nullptr && k < kRowsShown; ++k, object = object->next.get()) {
         if (y >= k * kRowHeight && y < k * kRowHeight + kRowHeight) {
-          gEditor.currentValue = object->id;
+          state.currentValue = object->id;
           break;
         }
       }
@@ -88,39 +73,35 @@ void SelectFromList() {
     if (PollKey() == kKeyEscape) break;
   }
 
-  gObjectList = ObjectList{};
-  gEditor.mapDirty = true;
-  gEditor.statusDirty = true;
+  MarkScreenChanged(state);
 }
 
-void DrawObjectList() {
+void DrawObjectList(ObjectList& list) {
   HideMouse();
   ClearScreen(0);
-  const ObjectDef* object = gObjectList.firstShown;
+  const ObjectDef* object = list.firstShown;
   for (int k = 0; object != nullptr && k < kRowsShown; ++k, object = object->next.get()) {
     DrawListRow(k, *object);
   }
   ShowMouse();
-  gObjectList.redraw = false;
+  list.redraw = false;
 }
 
-void ScrollObjectList() {
+void ScrollObjectList(ObjectList& list) {
   const int y = ReadMouse().y;
-  const ObjectDef* first =
-      gObjectList.catalogue != nullptr ? gObjectList.catalogue->first.get() : nullptr;
-  if (y == 0 && gObjectList.firstShown != nullptr && gObjectList.firstShown != first) {
+  const ObjectDef* first = list.catalogue != nullptr ? list.catalogue->first.get() : nullptr;
+  if (y == 0 && list.firstShown != nullptr && list.firstShown != first) {
     const ObjectDef* before = first;
-    while (before != nullptr && before->next.get() != gObjectList.firstShown) {
+    while (before != nullptr && before->next.get() != list.firstShown) {
       before = before->next.get();
     }
     if (before != nullptr) {
-      gObjectList.firstShown = before;
-      gObjectList.redraw = true;
+      list.firstShown = before;
+      list.redraw = true;
     }
   }
-  if (y == platform::kScreenHeight - 1 && gObjectList.firstShown != nullptr &&
-      gObjectList.firstShown->next) {
-    gObjectList.firstShown = gObjectList.firstShown->next.get();
-    gObjectList.redraw = true;
+  if (y == platform::kScreenHeight - 1 && list.firstShown != nullptr && list.firstShown->next) {
+    list.firstShown = list.firstShown->next.get();
+    list.redraw = true;
   }
 }

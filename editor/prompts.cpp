@@ -17,11 +17,11 @@ constexpr const char* kInvalidNumber = "Invalid numeric format.";
 
 // Asks for a number; none after Esc or after a format error, which has
 // then been reported.
-std::optional<int32_t> AskNumber(const char* prompt, uint16_t maximum) {
+std::optional<int32_t> AskNumber(EditorState& state, const char* prompt, uint16_t maximum) {
   std::string text;
-  if (!StatusPrompt(prompt, text, maximum)) return std::nullopt;
+  if (!StatusPrompt(state, prompt, text, maximum)) return std::nullopt;
   const std::optional<int32_t> number = ParseInteger(text.c_str());
-  if (!number) StatusMessage(kInvalidNumber);
+  if (!number) StatusMessage(state, kInvalidNumber);
   return number;
 }
 
@@ -50,7 +50,7 @@ constexpr HelpLine kHelpLines[] = {
 
 } // namespace
 
-void StatusMessage(const char* message) {
+void StatusMessage(EditorState& state, const char* message) {
   HideMouse();
   ClearStatusLine();
   DrawText(0, kStatusText, message);
@@ -62,10 +62,10 @@ void StatusMessage(const char* message) {
     if (key != 0 || (event != kMouseNothing && event != kMouseMoved)) break;
   }
   FlushInput();
-  gEditor.statusDirty = true;
+  MarkStatusChanged(state);
 }
 
-bool StatusPrompt(const char* prompt, std::string& buffer, uint16_t maximum) {
+bool StatusPrompt(EditorState& state, const char* prompt, std::string& buffer, uint16_t maximum) {
   buffer.clear();
   const auto length = static_cast<int16_t>(std::strlen(prompt));
   bool accepted = false;
@@ -90,48 +90,47 @@ bool StatusPrompt(const char* prompt, std::string& buffer, uint16_t maximum) {
       buffer.push_back(static_cast<char>(key));
     }
   }
-  gEditor.statusDirty = true;
+  MarkStatusChanged(state);
   return accepted;
 }
 
-void AskId() {
-  const std::optional<int32_t> id = AskNumber("Enter id", 5);
+void AskId(EditorState& state) {
+  const std::optional<int32_t> id = AskNumber(state, "Enter id", 5);
   if (!id) return;
-  gEditor.currentValue = static_cast<uint16_t>(*id);
+  state.currentValue = static_cast<uint16_t>(*id);
 }
 
-void AskPosition() {
-  if (gEditor.activePlane != PlaneId::Info) return;
-  const std::optional<int32_t> x = AskNumber("X position/minutes", 5);
+void AskPosition(EditorState& state) {
+  if (state.activePlane != PlaneId::Info) return;
+  const std::optional<int32_t> x = AskNumber(state, "X position/minutes", 5);
   if (!x) return;
-  const std::optional<int32_t> y = AskNumber("Y position/seconds", 5);
+  const std::optional<int32_t> y = AskNumber(state, "Y position/seconds", 5);
   if (!y) return;
-  gEditor.currentValue =
+  state.currentValue =
       static_cast<uint16_t>(static_cast<uint32_t>(*x) * 256u + static_cast<uint32_t>(*y));
 }
 
-void AskHeight() {
-  if (gEditor.activePlane != PlaneId::Info) return;
-  const std::optional<int32_t> number = AskNumber("Height", 6);
+void AskHeight(EditorState& state) {
+  if (state.activePlane != PlaneId::Info) return;
+  const std::optional<int32_t> number = AskNumber(state, "Height", 6);
   if (!number) return;
   const auto height = static_cast<int16_t>(static_cast<uint16_t>(*number));
   const int32_t base = height < 0 ? 0xB100 : 0xB000;
-  gEditor.currentValue = static_cast<uint16_t>(base + height);
+  state.currentValue = static_cast<uint16_t>(base + height);
 }
 
-void AskNextLevel() {
-  if (gEditor.activePlane != PlaneId::Info) return;
-  const std::optional<int32_t> level = AskNumber("Level number or 255 for game end", 5);
+void AskNextLevel(EditorState& state) {
+  if (state.activePlane != PlaneId::Info) return;
+  const std::optional<int32_t> level = AskNumber(state, "Level number or 255 for game end", 5);
   if (!level) return;
-  gEditor.currentValue = static_cast<uint16_t>(0xE200u + static_cast<uint32_t>(*level));
+  state.currentValue = static_cast<uint16_t>(0xE200u + static_cast<uint32_t>(*level));
 }
 
-void ShowHelp() {
+void ShowHelp(EditorState& state) {
   HideMouse();
   ClearScreen(0);
   for (const HelpLine& line : kHelpLines) DrawText(0, line.y, line.text);
   ShowMouse();
-  StatusMessage("Press any key to continue...");
-  gEditor.mapDirty = true;
-  gEditor.statusDirty = true;
+  StatusMessage(state, "Press any key to continue...");
+  MarkScreenChanged(state);
 }

@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "core/keys.h"
 #include "gfx/gfx.h"
+#include "gfx/graphics_scope.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
 #include "shell/program_state.h"
@@ -110,12 +111,8 @@ void ListWadEntries() {
 }
 
 void ViewWadEntries() {
-  if (!EnterGraphics()) return;
-  auto palette = LoadPalette("vexlan.pal");
-  SetPalette(palette.get());
-  auto font = LoadFont("vexlan.fon");
-  SelectFont(font.get());
-
+  const GraphicsScope graphics;
+  if (!graphics.ok()) return;
   int32_t index = 0;
   bool redraw = true;
   bool done = false;
@@ -131,10 +128,4 @@ void ViewWadEntries() {
     // Once the input has ended every key reads as Escape; leave for sure.
     if (platform::InputEnded()) done = true;
   }
-
-  SelectFont(nullptr);
-  FreeFont(font);
-  SetPalette(nullptr);
-  FreePalette(palette);
-  LeaveGraphics();
 }

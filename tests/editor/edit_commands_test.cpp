@@ -2,6 +2,7 @@
 // editor on the level, and the save questions with their Esc paths.
 #include "core/console.h"
 #include "shell/commands.h"
+#include "shell/program_state.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace editor_test {

@@ -23,7 +23,6 @@
 #include "level/level.h"
 #include "objects/objects.h"
 #include "platform/script.h"
-#include "shell/program_state.h"
 #include "tests/support/test_support.h"
 
 namespace editor_test {
@@ -262,22 +261,6 @@ inline const ObjectDef* NthObject(const ObjectCatalogue& catalogue, int n) {
   return object;
 }
 
-inline Plane& PlaneOf(PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return *gProgram.levelPlanes.walls;
-    case PlaneId::Sprites:
-      return *gProgram.levelPlanes.sprites;
-    case PlaneId::Info:
-      return *gProgram.levelPlanes.info;
-  }
-  return *gProgram.levelPlanes.walls;
-}
-
-inline uint16_t& Cell(PlaneId plane, int cx, int cy) {
-  return PlaneOf(plane).cells[static_cast<size_t>(cy * kPlaneSide + cx)];
-}
-
 inline uint8_t Pixel(int x, int y) { return script::Screen()[y * 320 + x]; }
 
 inline std::vector<uint8_t> ScreenCopy() {
@@ -341,28 +324,38 @@ inline int CellX(int i) { return i * 16 + 8; }
 inline int CellY(int j) { return j * 16 + 8; }
 
 // ---- Fixtures -----------------------------------------------------------------
+// Owns the planes and catalogues that the editor is given, and the editor's
+// state once a test has made it with NewState, EnterDirectly or a session.
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    state_.reset();
     testing_support::ResetAll();
     WriteEditorFiles();
-    gProgram.levelPlanes.walls = NewPlane();
-    gProgram.levelPlanes.sprites = NewPlane();
-    gProgram.levelPlanes.info = NewPlane();
-    gProgram.wallCatalogue = MakeCatalogue({});
-    gProgram.spriteCatalogue = MakeCatalogue({});
-    gProgram.infoCatalogue = MakeCatalogue({});
+    planes.walls = NewPlane();
+    planes.sprites = NewPlane();
+    planes.info = NewPlane();
+    wallCatalogue = MakeCatalogue({});
+    spriteCatalogue = MakeCatalogue({});
+    infoCatalogue = MakeCatalogue({});
   }
-  void TearDown() override { ReleaseIconTables(); }
+
+  Catalogues TheCatalogues() const {
+    return {wallCatalogue.get(), spriteCatalogue.get(), infoCatalogue.get()};
+  }
+
+  // A fresh state, the editor's entry state, on the planes and the
+  // catalogues as they are now.
+  EditorState& NewState() {
+    state_.emplace(planes, TheCatalogues());
+    return *state_;
+  }
+  EditorState& state() { return *state_; }
 
   // For operations called directly, outside RunEditor: the editor's entry
   // state, the test font and palette, the pointer shown.
   void EnterDirectly() {
-    gEditor = EditorState{};
-    gEditor.cellsAcross = 21;
-    gEditor.cellsDown = 13;
-    gEditor.mapDirty = gEditor.statusDirty = true;
-    gEditor.showWalls = gEditor.showSprites = gEditor.showInfo = true;
+    NewState();
     const std::vector<uint8_t> fontBytes = FontFile();
     font_ = std::make_unique<Font>();
     font_->width = kGlyphW;
@@ -374,6 +367,22 @@ class EditorTest : public ::testing::Test {
     for (size_t i = 0; i < 768; ++i) palette_->rgb[i] = static_cast<uint8_t>(rgb[i] / 4);
     SetPalette(palette_.get());
     ShowMouse();
+  }
+
+  Plane& PlaneOf(PlaneId plane) {
+    switch (plane) {
+      case PlaneId::Walls:
+        return *planes.walls;
+      case PlaneId::Sprites:
+        return *planes.sprites;
+      case PlaneId::Info:
+        return *planes.info;
+    }
+    return *planes.walls;
+  }
+
+  uint16_t& Cell(PlaneId plane, int cx, int cy) {
+    return PlaneOf(plane).cells[static_cast<size_t>(cy * kPlaneSide + cx)];
   }
 
   // Puts the pointer at (x, y) for the operations that read it.
@@ -388,8 +397,15 @@ class EditorTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir_;
+  LevelPlanes planes;
+  std::unique_ptr<ObjectCatalogue> wallCatalogue;
+  std::unique_ptr<ObjectCatalogue> spriteCatalogue;
+  std::unique_ptr<ObjectCatalogue> infoCatalogue;
   std::unique_ptr<Font> font_;
   std::unique_ptr<Palette> palette_;
+
+ private:
+  std::optional<EditorState> state_; // made after, released before the rest
 };
 
 } // namespace editor_test

@@ -19,17 +19,18 @@ class SessionTest : public EditorTest {
       for (int cx = 0; cx < 128; ++cx) Cell(PlaneId::Walls, cx, cy) = WallColour(cx, cy);
   }
 
-  static void Run() {
-    ASSERT_TRUE(RunEditor());
+  // A session on a fresh state, which stays for the test to look at.
+  void Run() {
+    ASSERT_TRUE(RunEditor(NewState()));
     EXPECT_EQ(script::VideoMode(), 0x03);
     EXPECT_LT(script::ShowCount(), 0) << "pointer left shown";
   }
 
   // True when every visible view cell shows its level cell's wall colour.
-  static bool ViewShowsWalls() {
+  bool ViewShowsWalls() {
     for (int j = 0; j < 11; ++j)
       for (int i = 0; i < 20; ++i)
-        if (Pixel(i * 16 + 1, j * 16 + 1) != WallColour(gEditor.originX + i, gEditor.originY + j))
+        if (Pixel(i * 16 + 1, j * 16 + 1) != WallColour(state().originX + i, state().originY + j))
           return false;
     return true;
   }
@@ -41,23 +42,18 @@ class SessionTest : public EditorTest {
 };
 
 TEST_F(SessionTest, EntryStateGraphicsAndEscInTheFirstPass) {
-  gEditor.activePlane = PlaneId::Info;
-  gEditor.currentValue = 9;
-  gEditor.savedValue[0] = 4;
-  gEditor.originX = 50;
-  gEditor.showWalls = false;
   const Plane before = PlaneOf(PlaneId::Walls);
   Keys("\x1b");
   Run();
   EXPECT_EQ(script::GraphicsEntries(), 1);
-  EXPECT_EQ(gEditor.cellsAcross, 21);
-  EXPECT_EQ(gEditor.cellsDown, 13);
-  EXPECT_EQ(gEditor.activePlane, PlaneId::Walls);
-  EXPECT_EQ(gEditor.currentValue, 0);
-  EXPECT_EQ(gEditor.savedValue[0], 0);
-  EXPECT_EQ(gEditor.originX, 0);
-  EXPECT_TRUE(gEditor.showWalls && gEditor.showSprites && gEditor.showInfo);
-  EXPECT_FALSE(gEditor.drawing);
+  EXPECT_EQ(state().cellsAcross, 21);
+  EXPECT_EQ(state().cellsDown, 13);
+  EXPECT_EQ(state().activePlane, PlaneId::Walls);
+  EXPECT_EQ(state().currentValue, 0);
+  EXPECT_EQ(state().savedValue[0], 0);
+  EXPECT_EQ(state().originX, 0);
+  EXPECT_TRUE(state().showWalls && state().showSprites && state().showInfo);
+  EXPECT_FALSE(state().drawing);
   EXPECT_EQ(PlaneOf(PlaneId::Walls).cells, before.cells);
   EXPECT_TRUE(ViewShowsWalls());
   EXPECT_EQ(script::Dac()[15 * 3], 63) << "palette not loaded";
@@ -84,7 +80,7 @@ TEST_F(SessionTest, PaintWithADragAndPickWithTheRightButton) {
   EXPECT_EQ(Cell(PlaneId::Walls, 5, 2), 7);
   EXPECT_EQ(Cell(PlaneId::Walls, 7, 2), WallColour(7, 2));
   EXPECT_EQ(Cell(PlaneId::Walls, 10, 6), 0x1234);
-  EXPECT_EQ(gEditor.currentValue, 0x1234);
+  EXPECT_EQ(state().currentValue, 0x1234);
   EXPECT_EQ(Cell(PlaneId::Sprites, 2, 2), 0);
   for (const auto& [i, j, colour] : {std::tuple{2, 2, 7}, {3, 2, 7}, {5, 2, 7}, {10, 6, 0x34}})
     EXPECT_EQ(Square(i * 16, j * 16), std::vector<uint8_t>(256, colour)) << i << "," << j;
@@ -101,9 +97,9 @@ TEST_F(SessionTest, VisibilitySwitchesAndTheActivePlane) {
   Extended(0x3E); // F4
   Extended(0x3E); // F4 again: sprites shown
   Run();
-  EXPECT_FALSE(gEditor.showWalls);
-  EXPECT_TRUE(gEditor.showSprites);
-  EXPECT_FALSE(gEditor.showInfo);
+  EXPECT_FALSE(state().showWalls);
+  EXPECT_TRUE(state().showSprites);
+  EXPECT_FALSE(state().showInfo);
   EXPECT_EQ(Pixel(16, 16), 0) << "hidden walls are cleared";
   EXPECT_EQ(Pixel(16 + 8, 16 + 8), 0x42) << "sprites drawn over the cleared cell";
   EXPECT_EQ(StatusText(0, 3), " S ");
@@ -118,10 +114,10 @@ TEST_F(SessionTest, VisibilitySwitchesAndTheActivePlane) {
   Extended(0x40); // walls: 5 again
   Extended(0x40); // sprites: 9 again
   Run();
-  EXPECT_EQ(gEditor.activePlane, PlaneId::Sprites);
-  EXPECT_EQ(gEditor.currentValue, 9);
-  EXPECT_EQ(gEditor.savedValue[0], 5);
-  EXPECT_EQ(gEditor.savedValue[2], 0);
+  EXPECT_EQ(state().activePlane, PlaneId::Sprites);
+  EXPECT_EQ(state().currentValue, 9);
+  EXPECT_EQ(state().savedValue[0], 5);
+  EXPECT_EQ(state().savedValue[2], 0);
 }
 
 TEST_F(SessionTest, KeysAndButtonsWithoutBindingDoNothing) {
@@ -133,11 +129,11 @@ TEST_F(SessionTest, KeysAndButtonsWithoutBindingDoNothing) {
   Mouse(0, CellX(4), CellY(4)); // ... and its release is nothing
   Run();
   EXPECT_EQ(PlaneOf(PlaneId::Walls).cells, walls.cells);
-  EXPECT_EQ(gEditor.currentValue, WallColour(4, 4));
-  EXPECT_EQ(gEditor.activePlane, PlaneId::Walls);
-  EXPECT_TRUE(gEditor.showWalls && gEditor.showSprites && gEditor.showInfo);
-  EXPECT_EQ(gEditor.originX, 0);
-  EXPECT_EQ(gEditor.originY, 0);
+  EXPECT_EQ(state().currentValue, WallColour(4, 4));
+  EXPECT_EQ(state().activePlane, PlaneId::Walls);
+  EXPECT_TRUE(state().showWalls && state().showSprites && state().showInfo);
+  EXPECT_EQ(state().originX, 0);
+  EXPECT_EQ(state().originY, 0);
 }
 
 // The pointer rests at (x, y) for a pass and then `milliseconds` more, one
@@ -183,8 +179,8 @@ TEST_F(SessionTest, EdgeScrollingMovesFifteenCellsASecondWithinTheClamp) {
     script::SetClockStep(20);
     QueueRests(c.rests, 20);
     Run();
-    EXPECT_EQ(gEditor.originX, c.x);
-    EXPECT_EQ(gEditor.originY, c.y);
+    EXPECT_EQ(state().originX, c.x);
+    EXPECT_EQ(state().originY, c.y);
     EXPECT_TRUE(ViewShowsWalls());
   }
 }
@@ -197,8 +193,8 @@ TEST_F(SessionTest, EdgeScrollingKeepsItsPaceAtAnyPollingPace) {
     script::SetClockStep(step);
     QueueRests({{2000, 319, 199}}, step);
     Run();
-    EXPECT_EQ(gEditor.originX, 31);
-    EXPECT_EQ(gEditor.originY, 31);
+    EXPECT_EQ(state().originX, 31);
+    EXPECT_EQ(state().originY, 31);
   }
 }
 
@@ -219,8 +215,8 @@ TEST_F(SessionTest, NoEdgeScrollingWhileThePointerIsOffThePicture) {
     script::SetClockStep(20);
     QueueRests(c.rests, 20);
     Run();
-    EXPECT_EQ(gEditor.originX, c.x);
-    EXPECT_EQ(gEditor.originY, 0);
+    EXPECT_EQ(state().originX, c.x);
+    EXPECT_EQ(state().originY, 0);
   }
 }
 
@@ -229,14 +225,37 @@ TEST_F(SessionTest, NoEdgeScrollingWhileThePointerIsOffThePicture) {
 TEST_F(SessionTest, ALongPauseOnTheEdgeDoesNotJumpTheView) {
   EnterDirectly();
   PointAt(160, 100);
-  EdgeScroll();
+  EdgeScroll(state());
   PointAt(319, 100);
-  EdgeScroll(); // arriving: one cell at once
-  EXPECT_EQ(gEditor.originX, 1);
+  EdgeScroll(state()); // arriving: one cell at once
+  EXPECT_EQ(state().originX, 1);
   script::AdvanceClock(60'000);
-  EdgeScroll();
-  EXPECT_LE(gEditor.originX, 3);
-  EXPECT_GT(gEditor.originX, 1);
+  EdgeScroll(state());
+  EXPECT_LE(state().originX, 3);
+  EXPECT_GT(state().originX, 1);
+}
+
+// A run that leaves the info plane active with a value, the walls hidden
+// and the view moved; the next run paints 0 into the walls plane of a
+// view at (0, 0) with every plane shown.
+TEST_F(SessionTest, EveryEntryStartsAfresh) {
+  Extended(0x40);
+  Extended(0x40); // info
+  SetValue("9");
+  Extended(0x3D); // walls hidden
+  QueueRests({{500, 319, 199}}, script::kDefaultClockStep);
+  ASSERT_TRUE(RunEditor(planes, TheCatalogues()));
+  ASSERT_EQ(script::PendingInput(), 0u);
+  Click(CellX(2), CellY(3));
+  Mouse(0, CellX(6), CellY(3));
+  ASSERT_TRUE(RunEditor(planes, TheCatalogues()));
+  EXPECT_EQ(script::GraphicsEntries(), 2);
+  EXPECT_EQ(Cell(PlaneId::Walls, 2, 3), 0);
+  EXPECT_EQ(Cell(PlaneId::Info, 2, 3), 0);
+  EXPECT_EQ(Square(2 * 16, 3 * 16), std::vector<uint8_t>(256, 0));
+  EXPECT_EQ(Pixel(16 * 6, 16 * 3), WallColour(6, 3)) << "view not at (0, 0) or walls hidden";
+  EXPECT_EQ(StatusText(0, 3), "WSI");
+  EXPECT_EQ(StatusText(48, 1), "W");
 }
 
 TEST_F(SessionTest, AClickShorterThanAPassPaints) {
@@ -246,7 +265,7 @@ TEST_F(SessionTest, AClickShorterThanAPassPaints) {
   Mouse(0, CellX(8), CellY(3));
   Run();
   EXPECT_EQ(Cell(PlaneId::Walls, 3, 3), 7);
-  EXPECT_FALSE(gEditor.drawing);
+  EXPECT_FALSE(state().drawing);
   EXPECT_EQ(Cell(PlaneId::Walls, 4, 3), WallColour(4, 3));
   EXPECT_EQ(Cell(PlaneId::Walls, 8, 3), WallColour(8, 3)) << "the release was lost";
 }
@@ -273,14 +292,14 @@ TEST_F(SessionTest, ViewOriginClampsAndMarksOnlyChanges) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " from " << c.fromX << "," << c.fromY);
-    gEditor.originX = c.fromX;
-    gEditor.originY = c.fromY;
-    gEditor.mapDirty = gEditor.statusDirty = false;
-    SetViewOrigin(c.x, c.y);
-    EXPECT_EQ(gEditor.originX, c.originX);
-    EXPECT_EQ(gEditor.originY, c.originY);
-    EXPECT_EQ(gEditor.mapDirty, c.redraw);
-    EXPECT_EQ(gEditor.statusDirty, c.redraw);
+    state().originX = c.fromX;
+    state().originY = c.fromY;
+    state().mapDirty = state().statusDirty = false;
+    SetViewOrigin(state(), c.x, c.y);
+    EXPECT_EQ(state().originX, c.originX);
+    EXPECT_EQ(state().originY, c.originY);
+    EXPECT_EQ(state().mapDirty, c.redraw);
+    EXPECT_EQ(state().statusDirty, c.redraw);
   }
 }
 
@@ -289,29 +308,29 @@ TEST_F(SessionTest, SwitchesMarkWhatTheyChange) {
   EnterDirectly();
   const struct {
     const char* what;
-    void (*action)();
-    bool* shown; // the switch it inverts, or none
+    void (*action)(EditorState&);
+    bool EditorState::*shown; // the switch it inverts, or none
     bool map;
   } cases[] = {
-      {"F3", ToggleWalls, &gEditor.showWalls, true},
-      {"F4", ToggleSprites, &gEditor.showSprites, true},
-      {"F5", ToggleInfo, &gEditor.showInfo, true},
+      {"F3", ToggleWalls, &EditorState::showWalls, true},
+      {"F4", ToggleSprites, &EditorState::showSprites, true},
+      {"F5", ToggleInfo, &EditorState::showInfo, true},
       {"F6", NextPlane, nullptr, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (bool expected : {false, true}) { // twice: hidden, then shown again
-      gEditor.mapDirty = gEditor.statusDirty = false;
-      c.action();
+      state().mapDirty = state().statusDirty = false;
+      c.action(state());
       if (c.shown != nullptr) {
-        EXPECT_EQ(*c.shown, expected);
+        EXPECT_EQ(state().*c.shown, expected);
       }
-      EXPECT_EQ(gEditor.mapDirty, c.map);
-      EXPECT_TRUE(gEditor.statusDirty);
+      EXPECT_EQ(state().mapDirty, c.map);
+      EXPECT_TRUE(state().statusDirty);
     }
   }
-  EXPECT_TRUE(gEditor.showWalls && gEditor.showSprites && gEditor.showInfo);
-  EXPECT_EQ(gEditor.activePlane, PlaneId::Info); // two presses of F6 from walls
+  EXPECT_TRUE(state().showWalls && state().showSprites && state().showInfo);
+  EXPECT_EQ(state().activePlane, PlaneId::Info); // two presses of F6 from walls
 }
 
 TEST_F(SessionTest, OverviewClickMovesTheViewWithinTheClamp) {
@@ -337,8 +356,8 @@ TEST_F(SessionTest, OverviewClickMovesTheViewWithinTheClamp) {
     Mouse(0, c.x, c.y);
     Mouse(1, c.x, c.y); // the left press ends it
     Run();
-    EXPECT_EQ(gEditor.originX, c.originX);
-    EXPECT_EQ(gEditor.originY, c.originY);
+    EXPECT_EQ(state().originX, c.originX);
+    EXPECT_EQ(state().originY, c.originY);
     EXPECT_TRUE(ViewShowsWalls()) << "map not redrawn after the overview";
   }
 }
@@ -346,7 +365,7 @@ TEST_F(SessionTest, OverviewClickMovesTheViewWithinTheClamp) {
 TEST_F(SessionTest, WithoutDisplayTheEditorDoesNotRun) {
   script::SetDisplayAvailable(false);
   Keys("\x1b");
-  EXPECT_FALSE(RunEditor());
+  EXPECT_FALSE(RunEditor(planes, TheCatalogues()));
   EXPECT_EQ(script::VideoMode(), 0x03);
   EXPECT_EQ(script::PendingInput(), 1u);
   EXPECT_NE(script::Transcript().find("No graphics display available."), std::string::npos);
@@ -366,11 +385,11 @@ TEST_F(SessionTest, WithoutPaletteAndFontFilesTheEditorStillRuns) {
 // A level with icons in every plane, painted in a session, for a person to
 // look at.
 TEST_F(SessionTest, PictureOfTheMap) {
-  gProgram.wallCatalogue = MakeCatalogue({{1, "Red brick", IconKind::Brick, 16},
-                                          {2, "Stone", IconKind::Holes, 48},
-                                          {3, "Wood", IconKind::Brick, 32}});
-  gProgram.spriteCatalogue = MakeCatalogue({{10, "Green ball", IconKind::Ball, 64}});
-  gProgram.infoCatalogue = MakeCatalogue({{20, "Go east", IconKind::Arrow, 96}});
+  wallCatalogue = MakeCatalogue({{1, "Red brick", IconKind::Brick, 16},
+                                 {2, "Stone", IconKind::Holes, 48},
+                                 {3, "Wood", IconKind::Brick, 32}});
+  spriteCatalogue = MakeCatalogue({{10, "Green ball", IconKind::Ball, 64}});
+  infoCatalogue = MakeCatalogue({{20, "Go east", IconKind::Arrow, 96}});
   for (int cy = 0; cy < 128; ++cy)
     for (int cx = 0; cx < 128; ++cx) {
       const bool wall = cx % 8 == 0 || cy % 6 == 0;

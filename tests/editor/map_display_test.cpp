@@ -19,70 +19,70 @@ const Image* IconOf(const ObjectCatalogue* catalogue, uint16_t id) {
   return object != nullptr ? object->icon.get() : nullptr;
 }
 
-// The 256 pixels that a level cell shows, by the layer rules.
-std::vector<uint8_t> ModelCell(uint16_t wall, uint16_t sprite, uint16_t info) {
-  std::vector<uint8_t> px(256, 0);
-  if (gEditor.showWalls) {
-    const Image* icon = IconOf(gProgram.wallCatalogue.get(), wall);
-    for (int k = 0; k < 256; ++k)
-      px[k] = icon != nullptr ? icon->pixels[k] : static_cast<uint8_t>(wall & 0xFF);
-  }
-  if (gEditor.showInfo && info != 0) {
-    const Image* icon = IconOf(gProgram.infoCatalogue.get(), info);
-    if (icon != nullptr)
-      for (int k = 0; k < 256; ++k)
-        if (icon->pixels[k] != 255) px[k] = icon->pixels[k];
-  }
-  if (gEditor.showSprites && sprite != 0) {
-    const Image* icon = IconOf(gProgram.spriteCatalogue.get(), sprite);
-    for (int j = 0; j < 16; ++j)
-      for (int i = 0; i < 16; ++i) {
-        const int k = j * 16 + i;
-        if (icon != nullptr) {
-          if (icon->pixels[k] != 255) px[k] = icon->pixels[k];
-        } else if (i >= 4 && i <= 12 && j >= 4 && j <= 12) {
-          px[k] = static_cast<uint8_t>(sprite & 0xFF);
-        }
-      }
-  }
-  return px;
-}
-
-// Every pixel of the screen after drawing cell (cx, cy) at (x, y) over a
-// background of colour `background`: the model inside the cell and inside
-// the map area, the background elsewhere.
-std::vector<uint8_t> ModelScreenWithCell(int x, int y, int cx, int cy, uint8_t background) {
-  std::vector<uint8_t> screen(platform::kScreenBytes, background);
-  const std::vector<uint8_t> px = ModelCell(
-      Cell(PlaneId::Walls, cx, cy), Cell(PlaneId::Sprites, cx, cy), Cell(PlaneId::Info, cx, cy));
-  for (int j = 0; j < 16; ++j)
-    for (int i = 0; i < 16; ++i) {
-      const int sx = x + i, sy = y + j;
-      if (sx >= 0 && sx < 320 && sy >= 0 && sy < 190) screen[sy * 320 + sx] = px[j * 16 + i];
-    }
-  return screen;
-}
-
 class MapDisplayTest : public EditorTest {
  protected:
+  // The 256 pixels that a level cell shows, by the layer rules.
+  std::vector<uint8_t> ModelCell(uint16_t wall, uint16_t sprite, uint16_t info) {
+    std::vector<uint8_t> px(256, 0);
+    if (state().showWalls) {
+      const Image* icon = IconOf(wallCatalogue.get(), wall);
+      for (int k = 0; k < 256; ++k)
+        px[k] = icon != nullptr ? icon->pixels[k] : static_cast<uint8_t>(wall & 0xFF);
+    }
+    if (state().showInfo && info != 0) {
+      const Image* icon = IconOf(infoCatalogue.get(), info);
+      if (icon != nullptr)
+        for (int k = 0; k < 256; ++k)
+          if (icon->pixels[k] != 255) px[k] = icon->pixels[k];
+    }
+    if (state().showSprites && sprite != 0) {
+      const Image* icon = IconOf(spriteCatalogue.get(), sprite);
+      for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i) {
+          const int k = j * 16 + i;
+          if (icon != nullptr) {
+            if (icon->pixels[k] != 255) px[k] = icon->pixels[k];
+          } else if (i >= 4 && i <= 12 && j >= 4 && j <= 12) {
+            px[k] = static_cast<uint8_t>(sprite & 0xFF);
+          }
+        }
+    }
+    return px;
+  }
+
+  // Every pixel of the screen after drawing cell (cx, cy) at (x, y) over a
+  // background of colour `background`: the model inside the cell and inside
+  // the map area, the background elsewhere.
+  std::vector<uint8_t> ModelScreenWithCell(int x, int y, int cx, int cy, uint8_t background) {
+    std::vector<uint8_t> screen(platform::kScreenBytes, background);
+    const std::vector<uint8_t> px = ModelCell(
+        Cell(PlaneId::Walls, cx, cy), Cell(PlaneId::Sprites, cx, cy), Cell(PlaneId::Info, cx, cy));
+    for (int j = 0; j < 16; ++j)
+      for (int i = 0; i < 16; ++i) {
+        const int sx = x + i, sy = y + j;
+        if (sx >= 0 && sx < 320 && sy >= 0 && sy < 190) screen[sy * 320 + sx] = px[j * 16 + i];
+      }
+    return screen;
+  }
+
   // Catalogues with icons of every kind, objects without icon, a repeated
   // id whose first object has no icon, and objects of id 0.
   void UseMixedCatalogues() {
-    gProgram.wallCatalogue = MakeCatalogue({{0, "floor", IconKind::Solid, 3},
-                                            {1, "brick", IconKind::Brick, 16},
-                                            {2, "bare", IconKind::None},
-                                            {3, "wood", IconKind::Holes, 32},
-                                            {300, "late", IconKind::None},
-                                            {300, "late icon", IconKind::Brick, 48}});
-    gProgram.spriteCatalogue = MakeCatalogue({{0, "nothing", IconKind::Ball, 64},
-                                              {1, "ball", IconKind::Ball, 80},
-                                              {2, "plain", IconKind::None},
-                                              {7, "arrow", IconKind::Arrow, 96},
-                                              {7, "second", IconKind::Solid, 99}});
-    gProgram.infoCatalogue = MakeCatalogue({{0, "zero", IconKind::Solid, 5},
-                                            {1, "arrow", IconKind::Arrow, 112},
-                                            {4, "no icon", IconKind::None},
-                                            {0xE205, "holes", IconKind::Holes, 40}});
+    wallCatalogue = MakeCatalogue({{0, "floor", IconKind::Solid, 3},
+                                   {1, "brick", IconKind::Brick, 16},
+                                   {2, "bare", IconKind::None},
+                                   {3, "wood", IconKind::Holes, 32},
+                                   {300, "late", IconKind::None},
+                                   {300, "late icon", IconKind::Brick, 48}});
+    spriteCatalogue = MakeCatalogue({{0, "nothing", IconKind::Ball, 64},
+                                     {1, "ball", IconKind::Ball, 80},
+                                     {2, "plain", IconKind::None},
+                                     {7, "arrow", IconKind::Arrow, 96},
+                                     {7, "second", IconKind::Solid, 99}});
+    infoCatalogue = MakeCatalogue({{0, "zero", IconKind::Solid, 5},
+                                   {1, "arrow", IconKind::Arrow, 112},
+                                   {4, "no icon", IconKind::None},
+                                   {0xE205, "holes", IconKind::Holes, 40}});
   }
 
   void FillRandomLevel(uint32_t seed) {
@@ -91,16 +91,16 @@ class MapDisplayTest : public EditorTest {
     const uint16_t sprites[] = {0, 0, 1, 2, 7, 0x1FF, 0x2AB, 9};
     const uint16_t infos[] = {0, 0, 1, 4, 0xE205, 0xB000, 6, 0};
     for (int k = 0; k < kPlaneCells; ++k) {
-      gProgram.levelPlanes.walls->cells[k] = walls[random() % 8];
-      gProgram.levelPlanes.sprites->cells[k] = sprites[random() % 8];
-      gProgram.levelPlanes.info->cells[k] = infos[random() % 8];
+      planes.walls->cells[k] = walls[random() % 8];
+      planes.sprites->cells[k] = sprites[random() % 8];
+      planes.info->cells[k] = infos[random() % 8];
     }
   }
 };
 
 // Whole-map redraws give the model's pixels for every visible cell, leave
-// the status line alone and clear cells beyond the level, with and without
-// the icon tables and for every combination of the visibility switches.
+// the status line alone and clear cells beyond the level, for every
+// combination of the visibility switches.
 TEST_F(MapDisplayTest, DrawMapShowsEveryLayerByTheRules) {
   UseMixedCatalogues();
   FillRandomLevel(11);
@@ -109,42 +109,38 @@ TEST_F(MapDisplayTest, DrawMapShowsEveryLayerByTheRules) {
   const struct {
     int16_t originX, originY;
   } origins[] = {{0, 0}, {37, 61}, {115, 3}, {108, 116}, {120, 125}};
-  // 0: no tables; 1: tables, 16-byte rows; 2: tables, wide rows.
-  for (int tables : {0, 1, 2}) {
-    if (tables > 0) PrepareIconTables(tables == 2);
-    for (int flags = 0; flags < 8; ++flags) {
-      for (const auto& origin : origins) {
-        SCOPED_TRACE(testing::Message() << "tables " << tables << " flags " << flags << " origin "
-                                        << origin.originX << "," << origin.originY);
-        gEditor.showWalls = flags & 1;
-        gEditor.showSprites = flags & 2;
-        gEditor.showInfo = flags & 4;
-        gEditor.originX = origin.originX;
-        gEditor.originY = origin.originY;
-        ClearScreen(201);
-        DrawMap();
-        EXPECT_FALSE(gEditor.mapDirty);
-        int wrong = 0;
-        for (int j = 0; j < 12; ++j)
-          for (int i = 0; i < 20; ++i) {
-            const int cx = origin.originX + i, cy = origin.originY + j;
-            std::vector<uint8_t> want(256, 0);
-            if (cx < 128 && cy < 128)
-              want = ModelCell(Cell(PlaneId::Walls, cx, cy), Cell(PlaneId::Sprites, cx, cy),
-                               Cell(PlaneId::Info, cx, cy));
-            for (int y = 0; y < 16 && j * 16 + y < 190; ++y)
-              for (int x = 0; x < 16; ++x)
-                wrong += Pixel(i * 16 + x, j * 16 + y) != want[y * 16 + x];
-          }
-        EXPECT_EQ(wrong, 0);
-        for (int x = 0; x < 320; ++x) ASSERT_EQ(Pixel(x, 190), 201) << "status row touched";
-      }
+  for (int flags = 0; flags < 8; ++flags) {
+    for (const auto& origin : origins) {
+      SCOPED_TRACE(testing::Message()
+                   << "flags " << flags << " origin " << origin.originX << "," << origin.originY);
+      state().showWalls = flags & 1;
+      state().showSprites = flags & 2;
+      state().showInfo = flags & 4;
+      state().originX = origin.originX;
+      state().originY = origin.originY;
+      ClearScreen(201);
+      DrawMap(state());
+      EXPECT_FALSE(state().mapDirty);
+      int wrong = 0;
+      for (int j = 0; j < 12; ++j)
+        for (int i = 0; i < 20; ++i) {
+          const int cx = origin.originX + i, cy = origin.originY + j;
+          std::vector<uint8_t> want(256, 0);
+          if (cx < 128 && cy < 128)
+            want = ModelCell(Cell(PlaneId::Walls, cx, cy), Cell(PlaneId::Sprites, cx, cy),
+                             Cell(PlaneId::Info, cx, cy));
+          for (int y = 0; y < 16 && j * 16 + y < 190; ++y)
+            for (int x = 0; x < 16; ++x) wrong += Pixel(i * 16 + x, j * 16 + y) != want[y * 16 + x];
+        }
+      EXPECT_EQ(wrong, 0);
+      for (int x = 0; x < 320; ++x) ASSERT_EQ(Pixel(x, 190), 201) << "status row touched";
     }
   }
 }
 
 // Single cells drawn at positions that cross the screen's edges or the
-// status line write exactly the model's pixels inside the map area.
+// status line write exactly the model's pixels inside the map area, and so
+// do the single layers drawn one over the other.
 TEST_F(MapDisplayTest, DrawMapCellClipsToTheMapArea) {
   UseMixedCatalogues();
   FillRandomLevel(5);
@@ -153,17 +149,20 @@ TEST_F(MapDisplayTest, DrawMapCellClipsToTheMapArea) {
     int16_t x, y;
   } places[] = {{0, 0},    {304, 80}, {310, 20},  {-6, 40},   {100, -9},
                 {48, 176}, {64, 183}, {200, 189}, {160, 192}, {318, 188}};
-  for (int tables : {0, 1, 2}) {
-    if (tables > 0) PrepareIconTables(tables == 2);
-    for (const auto& place : places) {
-      for (int cx = 0; cx < 128; cx += 9) {
-        const int cy = (cx * 7) % 128;
-        SCOPED_TRACE(testing::Message() << "tables " << tables << " at " << place.x << ","
-                                        << place.y << " cell " << cx << "," << cy);
-        ClearScreen(201);
-        DrawMapCell(place.x, place.y, static_cast<int16_t>(cx), static_cast<int16_t>(cy));
-        ASSERT_EQ(ScreenCopy(), ModelScreenWithCell(place.x, place.y, cx, cy, 201));
-      }
+  for (const auto& place : places) {
+    for (int cx = 0; cx < 128; cx += 9) {
+      const int cy = (cx * 7) % 128;
+      SCOPED_TRACE(testing::Message()
+                   << "at " << place.x << "," << place.y << " cell " << cx << "," << cy);
+      const std::vector<uint8_t> want = ModelScreenWithCell(place.x, place.y, cx, cy, 201);
+      ClearScreen(201);
+      DrawMapCell(state(), place.x, place.y, static_cast<int16_t>(cx), static_cast<int16_t>(cy));
+      ASSERT_EQ(ScreenCopy(), want);
+      ClearScreen(201);
+      DrawWallCell(state(), place.x, place.y, Cell(PlaneId::Walls, cx, cy));
+      DrawInfoCell(state(), place.x, place.y, Cell(PlaneId::Info, cx, cy));
+      DrawSpriteCell(state(), place.x, place.y, Cell(PlaneId::Sprites, cx, cy));
+      ASSERT_EQ(ScreenCopy(), want) << "layer by layer";
     }
   }
 }
@@ -190,7 +189,7 @@ TEST_F(MapDisplayTest, CellValuesWithoutObjects) {
     Cell(PlaneId::Sprites, 3, 2) = c.sprite;
     Cell(PlaneId::Info, 3, 2) = c.info;
     ClearScreen(99);
-    DrawMapCell(48, 32, 3, 2);
+    DrawMapCell(state(), 48, 32, 3, 2);
     EXPECT_EQ(Pixel(48 + c.i, 32 + c.j), c.colour);
   }
 }
@@ -227,14 +226,14 @@ TEST_F(MapDisplayTest, FindObjectGivesTheFirstOfAnIdInCatalogueOrder) {
 using StatusLineTest = MapDisplayTest;
 
 TEST_F(StatusLineTest, CommonFieldsDescribeThePointerCell) {
-  gProgram.wallCatalogue = MakeCatalogue({{1234, "Grey stone"}, {77, std::nullopt}});
+  wallCatalogue = MakeCatalogue({{1234, "Grey stone"}, {77, std::nullopt}});
   EnterDirectly();
-  gEditor.originX = 30;
-  gEditor.originY = 100;
+  state().originX = 30;
+  state().originY = 100;
   Cell(PlaneId::Walls, 30 + 7, 100 + 3) = 1234;
   PointAt(7 * 16 + 3, 3 * 16 + 15);
-  DrawStatusLine();
-  EXPECT_FALSE(gEditor.statusDirty);
+  DrawStatusLine(state());
+  EXPECT_FALSE(state().statusDirty);
   EXPECT_EQ(StatusText(0, 3), "WSI");
   EXPECT_EQ(StatusText(16, 3), " 37");
   EXPECT_EQ(StatusText(28, 1), ",");
@@ -245,25 +244,25 @@ TEST_F(StatusLineTest, CommonFieldsDescribeThePointerCell) {
 
   // Hidden planes lose their letters; an object without a name shows none;
   // the sprites plane shows no info form.
-  gEditor.showWalls = false;
-  gEditor.showInfo = false;
+  state().showWalls = false;
+  state().showInfo = false;
   Cell(PlaneId::Walls, 37, 103) = 77;
-  DrawStatusLine();
+  DrawStatusLine(state());
   EXPECT_EQ(StatusText(0, 3), " S ");
   EXPECT_EQ(StatusText(56, 5), "   77");
   EXPECT_EQ(StatusText(80, 20), std::string(20, ' '));
-  NextPlane();
+  NextPlane(state());
   Cell(PlaneId::Sprites, 37, 103) = 0xFFFF;
-  DrawStatusLine();
+  DrawStatusLine(state());
   EXPECT_EQ(StatusText(48, 1), "S");
   EXPECT_EQ(StatusText(56, 5), "65535");
   EXPECT_EQ(StatusText(80, 30), std::string(30, ' '));
 }
 
 TEST_F(StatusLineTest, InfoValuesWithoutObjectShowTheirForms) {
-  gProgram.infoCatalogue = MakeCatalogue({{0xE201, "Exit sign"}});
+  infoCatalogue = MakeCatalogue({{0xE201, "Exit sign"}});
   EnterDirectly();
-  gEditor.activePlane = PlaneId::Info;
+  state().activePlane = PlaneId::Info;
   const struct {
     uint16_t value;
     std::vector<std::pair<int, std::string>> fields; // x, text
@@ -284,7 +283,7 @@ TEST_F(StatusLineTest, InfoValuesWithoutObjectShowTheirForms) {
     SCOPED_TRACE(c.value);
     Cell(PlaneId::Info, 2, 2) = c.value;
     PointAt(40, 40);
-    DrawStatusLine();
+    DrawStatusLine(state());
     EXPECT_EQ(StatusText(48, 1), "I");
     for (const auto& [x, text] : c.fields)
       EXPECT_EQ(StatusText(x, static_cast<int>(text.size())), text) << "at x " << x;
@@ -293,15 +292,15 @@ TEST_F(StatusLineTest, InfoValuesWithoutObjectShowTheirForms) {
 
 TEST_F(StatusLineTest, PointerBeyondTheLevelLeavesTheLineBlankAndDirty) {
   EnterDirectly();
-  gEditor.originY = 116;
+  state().originY = 116;
   std::fill_n(gGraphics.screen + 190 * 320, 320 * 10, 7);
   PointAt(100, 195); // view row 12: level row 128
-  DrawStatusLine();
+  DrawStatusLine(state());
   EXPECT_TRUE(StatusLineBlank());
-  EXPECT_TRUE(gEditor.statusDirty);
+  EXPECT_TRUE(state().statusDirty);
   PointAt(100, 180);
-  DrawStatusLine();
-  EXPECT_FALSE(gEditor.statusDirty);
+  DrawStatusLine(state());
+  EXPECT_FALSE(state().statusDirty);
   EXPECT_EQ(StatusText(32, 3), "127");
 }
 
@@ -316,13 +315,13 @@ TEST_F(MapDisplayTest, OverviewShowsTheWallsPlaneAndTheViewFrame) {
       Cell(PlaneId::Sprites, cx, cy) = 7;
     }
   EnterDirectly();
-  gEditor.originX = 40;
-  gEditor.originY = 50;
-  DrawMap();
-  gEditor.statusDirty = false;
+  state().originX = 40;
+  state().originY = 50;
+  DrawMap(state());
+  state().statusDirty = false;
   Keys("x"); // ends the overview
-  ShowMapOverview();
-  EXPECT_FALSE(gEditor.statusDirty) << "the view did not move";
+  ShowMapOverview(state());
+  EXPECT_FALSE(state().statusDirty) << "the view did not move";
   EXPECT_EQ(script::PendingInput(), 0u);
   const uint8_t white = NearestColor(63, 63, 63);
   EXPECT_EQ(white, 15);
@@ -341,8 +340,8 @@ TEST_F(MapDisplayTest, OverviewShowsTheWallsPlaneAndTheViewFrame) {
       wrong += Pixel(96 + cx, 36 + cy) != want;
     }
   EXPECT_EQ(wrong, 0);
-  EXPECT_TRUE(gEditor.mapDirty);
-  EXPECT_EQ(gEditor.originX, 40);
+  EXPECT_TRUE(state().mapDirty);
+  EXPECT_EQ(state().originX, 40);
   EXPECT_GE(script::ShowCount(), 0);
   SavePicture("editor_overview.png");
 }

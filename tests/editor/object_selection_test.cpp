@@ -16,29 +16,29 @@ class SelectionTest : public EditorTest {
 
 TEST_F(SelectionTest, PaintingRedrawsOnlyTheChangedCell) {
   EnterDirectly();
-  DrawMap();
+  DrawMap(state());
   Cell(PlaneId::Walls, 6, 6) = 44; // changed behind the display's back
-  gEditor.currentValue = 9;
-  gEditor.statusDirty = false;
+  state().currentValue = 9;
+  state().statusDirty = false;
   PointAt(CellX(2), CellY(3));
-  PaintAtCursor();
+  PaintAtCursor(state());
   EXPECT_EQ(Cell(PlaneId::Walls, 2, 3), 9);
   EXPECT_EQ(Square(32, 48), std::vector<uint8_t>(256, 9));
   EXPECT_EQ(Pixel(6 * 16, 6 * 16), 0) << "another cell was redrawn";
-  EXPECT_TRUE(gEditor.statusDirty);
+  EXPECT_TRUE(state().statusDirty);
   EXPECT_GE(script::ShowCount(), 0);
 
   // The same value again changes and redraws nothing.
   Poison(32, 48);
-  gEditor.statusDirty = false;
-  PaintAtCursor();
+  state().statusDirty = false;
+  PaintAtCursor(state());
   EXPECT_EQ(Pixel(32, 48), 201);
-  EXPECT_FALSE(gEditor.statusDirty);
+  EXPECT_FALSE(state().statusDirty);
 }
 
 TEST_F(SelectionTest, PaintingWhereNothingOrNoCellIsShown) {
   EnterDirectly();
-  gEditor.currentValue = 0x77;
+  state().currentValue = 0x77;
   const struct {
     const char* what;
     int16_t originY;
@@ -53,15 +53,15 @@ TEST_F(SelectionTest, PaintingWhereNothingOrNoCellIsShown) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    gEditor.originY = c.originY;
-    gEditor.activePlane = c.plane;
-    gEditor.showSprites = c.showSprites;
+    state().originY = c.originY;
+    state().activePlane = c.plane;
+    state().showSprites = c.showSprites;
     const Plane before = PlaneOf(c.plane);
     ClearScreen(201);
-    DrawMap();
+    DrawMap(state());
     const std::vector<uint8_t> shown = ScreenCopy();
     PointAt(c.x, c.y);
-    PaintAtCursor();
+    PaintAtCursor(state());
     EXPECT_EQ(ScreenCopy(), shown);
     Plane expected = before;
     if (c.cx >= 0) expected.cells[static_cast<size_t>(c.cy * 128 + c.cx)] = 0x77;
@@ -69,24 +69,92 @@ TEST_F(SelectionTest, PaintingWhereNothingOrNoCellIsShown) {
   }
 }
 
+// Every change goes through SetCell, which marks what is on screen;
+// RedrawChangedCells then draws the marked cells, each once, and nothing
+// else.
+TEST_F(SelectionTest, ChangedCellsAreRedrawnOnceWhereTheyShow) {
+  EnterDirectly();
+  state().originX = 10;
+  state().originY = 20;
+  Cell(PlaneId::Walls, 15, 25) = 33;
+  const Plane walls = PlaneOf(PlaneId::Walls);
+  const Plane sprites = PlaneOf(PlaneId::Sprites);
+  const Plane info = PlaneOf(PlaneId::Info);
+  DrawMap(state());
+  std::fill_n(gGraphics.screen, 190 * 320, 201);
+  state().statusDirty = false;
+  const struct {
+    PlaneId plane;
+    int16_t cx, cy;
+    uint16_t value;
+    bool shows; // its square is drawn
+  } changes[] = {
+      {PlaneId::Walls, 10, 20, 5, true},     // view cell (0, 0)
+      {PlaneId::Sprites, 29, 31, 7, true},   // (19, 11), the bottom band
+      {PlaneId::Info, 12, 22, 0x4321, true}, // (2, 2): no object, no pixels of its own
+      {PlaneId::Walls, 15, 25, 33, false},   // holds that value already
+      {PlaneId::Walls, 30, 20, 9, false},    // view column 20, beyond the screen
+      {PlaneId::Walls, 10, 32, 9, false},    // view row 12, under the status line
+      {PlaneId::Walls, 9, 21, 9, false},     // left of the view
+      {PlaneId::Walls, 200, 5, 9, false},    // outside the level
+  };
+  for (const auto& c : changes) SetCell(state(), c.plane, {c.cx, c.cy}, c.value);
+  EXPECT_TRUE(state().statusDirty);
+  RedrawChangedCells(state());
+  EXPECT_GE(script::ShowCount(), 0);
+
+  Plane expectWalls = walls, expectSprites = sprites, expectInfo = info;
+  for (const auto& c : changes) {
+    if (c.cx >= 128) continue;
+    Plane& plane = c.plane == PlaneId::Walls     ? expectWalls
+                   : c.plane == PlaneId::Sprites ? expectSprites
+                                                 : expectInfo;
+    plane.cells[static_cast<size_t>(c.cy * 128 + c.cx)] = c.value;
+  }
+  EXPECT_EQ(PlaneOf(PlaneId::Walls).cells, expectWalls.cells);
+  EXPECT_EQ(PlaneOf(PlaneId::Sprites).cells, expectSprites.cells);
+  EXPECT_EQ(PlaneOf(PlaneId::Info).cells, expectInfo.cells);
+
+  // Drawn squares hold their cells; every other map pixel is untouched.
+  std::vector<uint8_t> want(190 * 320, 201);
+  for (const auto& c : changes) {
+    if (!c.shows) continue;
+    const int i = c.cx - 10, j = c.cy - 20;
+    for (int y = 0; y < 16 && j * 16 + y < 190; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool square = c.plane == PlaneId::Sprites && x >= 4 && x <= 12 && y >= 4 && y <= 12;
+        want[static_cast<size_t>((j * 16 + y) * 320 + i * 16 + x)] = c.plane == PlaneId::Walls ? 5
+                                                                     : square                  ? 7
+                                                                                               : 0;
+      }
+  }
+  EXPECT_EQ(std::vector<uint8_t>(script::Screen(), script::Screen() + 190 * 320), want);
+
+  // The marks are gone once drawn.
+  std::fill_n(gGraphics.screen, 190 * 320, 201);
+  RedrawChangedCells(state());
+  EXPECT_EQ(std::vector<uint8_t>(script::Screen(), script::Screen() + 190 * 320),
+            std::vector<uint8_t>(190 * 320, 201));
+}
+
 TEST_F(SelectionTest, PickingTakesTheCellOfTheActivePlane) {
   EnterDirectly();
   Cell(PlaneId::Info, 3, 1) = 0xB0F0;
   Cell(PlaneId::Walls, 3, 1) = 12;
-  gEditor.activePlane = PlaneId::Info;
-  gEditor.currentValue = 5;
+  state().activePlane = PlaneId::Info;
+  state().currentValue = 5;
   PointAt(CellX(3), CellY(1));
-  PickAtCursor();
-  EXPECT_EQ(gEditor.currentValue, 0xB0F0);
-  EXPECT_TRUE(gEditor.statusDirty);
+  PickAtCursor(state());
+  EXPECT_EQ(state().currentValue, 0xB0F0);
+  EXPECT_TRUE(state().statusDirty);
   PointAt(CellX(4), CellY(1)); // an empty cell gives 0
-  PickAtCursor();
-  EXPECT_EQ(gEditor.currentValue, 0);
-  gEditor.currentValue = 5;
-  gEditor.originY = 116;
+  PickAtCursor(state());
+  EXPECT_EQ(state().currentValue, 0);
+  state().currentValue = 5;
+  state().originY = 116;
   PointAt(CellX(3), 196); // below the level: no change
-  PickAtCursor();
-  EXPECT_EQ(gEditor.currentValue, 5);
+  PickAtCursor(state());
+  EXPECT_EQ(state().currentValue, 5);
 }
 
 // ---- Object list --------------------------------------------------------------
@@ -169,13 +237,13 @@ TEST_F(SelectionTest, ObjectListSessions) {
     SCOPED_TRACE(c.what);
     testing_support::ResetAll();
     SetUp();
-    gProgram.wallCatalogue = MakeCatalogue(Objects(c.objects, 100));
+    wallCatalogue = MakeCatalogue(Objects(c.objects, 100));
     Extended(0x42);
     Keys("77\r");
     Extended(0x41);
     c.script();
-    ASSERT_TRUE(RunEditor());
-    EXPECT_EQ(gEditor.currentValue, c.value);
+    ASSERT_TRUE(RunEditor(NewState()));
+    EXPECT_EQ(state().currentValue, c.value);
     // The list has gone: the map (every wall 0, colour 0) is drawn again.
     int lit = 0;
     for (int k = 0; k < 190 * 320; ++k) lit += script::Screen()[k] != 0;
@@ -184,31 +252,32 @@ TEST_F(SelectionTest, ObjectListSessions) {
 }
 
 TEST_F(SelectionTest, ObjectListUsesTheActivePlanesCatalogue) {
-  gProgram.wallCatalogue = MakeCatalogue(Objects(5, 100));
-  gProgram.spriteCatalogue = MakeCatalogue(Objects(5, 500));
+  wallCatalogue = MakeCatalogue(Objects(5, 100));
+  spriteCatalogue = MakeCatalogue(Objects(5, 500));
   Extended(0x40); // sprites
   Extended(0x41);
   ClickAt(16 + 2);
   Mouse(0, 100, 16 + 2); // the release, seen by the main loop
   Click(CellX(3), CellY(3));
-  ASSERT_TRUE(RunEditor());
-  EXPECT_EQ(gEditor.currentValue, IdOf(2, 500));
+  ASSERT_TRUE(RunEditor(NewState()));
+  EXPECT_EQ(state().currentValue, IdOf(2, 500));
   EXPECT_EQ(Cell(PlaneId::Sprites, 3, 3), IdOf(2, 500));
   EXPECT_EQ(Cell(PlaneId::Walls, 3, 3), 0);
 }
 
 TEST_F(SelectionTest, ListRowsShowIconIdAndName) {
-  gProgram.wallCatalogue = MakeCatalogue(Objects(30, 100));
+  wallCatalogue = MakeCatalogue(Objects(30, 100));
   EnterDirectly();
-  gObjectList.catalogue = gProgram.wallCatalogue.get();
-  gObjectList.firstShown = NthObject(*gProgram.wallCatalogue, 2); // object 3 on top
-  gObjectList.redraw = true;
+  ObjectList list;
+  list.catalogue = wallCatalogue.get();
+  list.firstShown = NthObject(*wallCatalogue, 2); // object 3 on top
+  list.redraw = true;
   ClearScreen(201);
-  DrawObjectList();
-  EXPECT_FALSE(gObjectList.redraw);
+  DrawObjectList(list);
+  EXPECT_FALSE(list.redraw);
   for (int k = 0; k < 13; ++k) {
     SCOPED_TRACE(k);
-    const ObjectDef* object = NthObject(*gProgram.wallCatalogue, 2 + k);
+    const ObjectDef* object = NthObject(*wallCatalogue, 2 + k);
     for (int j = 0; j < 16 && 16 * k + j < 200; ++j)
       for (int i = 0; i < 16; ++i) {
         const uint8_t want = object->icon ? object->icon->pixels[static_cast<size_t>(j * 16 + i)]

@@ -30,21 +30,20 @@ class PromptTest : public EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     EnterDirectly();
-    gEditor.currentValue = kBefore;
+    state().currentValue = kBefore;
   }
 
-  void RunCases(PlaneId plane, const std::function<void()>& ask,
-                const std::vector<PromptCase>& cases) {
+  void RunCases(PlaneId plane, void (*ask)(EditorState&), const std::vector<PromptCase>& cases) {
     for (const PromptCase& c : cases) {
       SCOPED_TRACE("keys \"" + c.keys + "\"");
-      gEditor.activePlane = plane;
-      gEditor.currentValue = kBefore;
-      gEditor.statusDirty = false;
+      state().activePlane = plane;
+      state().currentValue = kBefore;
+      state().statusDirty = false;
       std::fill_n(gGraphics.screen + 190 * 320, 3200, 9);
       QueueKeys(c.keys);
-      ask();
-      EXPECT_EQ(gEditor.currentValue, c.value);
-      EXPECT_TRUE(gEditor.statusDirty);
+      ask(state());
+      EXPECT_EQ(state().currentValue, c.value);
+      EXPECT_TRUE(state().statusDirty);
       const std::string shown = c.shown;
       EXPECT_EQ(StatusText(0, static_cast<int>(shown.size()) + 1), shown + " ");
       EXPECT_EQ(Pixel(319, 199), 0) << "status line not cleared";
@@ -120,19 +119,19 @@ TEST_F(PromptTest, NextLevel) {
 
 TEST_F(PromptTest, InfoPromptsDoNothingInOtherPlanes) {
   for (PlaneId plane : {PlaneId::Walls, PlaneId::Sprites}) {
-    for (void (*ask)() : {AskPosition, AskHeight, AskNextLevel}) {
-      gEditor.activePlane = plane;
-      gEditor.statusDirty = false;
+    for (void (*ask)(EditorState&) : {AskPosition, AskHeight, AskNextLevel}) {
+      state().activePlane = plane;
+      state().statusDirty = false;
       ClearScreen(9);
       Keys("12\r");
-      ask();
-      EXPECT_EQ(gEditor.currentValue, kBefore);
+      ask(state());
+      EXPECT_EQ(state().currentValue, kBefore);
       EXPECT_EQ(script::PendingInput(), 3u);
       EXPECT_EQ(Pixel(0, 195), 9);
-      EXPECT_FALSE(gEditor.statusDirty);
+      EXPECT_FALSE(state().statusDirty);
       testing_support::ResetAll();
       EnterDirectly();
-      gEditor.currentValue = kBefore;
+      state().currentValue = kBefore;
     }
   }
 }
@@ -168,10 +167,10 @@ TEST_F(PromptTest, MessageWaitsForAKeyOrAButton) {
     Mouse(0, 60, 60);
     Mouse(0, 60, 60);
     Keys("z");
-    StatusMessage("Look here");
+    StatusMessage(state(), "Look here");
     EXPECT_EQ(StatusText(0, 10), "Look here ");
     EXPECT_EQ(script::PendingInput(), c.left);
-    EXPECT_TRUE(gEditor.statusDirty);
+    EXPECT_TRUE(state().statusDirty);
   }
 }
 
@@ -194,9 +193,9 @@ TEST_F(PromptTest, HelpScreen) {
       {105, "  Right Select object at cursor"},
   };
   ClearScreen(9);
-  gEditor.mapDirty = gEditor.statusDirty = false;
+  state().mapDirty = state().statusDirty = false;
   Keys(" ");
-  ShowHelp();
+  ShowHelp(state());
   for (const auto& [y, text] : lines) {
     const std::string line = text;
     EXPECT_EQ(ReadText(0, y, static_cast<int>(line.size()) + 1), line + " ") << y;
@@ -204,8 +203,8 @@ TEST_F(PromptTest, HelpScreen) {
   EXPECT_EQ(ReadText(0, 84, 20), std::string(20, ' '));
   EXPECT_EQ(Pixel(300, 150), 0) << "screen not cleared";
   EXPECT_EQ(StatusText(0, 29), "Press any key to continue... ");
-  EXPECT_TRUE(gEditor.mapDirty);
-  EXPECT_TRUE(gEditor.statusDirty);
+  EXPECT_TRUE(state().mapDirty);
+  EXPECT_TRUE(state().statusDirty);
   EXPECT_GE(script::ShowCount(), 0);
   SavePicture("editor_help.png");
 }

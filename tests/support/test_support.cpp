@@ -19,7 +19,6 @@ namespace testing_support {
 void ResetAll() {
   script::Reset();
   gProgram = ProgramState{};
-  gEditor = EditorState{};
   StartGraphics();
 }
 
