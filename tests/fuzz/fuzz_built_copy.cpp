@@ -48,9 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   source.resize(kLevelDataStart, 0);
   source.insert(source.end(), data + 64, data + size);
 
-  static const std::string dir = fuzz_support::PrivateDir().string();
-  static const std::string sourceName = fuzz_support::PrivateFile("src.rtl");
-  static const std::string outputName = fuzz_support::PrivateFile("out.rtl");
+  // Built takes file names of at most 79 characters, so the files are named
+  // relative to the private directory, whatever its path.
+  static const std::string dir = [] {
+    std::filesystem::current_path(fuzz_support::PrivateDir());
+    return fuzz_support::PrivateDir().string();
+  }();
+  static const std::string sourceName = "src.rtl";
+  static const std::string outputName = "out.rtl";
   std::remove(outputName.c_str());
   Check(fuzz_support::WriteBytes(sourceName, source.data(), source.size()));
 
