@@ -121,7 +121,8 @@ vexlan.ini, the WAD and the .bin or .def files of the current directory
 LEVEL is a slot number or a level name.
   -o OUT           the PNG file to write ("-" is standard output)
   --planes LIST    the planes to show, of walls, sprites and info (all three
-                   unless given); without walls every cell starts black
+                   unless given); without walls every cell starts as
+                   colour 0
   --scale N        every pixel N x N times, N from 1 to 31 (1: 2048 x 2048)
   --grid           a line of one pixel at every cell edge
   -C DIR           change to DIR first
