@@ -121,7 +121,8 @@ TEST_F(VexlanToolTest, EveryCellDifferentRoundTripsToTheSameFile) {
     planes[2]->cells[static_cast<size_t>(i)] = static_cast<uint16_t>(40000 + i);
   }
   const std::string name = "Caf\xE9 \xFF end";
-  ASSERT_TRUE(WriteLevelFile("all.rtl", name.c_str(), *planes[0], *planes[1], *planes[2], gProgram.options));
+  ASSERT_TRUE(WriteLevelFile("all.rtl", name.c_str(), *planes[0], *planes[1], *planes[2],
+                             gProgram.options));
   ASSERT_EQ(Tool({"export", "all.rtl", "0", "-o", "all.json"}).code, 0);
 
   const nlohmann::json json = nlohmann::json::parse(ReadText("all.json"));
@@ -157,7 +158,8 @@ TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
                      {"Cut", {empty.get(), empty.get(), empty.get()}, 0x4344, {0, 0, 4096}},
                      {"Tags", {knownWalls.get(), empty.get(), tagged.get()}, 0x1111}});
   // The level with both tags is one that the writer refuses.
-  EXPECT_FALSE(WriteLevelFile("refused.rtl", "Tags", *knownWalls, *empty, *tagged, gProgram.options));
+  EXPECT_FALSE(
+      WriteLevelFile("refused.rtl", "Tags", *knownWalls, *empty, *tagged, gProgram.options));
 
   const Result clean = Tool({"check", "mixed.rtl", "clean"});
   EXPECT_EQ(clean.code, 0) << clean.err;
@@ -259,8 +261,8 @@ TEST_F(VexlanToolTest, ExtractWritesThePictureAsTheViewerDecodesIt) {
     const int32_t index = FindLump(*gProgram.wadDirectory, lump);
     ASSERT_GE(index, 0);
     const WadEntry& entry = *gProgram.wadDirectory->entries[static_cast<size_t>(index)];
-    const std::unique_ptr<Image> picture =
-        ReadLumpPicture(ClassifyLump(*gProgram.wadDirectory, index), "zuzezad.wad", entry.offset, entry.size);
+    const std::unique_ptr<Image> picture = ReadLumpPicture(
+        ClassifyLump(*gProgram.wadDirectory, index), "zuzezad.wad", entry.offset, entry.size);
     ASSERT_TRUE(picture);
 
     ASSERT_EQ(Tool({"extract", "zuzezad.wad", lump, "-o", "out.png"}).code, 0);

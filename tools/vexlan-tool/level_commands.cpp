@@ -73,8 +73,7 @@ struct Findings {
 };
 
 void CheckLevel(const Invocation& call, const Catalogues& known, const std::string& file,
-                int slotNumber,
-                const LevelSlot& slot, Findings& findings) {
+                int slotNumber, const LevelSlot& slot, Findings& findings) {
   const std::string where = "slot " + std::to_string(slotNumber);
   ReadPlanes read;
   for (size_t plane = 0; plane < 3; ++plane) {
@@ -177,7 +176,8 @@ int CheckCommand(Invocation& call) {
     Progress progress(call, static_cast<int>(slots.size()));
     for (size_t i = 0; i < slots.size(); ++i) {
       progress.Step(static_cast<int>(i));
-      CheckLevel(call, known, file, slots[i], *directory->slots[static_cast<size_t>(slots[i])], findings);
+      CheckLevel(call, known, file, slots[i], *directory->slots[static_cast<size_t>(slots[i])],
+                 findings);
     }
   }
   call.out << "checked " << slots.size() << (slots.size() == 1 ? " level: " : " levels: ")

@@ -78,8 +78,7 @@ std::optional<RenderOptions> ParseOptions(const Invocation& call) {
 std::unique_ptr<Image> DrawLevel(const EditorState& state, int scale) {
   const size_t cellSide = static_cast<size_t>(kCellPixels * scale);
   const size_t side = kPlaneSide * cellSide;
-  std::unique_ptr<Image> image =
-      NewImage(static_cast<uint16_t>(side), static_cast<uint16_t>(side));
+  std::unique_ptr<Image> image = NewImage(static_cast<uint16_t>(side), static_cast<uint16_t>(side));
   std::vector<uint8_t> row(cellSide);
   for (int16_t cy = 0; cy < kPlaneSide; ++cy) {
     for (int16_t cx = 0; cx < kPlaneSide; ++cx) {
