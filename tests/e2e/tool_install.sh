@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The install rules into a scratch DESTDIR, then the installed programs: the
-# demo maker writes a directory, vexlan-tool works on it with results on
-# standard output only, its usage errors are one line with exit code 2, and
-# every installed manual page renders without a warning.
+# demo maker writes a directory, vexlan-tool works on it (a level drawn as a
+# PNG among the rest) with results on standard output only, its usage errors
+# are one line with exit code 2, and every installed manual page renders
+# without a warning.
 . "$2/tests/e2e/common.bash"
 
 root="$work/root"
@@ -25,6 +26,10 @@ python3 -c 'import json,sys; d=json.load(open("list.json")); sys.exit(len(d["lev
 "$bin/vexlan-tool" -C "$work/demo" check demo.rtl >check.txt 2>&1 || fail "check of the demo failed"
 grep -qx 'checked 4 levels: 0 unknown values, 0 unreadable planes, 0 levels with both RLE tags' check.txt ||
   fail "unexpected check output: $(cat check.txt)"
+"$bin/vexlan-tool" render demo.rtl "Stone cellars" -o cellars.png 2>render.err || fail "render failed"
+[ -s render.err ] && fail "render printed on stderr: $(cat render.err)"
+python3 -c 'import struct,sys; d=open("cellars.png","rb").read(24); sys.exit(d[:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", d[16:24]) != (2048, 2048))' ||
+  fail "render did not write a 2048 x 2048 PNG"
 
 "$bin/vexlan-tool" list >out.txt 2>err.txt
 code=$?

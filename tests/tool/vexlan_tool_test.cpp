@@ -10,9 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "level/level.h"
 #include "core/little_endian.h"
+#include "editor/editor.h"
+#include "level/level.h"
 #include "shell/program_state.h"
+#include "shell/shell.h"
 #include "tests/support/test_support.h"
 #include "tools/demo_data.h"
 #include "tools/vexlan-tool/tool.h"
@@ -119,7 +121,8 @@ TEST_F(VexlanToolTest, EveryCellDifferentRoundTripsToTheSameFile) {
     planes[2]->cells[static_cast<size_t>(i)] = static_cast<uint16_t>(40000 + i);
   }
   const std::string name = "Caf\xE9 \xFF end";
-  ASSERT_TRUE(WriteLevelFile("all.rtl", name.c_str(), *planes[0], *planes[1], *planes[2], gProgram.options));
+  ASSERT_TRUE(WriteLevelFile("all.rtl", name.c_str(), *planes[0], *planes[1], *planes[2],
+                             gProgram.options));
   ASSERT_EQ(Tool({"export", "all.rtl", "0", "-o", "all.json"}).code, 0);
 
   const nlohmann::json json = nlohmann::json::parse(ReadText("all.json"));
@@ -155,7 +158,8 @@ TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
                      {"Cut", {empty.get(), empty.get(), empty.get()}, 0x4344, {0, 0, 4096}},
                      {"Tags", {knownWalls.get(), empty.get(), tagged.get()}, 0x1111}});
   // The level with both tags is one that the writer refuses.
-  EXPECT_FALSE(WriteLevelFile("refused.rtl", "Tags", *knownWalls, *empty, *tagged, gProgram.options));
+  EXPECT_FALSE(
+      WriteLevelFile("refused.rtl", "Tags", *knownWalls, *empty, *tagged, gProgram.options));
 
   const Result clean = Tool({"check", "mixed.rtl", "clean"});
   EXPECT_EQ(clean.code, 0) << clean.err;
@@ -257,8 +261,8 @@ TEST_F(VexlanToolTest, ExtractWritesThePictureAsTheViewerDecodesIt) {
     const int32_t index = FindLump(*gProgram.wadDirectory, lump);
     ASSERT_GE(index, 0);
     const WadEntry& entry = *gProgram.wadDirectory->entries[static_cast<size_t>(index)];
-    const std::unique_ptr<Image> picture =
-        ReadLumpPicture(ClassifyLump(*gProgram.wadDirectory, index), "zuzezad.wad", entry.offset, entry.size);
+    const std::unique_ptr<Image> picture = ReadLumpPicture(
+        ClassifyLump(*gProgram.wadDirectory, index), "zuzezad.wad", entry.offset, entry.size);
     ASSERT_TRUE(picture);
 
     ASSERT_EQ(Tool({"extract", "zuzezad.wad", lump, "-o", "out.png"}).code, 0);
@@ -279,6 +283,198 @@ TEST_F(VexlanToolTest, ExtractWritesThePictureAsTheViewerDecodesIt) {
   ASSERT_EQ(Tool({"extract", "zuzezad.wad", "lamp", "-o", "lamp.png"}).code, 0);
   const std::vector<uint8_t> lamp = ReadIndexedPng("lamp.png").pixels;
   EXPECT_NE(std::count(lamp.begin(), lamp.end(), 255), 0);
+}
+
+// ---- render -------------------------------------------------------------------
+constexpr int kRenderCell = 16;
+
+// A level of a level file in an editor state with the catalogues of the
+// current directory, as the map editor would show it.
+struct ShownLevel {
+  StartupData data;
+  LevelPlanes planes;
+  std::unique_ptr<EditorState> state;
+};
+
+std::unique_ptr<ShownLevel> ShowLevel(const std::string& file, int slot) {
+  auto shown = std::make_unique<ShownLevel>();
+  shown->data = ReadStartupData();
+  const std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
+  const LevelSlot& entry = *directory->slots[static_cast<size_t>(slot)];
+  std::unique_ptr<Plane>* planes[3] = {&shown->planes.walls, &shown->planes.sprites,
+                                       &shown->planes.info};
+  for (int plane = 0; plane < 3; ++plane) {
+    *planes[plane] =
+        ReadPlane(file.c_str(), entry.planeOffset[plane], entry.planeLength[plane], entry.rleTag);
+  }
+  shown->state = std::make_unique<EditorState>(
+      shown->planes, Catalogues{shown->data.wallCatalogue.get(), shown->data.spriteCatalogue.get(),
+                                shown->data.infoCatalogue.get()});
+  return shown;
+}
+
+// The 16 x 16 pixels of level cell (cx, cy) in a picture at scale 1.
+std::vector<uint8_t> SquareOf(const DecodedPng& png, int cx, int cy) {
+  std::vector<uint8_t> square;
+  for (int j = 0; j < kRenderCell; ++j) {
+    const auto row = png.pixels.begin() +
+                     static_cast<ptrdiff_t>((cy * kRenderCell + j) * png.width + cx * kRenderCell);
+    square.insert(square.end(), row, row + kRenderCell);
+  }
+  return square;
+}
+
+// What DrawMapCell draws for the level cell at the screen's top-left corner.
+std::vector<uint8_t> DrawnSquare(const EditorState& state, int cx, int cy) {
+  DrawMapCell(state, 0, 0, static_cast<int16_t>(cx), static_cast<int16_t>(cy));
+  std::vector<uint8_t> square;
+  for (int j = 0; j < kRenderCell; ++j) {
+    const uint8_t* row = gGraphics.screen + j * platform::kScreenWidth;
+    square.insert(square.end(), row, row + kRenderCell);
+  }
+  return square;
+}
+
+DecodedPng Render(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "render");
+  arguments.insert(arguments.end(), {"-o", "render.png"});
+  const Result result = Tool(arguments);
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out + result.err, "");
+  return ReadIndexedPng("render.png");
+}
+
+struct PlaneChoice {
+  std::vector<std::string> option;
+  bool walls, sprites, info;
+};
+
+// Every cell of the picture is what the map display draws for it with the
+// same planes shown; colour 255 stays a colour, as on the screen.
+TEST_F(VexlanToolTest, RenderDrawsEveryCellAsTheMapDisplay) {
+  const std::vector<PlaneChoice> choices = {
+      {{}, true, true, true},
+      {{"--planes", "walls"}, true, false, false},
+      {{"--planes", "info,sprites"}, false, true, true},
+      {{"--planes", "info"}, false, false, true},
+  };
+  for (const PlaneChoice& choice : choices) {
+    SCOPED_TRACE(choice.option.empty() ? "all planes" : choice.option[1]);
+    std::vector<std::string> arguments = {"demo.rtl", "Stone cellars"};
+    arguments.insert(arguments.end(), choice.option.begin(), choice.option.end());
+    const DecodedPng png = Render(arguments);
+    ASSERT_EQ(png.width, 2048u);
+    ASSERT_EQ(png.height, 2048u);
+    ASSERT_EQ(png.palette.size(), 256u);
+    EXPECT_TRUE(png.alpha.empty());
+
+    const std::unique_ptr<ShownLevel> shown = ShowLevel("demo.rtl", 1);
+    shown->state->showWalls = choice.walls;
+    shown->state->showSprites = choice.sprites;
+    shown->state->showInfo = choice.info;
+    int different = 0;
+    std::string first;
+    for (int cy = 0; cy < kPlaneSide; ++cy) {
+      for (int cx = 0; cx < kPlaneSide; ++cx) {
+        if (SquareOf(png, cx, cy) == DrawnSquare(*shown->state, cx, cy)) continue;
+        if (different++ == 0) first = std::to_string(cx) + ", " + std::to_string(cy);
+      }
+    }
+    EXPECT_EQ(different, 0) << "first different cell: " << first;
+  }
+}
+
+// Cells checked against the drawing rules themselves: a wall value without
+// an object is a square of its colour, a sprite value without one a 9 x 9
+// square over it, and with the walls plane alone a cell with a sprite shows
+// nothing but its wall's icon.
+TEST_F(VexlanToolTest, RenderFollowsTheCellRules) {
+  const StartupData data = ReadStartupData();
+  const auto firstWithIcon = [](const ObjectCatalogue& catalogue) {
+    const ObjectDef* object = catalogue.first.get();
+    while (object != nullptr && !object->icon) object = object->next.get();
+    return object;
+  };
+  const ObjectDef* wall = firstWithIcon(*data.wallCatalogue);
+  const ObjectDef* sprite = firstWithIcon(*data.spriteCatalogue);
+  ASSERT_TRUE(wall != nullptr && sprite != nullptr);
+  ASSERT_EQ(FindObject(data.wallCatalogue.get(), 261), nullptr);
+  ASSERT_EQ(FindObject(data.wallCatalogue.get(), 255), nullptr);
+  ASSERT_EQ(FindObject(data.spriteCatalogue.get(), 0x0209), nullptr);
+
+  std::unique_ptr<Plane> walls = NewPlane(), sprites = NewPlane(), info = NewPlane();
+  walls->cells[2 * 128 + 3] = 261; // colour 5
+  walls->cells[2 * 128 + 4] = wall->id;
+  sprites->cells[2 * 128 + 4] = sprite->id;
+  walls->cells[2 * 128 + 5] = 261;
+  sprites->cells[2 * 128 + 5] = 0x0209; // colour 9
+  walls->cells[2 * 128 + 6] = 255;
+  ASSERT_TRUE(WriteLevelFile("rules.rtl", "Rules", *walls, *sprites, *info, gProgram.options));
+
+  const DecodedPng all = Render({"rules.rtl", "0"});
+  EXPECT_EQ(SquareOf(all, 3, 2), std::vector<uint8_t>(256, 5));
+  EXPECT_EQ(SquareOf(all, 6, 2), std::vector<uint8_t>(256, 255));
+  const std::vector<uint8_t> squared = SquareOf(all, 5, 2);
+  for (int j = 0; j < kRenderCell; ++j) {
+    for (int i = 0; i < kRenderCell; ++i) {
+      const bool inside = i >= 4 && i <= 12 && j >= 4 && j <= 12;
+      EXPECT_EQ(squared[static_cast<size_t>(j * 16 + i)], inside ? 9 : 5) << i << ", " << j;
+    }
+  }
+  EXPECT_NE(SquareOf(all, 4, 2), wall->icon->pixels); // the sprite shows over the wall
+
+  const DecodedPng wallsOnly = Render({"rules.rtl", "0", "--planes", "walls"});
+  EXPECT_EQ(SquareOf(wallsOnly, 4, 2), wall->icon->pixels);
+  EXPECT_EQ(SquareOf(wallsOnly, 5, 2), std::vector<uint8_t>(256, 5));
+}
+
+// --scale repeats every pixel N x N times; --grid draws the grid colour on
+// every column and row at a cell edge and nothing else; "-" writes the
+// picture to standard output.
+TEST_F(VexlanToolTest, RenderScaleAndGrid) {
+  const DecodedPng plain = Render({"demo.rtl", "0"});
+  ASSERT_EQ(plain.width, 2048u);
+  const Result piped = Tool({"render", "demo.rtl", "0", "-o", "-"});
+  EXPECT_EQ(piped.code, 0);
+  EXPECT_EQ(piped.out, ReadText("render.png"));
+
+  const DecodedPng doubled = Render({"demo.rtl", "0", "--scale", "2"});
+  ASSERT_EQ(doubled.width, 4096u);
+  ASSERT_EQ(doubled.height, 4096u);
+  size_t wrong = 0;
+  for (size_t y = 0; y < 4096; ++y) {
+    for (size_t x = 0; x < 4096; ++x) {
+      wrong += doubled.pixels[y * 4096 + x] != plain.pixels[(y / 2) * 2048 + x / 2];
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+
+  std::unique_ptr<Palette> palette = LoadPalette("vexlan.pal");
+  SetPalette(palette.get());
+  const uint8_t gridColour = NearestColor(20, 20, 20);
+  FreePalette(palette);
+  for (const DecodedPng* under : {&plain, &doubled}) {
+    const size_t scale = under->width / 2048;
+    SCOPED_TRACE(scale);
+    const DecodedPng grid = Render({"demo.rtl", "0", "--grid", "--scale", std::to_string(scale)});
+    ASSERT_EQ(grid.width, under->width);
+    const size_t side = grid.width;
+    const size_t edge = 16 * scale;
+    size_t wrongGrid = 0;
+    size_t wrongCell = 0;
+    for (size_t y = 0; y < side; ++y) {
+      for (size_t x = 0; x < side; ++x) {
+        const uint8_t pixel = grid.pixels[y * side + x];
+        if (x % edge == 0 || y % edge == 0) {
+          wrongGrid += pixel != gridColour;
+        } else {
+          wrongCell += pixel != under->pixels[y * side + x];
+        }
+      }
+    }
+    EXPECT_EQ(wrongGrid, 0u);
+    EXPECT_EQ(wrongCell, 0u);
+  }
 }
 
 struct BadInput {
@@ -311,6 +507,13 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
   WriteFile("missing_plane.json", missingPlane.dump());
   WriteFile("good.json", level.dump());
   WriteFile("bad_magic.rtl", std::string("RTL?\x01\x01\0\0", 8));
+  // A level file without a palette beside it, and one with a palette but
+  // without the WAD.
+  for (const char* directory : {"no_palette", "no_wad"}) {
+    std::filesystem::create_directory(directory);
+    std::filesystem::copy_file("demo.rtl", std::string(directory) + "/demo.rtl");
+  }
+  std::filesystem::copy_file("vexlan.pal", "no_wad/vexlan.pal");
   const std::vector<uint8_t> demoBefore = ReadFile("demo.rtl");
 
   const std::vector<BadInput> cases = {
@@ -378,6 +581,49 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
        1,
        "no.pal: not a palette",
        "out.png"},
+      {{"render", "demo.rtl", "0"}, 2, "render needs -o", ""},
+      {{"render", "demo.rtl", "-o", "out.png"}, 2, "wrong number of arguments for render", ""},
+      {{"render", "demo.rtl", "0", "-o", "out.png", "--scale", "0"},
+       2,
+       "--scale takes a whole number from 1 to 31, not '0'",
+       "out.png"},
+      {{"render", "demo.rtl", "0", "-o", "out.png", "--scale", "32"}, 2, "not '32'", "out.png"},
+      {{"render", "demo.rtl", "0", "-o", "out.png", "--scale", "-2"}, 2, "not '-2'", "out.png"},
+      {{"render", "demo.rtl", "0", "-o", "out.png", "--scale", "2x"}, 2, "not '2x'", "out.png"},
+      {{"render", "demo.rtl", "0", "-o", "out.png", "--scale="}, 2, "not ''", "out.png"},
+      {{"render", "demo.rtl", "0", "-o", "out.png", "--planes", "walls,floors"},
+       2,
+       "--planes takes walls, sprites and info separated by commas, not 'walls,floors'",
+       "out.png"},
+      {{"render", "demo.rtl", "0", "-o", "out.png", "--planes", "walls,"},
+       2,
+       "not 'walls,'",
+       "out.png"},
+      {{"render", "demo.rtl", "0", "-o", "out.png", "--grid=yes"},
+       2,
+       "option --grid takes no value",
+       "out.png"},
+      {{"render", "demo.rtl", "42", "-o", "out.png"}, 1, "demo.rtl: no level '42'", "out.png"},
+      {{"render", "demo.rtl", "Nowhere", "-o", "out.png"},
+       1,
+       "demo.rtl: no level 'Nowhere'",
+       "out.png"},
+      {{"render", "missing.rtl", "0", "-o", "out.png"},
+       1,
+       "missing.rtl: Error opening file 'missing.rtl'.",
+       "out.png"},
+      {{"render", "demo.rtl", "0", "-o", "no-such-dir/out.png"},
+       1,
+       "no-such-dir/out.png: cannot be written",
+       ""},
+      {{"-C", "no_palette", "render", "demo.rtl", "0", "-o", "out.png"},
+       1,
+       "vexlan.pal: not a palette file that can be read",
+       "no_palette/out.png"},
+      {{"-C", "no_wad", "render", "demo.rtl", "0", "-o", "out.png"},
+       1,
+       "cannot load the catalogues: Error opening file 'zuzezad.wad'.",
+       "no_wad/out.png"},
       {{"-C", "no-such-dir", "list", "demo.rtl"},
        1,
        "cannot change to directory 'no-such-dir'",
@@ -408,7 +654,7 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
 }
 
 TEST_F(VexlanToolTest, HelpForEverySubcommand) {
-  for (const char* subcommand : {"list", "check", "export", "import", "extract"}) {
+  for (const char* subcommand : {"list", "check", "export", "import", "extract", "render"}) {
     const Result help = Tool({subcommand, "--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind(std::string("usage: vexlan-tool ") + subcommand, 0), 0u) << help.out;

@@ -8,9 +8,7 @@
 #include "editor/editor.h"
 #include "level/level_io.h"
 #include "platform/file.h"
-#include "platform/script.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
 #include "tools/vexlan-tool/tool.h"
 #include "tools/vexlan-tool/tool_internal.h"
 
@@ -21,12 +19,6 @@ namespace {
 using level_io::kFirstTag;
 using level_io::kSecondTag;
 
-std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file) {
-  std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
-  if (!directory && !call.ReportConsole(file)) call.Fail(file + ": cannot be read");
-  return directory;
-}
-
 // "game" or "combat", by the magic that ReadLevelDirectory accepted.
 const char* FileKind(const std::string& file) {
   platform::File handle = platform::OpenForReading(file.c_str());
@@ -35,13 +27,6 @@ const char* FileKind(const std::string& file) {
   if (std::memcmp(magic, level_io::kGameMagic, 4) == 0) return "game";
   if (std::memcmp(magic, level_io::kCombatMagic, 4) == 0) return "combat";
   return "unknown";
-}
-
-std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& directory,
-                               const std::string& file, const std::string& level) {
-  const std::optional<int> slot = FindLevel(directory, level);
-  if (!slot) call.Fail(file + ": no level '" + level + "'");
-  return slot;
 }
 
 // Info values that stand for no object but for a composed value as the
@@ -88,8 +73,7 @@ struct Findings {
 };
 
 void CheckLevel(const Invocation& call, const Catalogues& known, const std::string& file,
-                int slotNumber,
-                const LevelSlot& slot, Findings& findings) {
+                int slotNumber, const LevelSlot& slot, Findings& findings) {
   const std::string where = "slot " + std::to_string(slotNumber);
   ReadPlanes read;
   for (size_t plane = 0; plane < 3; ++plane) {
@@ -171,29 +155,10 @@ int ListCommand(Invocation& call) {
 
 int CheckCommand(Invocation& call) {
   const std::string& file = call.positional[0];
-  StartupData data;
-  try {
-    data = ReadStartupData();
-  } catch (const script::ProgramExit&) {
-    // Only the lines after the last progress line tell what failed.
-    std::vector<std::string> lines = call.ConsoleLines();
-    call.DiscardConsole();
-    auto first = lines.end();
-    while (first != lines.begin() && !(first - 1)->starts_with("Reading ") &&
-           !(first - 1)->starts_with("Compiling ")) {
-      --first;
-    }
-    std::string reason;
-    for (auto line = first; line != lines.end(); ++line) {
-      if (!reason.empty()) reason += ": ";
-      reason += *line;
-    }
-    return call.Fail("cannot load the catalogues: " +
-                     (reason.empty() ? "start-up failed" : reason));
-  }
-  call.DiscardConsole();
-  const Catalogues known{data.wallCatalogue.get(), data.spriteCatalogue.get(),
-                         data.infoCatalogue.get()};
+  const std::optional<StartupData> data = LoadStartupData(call);
+  if (!data) return kProblem;
+  const Catalogues known{data->wallCatalogue.get(), data->spriteCatalogue.get(),
+                         data->infoCatalogue.get()};
   const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
   if (!directory) return kProblem;
   std::vector<int> slots;
@@ -211,7 +176,8 @@ int CheckCommand(Invocation& call) {
     Progress progress(call, static_cast<int>(slots.size()));
     for (size_t i = 0; i < slots.size(); ++i) {
       progress.Step(static_cast<int>(i));
-      CheckLevel(call, known, file, slots[i], *directory->slots[static_cast<size_t>(slots[i])], findings);
+      CheckLevel(call, known, file, slots[i], *directory->slots[static_cast<size_t>(slots[i])],
+                 findings);
     }
   }
   call.out << "checked " << slots.size() << (slots.size() == 1 ? " level: " : " levels: ")

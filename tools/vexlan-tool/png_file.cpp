@@ -17,7 +17,8 @@ void NoFlush(png_structp) {}
 
 } // namespace
 
-std::optional<std::string> EncodeIndexedPng(const Image& image, const Palette& palette) {
+std::optional<std::string> EncodeIndexedPng(const Image& image, const Palette& palette,
+                                            Colour255 colour255) {
   if (image.width == 0 || image.height == 0) return std::nullopt;
   // Everything that the error jump could skip is made before setjmp.
   std::string bytes;
@@ -43,7 +44,9 @@ std::optional<std::string> EncodeIndexedPng(const Image& image, const Palette& p
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-  png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+  if (colour255 == Colour255::Transparent) {
+    png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
+  }
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);

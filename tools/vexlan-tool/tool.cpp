@@ -105,6 +105,29 @@ palette vexlan.pal; colour 255 is transparent.
   -C DIR          change to DIR first
 )",
        ExtractCommand},
+      {"render",
+       2,
+       2,
+       {{"-o", true}, {"--planes", true}, {"--scale", true}, {"--grid", false}},
+       {"-o"},
+       R"(usage: vexlan-tool render FILE LEVEL -o OUT.png [--planes walls,sprites,info]
+                          [--scale N] [--grid]
+Draws the whole 128 x 128 level LEVEL of FILE as an indexed PNG through the
+palette vexlan.pal, each cell as the map editor draws it: 16 x 16 pixels,
+the wall, then the info object, then the sprite, with the catalogues' icons.
+The catalogues are obtained as the editor's start-up obtains them, from
+vexlan.ini, the WAD and the .bin or .def files of the current directory
+(which may write the .bin files). Colour 255 is a colour like any other.
+LEVEL is a slot number or a level name.
+  -o OUT           the PNG file to write ("-" is standard output)
+  --planes LIST    the planes to show, of walls, sprites and info (all three
+                   unless given); without walls every cell starts as
+                   colour 0
+  --scale N        every pixel N x N times, N from 1 to 31 (1: 2048 x 2048)
+  --grid           a line of one pixel at every cell edge
+  -C DIR           change to DIR first
+)",
+       RenderCommand},
   };
   return table;
 }
@@ -116,12 +139,13 @@ The Vexlan Editor's batch companion.
   export FILE LEVEL -o OUT.json        one level as JSON
   import IN.json -o FILE [--name NAME] a JSON level as a level file
   extract WAD LUMP -o OUT.png          a WAD picture as PNG
+  render FILE LEVEL -o OUT.png         a whole level as PNG, as the map shows it
 Every subcommand takes --help. -C DIR changes to DIR first, so the data
 files and every file name are taken from there. Exit code 0: success,
 1: a problem was found, 2: wrong usage.
 )";
 
-int UsageError(std::ostream& err, const std::string& message) {
+int UsageError(std::ostream& err, std::string_view message) {
   err << "vexlan-tool: " << message << " (see vexlan-tool --help)\n";
   return kUsage;
 }
@@ -249,6 +273,8 @@ int Invocation::Fail(std::string_view message) const {
   return kProblem;
 }
 
+int Invocation::Usage(std::string_view message) const { return UsageError(err, message); }
+
 std::vector<std::string> Invocation::ConsoleLines() const {
   std::vector<std::string> lines;
   std::istringstream text(script::Transcript());
@@ -280,6 +306,44 @@ std::optional<int> FindLevel(const LevelDirectory& directory, const std::string&
     return std::nullopt;
   }
   return FindLevelByName(directory, level);
+}
+
+std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file) {
+  std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
+  if (!directory && !call.ReportConsole(file)) call.Fail(file + ": cannot be read");
+  return directory;
+}
+
+std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& directory,
+                               const std::string& file, const std::string& level) {
+  const std::optional<int> slot = FindLevel(directory, level);
+  if (!slot) call.Fail(file + ": no level '" + level + "'");
+  return slot;
+}
+
+std::optional<StartupData> LoadStartupData(const Invocation& call) {
+  std::optional<StartupData> data;
+  try {
+    data = ReadStartupData();
+  } catch (const script::ProgramExit&) {
+    // Only the lines after the last progress line tell what failed.
+    std::vector<std::string> lines = call.ConsoleLines();
+    call.DiscardConsole();
+    auto first = lines.end();
+    while (first != lines.begin() && !(first - 1)->starts_with("Reading ") &&
+           !(first - 1)->starts_with("Compiling ")) {
+      --first;
+    }
+    std::string reason;
+    for (auto line = first; line != lines.end(); ++line) {
+      if (!reason.empty()) reason += ": ";
+      reason += *line;
+    }
+    call.Fail("cannot load the catalogues: " + (reason.empty() ? "start-up failed" : reason));
+    return std::nullopt;
+  }
+  call.DiscardConsole();
+  return data;
 }
 
 ReadPlanes ReadLevelPlanes(const char* fileName, const LevelSlot& slot) {

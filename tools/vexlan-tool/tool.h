@@ -1,6 +1,7 @@
 // vexlan-tool: the editor's batch companion. It lists the levels of a level
 // file, checks levels against the object catalogues, exports a level's
-// planes as JSON and imports them again, and extracts WAD pictures as PNG.
+// planes as JSON and imports them again, extracts WAD pictures as PNG and
+// draws whole levels as PNG.
 //
 // Design notes:
 // - The tool is linked with the script backend, like the demo maker: the
@@ -10,8 +11,9 @@
 //   standard output carries nothing but results (plain text or JSON).
 // - Every format is read and written by the editor's own operations
 //   (ReadLevelDirectory, ReadPlane, WriteLevelFile, the start-up's catalogue
-//   path, ReadLumpPicture, LoadPalette); the tool only converts between
-//   them and JSON or PNG, through nlohmann-json and libpng.
+//   path, ReadLumpPicture, LoadPalette) and every level picture by the map
+//   display's DrawMapCell; the tool only converts between them and JSON or
+//   PNG, through nlohmann-json and libpng.
 // - RunTool takes its streams as arguments so that tests run it in-process.
 #pragma once
 

@@ -14,6 +14,7 @@
 
 #include "gfx/gfx.h"
 #include "level/level.h"
+#include "shell/shell.h"
 
 namespace vexlan_tool {
 
@@ -29,6 +30,8 @@ struct Invocation {
   const std::string& Value(const std::string& option) const { return options.at(option); }
   // "vexlan-tool: <message>" on the error stream; returns kProblem.
   int Fail(std::string_view message) const;
+  // The same with the pointer to --help; returns kUsage.
+  int Usage(std::string_view message) const;
   // Each console line that the editor's code printed since the last call,
   // as one error line with `context` in front; true when there was one.
   bool ReportConsole(std::string_view context) const;
@@ -43,11 +46,23 @@ int CheckCommand(Invocation& call);
 int ExportCommand(Invocation& call);
 int ImportCommand(Invocation& call);
 int ExtractCommand(Invocation& call);
+int RenderCommand(Invocation& call);
 
 // The slot that LEVEL names: a slot number (digits only) or a level name,
 // looked up as the Edit command does (lowest slot, ASCII letters without
 // case). None when no present slot matches.
 std::optional<int> FindLevel(const LevelDirectory& directory, const std::string& level);
+
+// The level directory of FILE; none after one error line.
+std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file);
+// FindLevel, with the error line "FILE: no level 'LEVEL'" when there is none.
+std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& directory,
+                               const std::string& file, const std::string& level);
+// The settings, the WAD directory and the catalogues as the editor's
+// start-up obtains them from the current directory; what start-up prints
+// on the way is dropped. None after the error line "cannot load the
+// catalogues: <reason>" when start-up would end the program.
+std::optional<StartupData> LoadStartupData(const Invocation& call);
 
 // The three planes of a present slot read with ReadPlane; a plane that
 // cannot be read is none (its console line is left for the caller).
@@ -80,9 +95,12 @@ std::string LevelToJson(const std::string& name, const Plane* const planes[3]);
 std::optional<LevelData> LevelFromJson(std::string_view text, std::string& error);
 
 // ---- PNG --------------------------------------------------------------------
+// Whether colour 255 is see-through in a PNG (a picture's transparent
+// pixels) or a colour like any other (a copy of what the screen shows).
+enum class Colour255 { Transparent, Opaque };
 // An 8-bit indexed PNG of the image through the palette (6-bit components
-// widened to 8 bits); colour 255 is transparent. None when libpng fails or
-// the image is empty.
-std::optional<std::string> EncodeIndexedPng(const Image& image, const Palette& palette);
+// widened to 8 bits). None when libpng fails or the image is empty.
+std::optional<std::string> EncodeIndexedPng(const Image& image, const Palette& palette,
+                                            Colour255 colour255 = Colour255::Transparent);
 
 } // namespace vexlan_tool
