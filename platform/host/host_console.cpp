@@ -377,9 +377,4 @@ namespace platform::host {
 
 void RestoreTerminal() { RestoreFromSignal(); }
 
-bool TestTerminalIsCooked(int fd) {
-  termios now{};
-  return tcgetattr(fd, &now) == 0 && (now.c_lflag & ECHO) != 0 && (now.c_lflag & ICANON) != 0;
-}
-
 } // namespace platform::host

@@ -1,10 +1,12 @@
 // Seams between the two halves of the host backend: the terminal half
 // (host_console.cpp: console, keyboard dispatch, exit paths) and the SDL
-// half (host_video.cpp: window, screen, DAC, mouse, window keys).
+// half (host_window*.cpp: window, screen, DAC, mouse, window keys).
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
 
 namespace platform::host {
 
@@ -18,56 +20,23 @@ void ShutdownVideo();       // closes SDL; safe to call more than once
 // Terminal half.
 void RestoreTerminal(); // leaves raw mode; safe to call more than once
 
-// ---- Test hooks (host_video.cpp, host_console.cpp) -----------------------------------------
-// For the host backend's own tests: they feed window events and read back
-// what the window shows without including SDL themselves.
+// ---- For the backend's own tests ------------------------------------------
+// What tests/host needs to feed the window events and read back what it
+// shows; the helpers built on it live with those tests.
 
-// What the window shows now: the frame rendered from screen memory and the
-// DAC, as 0xAARRGGBB pixels of the renderer's output, row after row. Empty
-// when no window is open.
-struct WindowPixels {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> argb;
+// A function of the SDL library by its full name, loading the library
+// first; null when it cannot be loaded.
+void* SdlFunction(const char* name);
+SDL_Window* Window();     // null while no window has been opened
+SDL_Renderer* Renderer(); // the window's renderer
+// Draws screen memory through the DAC into the renderer's back buffer, which
+// is presented anew at the next refresh.
+void DrawFrame();
+void PumpWindowEvents(); // takes every waiting window event, then refreshes
+struct WindowPoint {
+  int x = 0;
+  int y = 0;
 };
-WindowPixels ReadWindowPixels();
-
-// Resizes the window (window coordinates) and lets the backend see it.
-void ResizeTestWindow(int width, int height);
-
-// Keys of the window keyboard that the tests press.
-enum class TestKey {
-  kF1,
-  kF8,
-  kF10,
-  kF11,
-  kF12,
-  kUp,
-  kDown,
-  kLeft,
-  kRight,
-  kHome,
-  kEnd,
-  kPageUp,
-  kPageDown,
-  kInsert,
-  kDelete,
-  kEnter,
-  kEscape,
-  kBackspace,
-  kTab,
-  kLetterA, // produces no text event of its own; used with Ctrl
-};
-enum TestModifier : int { kNoModifier = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
-void PushTestKey(TestKey key, int modifiers);
-void PushTestText(const char* utf8);                // a text input event
-void PushTestMouseMotion(int windowX, int windowY); // window coordinates
-void PushTestMouseButton(int button, bool down);    // 1 left, 2 middle, 3 right
-void PushTestPointerCrossing(bool entering);        // the pointer enters or leaves the window
-void PushTestWindowClose();
-bool TestCursorShown(); // the host pointer is visible over the window
-
-// The terminal on fd is in its ordinary cooked, echoing mode.
-bool TestTerminalIsCooked(int fd);
+WindowPoint LastPointerInWindow(); // window coordinates
 
 } // namespace platform::host

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/host/host_internal.h"
 #include "platform/platform.h"
+#include "tests/host/host_test_hooks.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "gfx/input.h"
 #include "platform/host/host_internal.h"
 #include "platform/platform.h"
+#include "tests/host/host_test_hooks.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/host/host_internal.h"
 #include "platform/platform.h"
 
 namespace {

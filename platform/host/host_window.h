@@ -1,0 +1,66 @@
+// The graphics window's state, shared by the window itself (host_window.cpp:
+// mode set, screen memory, DAC, rendering, mouse driver) and its input
+// (host_window_events.cpp: window keys, the event pump, the pacing).
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+
+#include "platform/platform.h"
+
+namespace platform::host {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPollPeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+
+struct ButtonChange {
+  uint16_t buttons; // the whole word just after the change
+  Clock::time_point at;
+};
+
+struct Video {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool active = false; // mode 13h
+  bool closed = false; // the user closed the window in this graphics session
+
+  alignas(64) std::array<uint8_t, kScreenBytes> screen{}; // cache-line aligned
+  std::array<uint8_t, 768> dac{};
+  std::array<uint8_t, kScreenBytes> shownScreen{};
+  std::array<uint8_t, 768> shownDac{};
+  bool shownValid = false; // the window shows shownScreen through shownDac
+
+  std::deque<uint8_t> keys;
+  int showCount = -1;
+  uint16_t buttons = 0;
+  std::deque<ButtonChange> buttonChanges; // oldest first
+  int pointerX = 0; // window coordinates of the last position inside the window
+  int pointerY = 0;
+  bool onPicture = false;
+
+  Clock::duration refreshPeriod = kPollPeriod;
+  Clock::time_point lastPresent{};
+  Clock::time_point nextPoll{};
+};
+
+// The window state is the platform's own storage, never counted as the
+// program's (see uncounted.h); its key queue grows only under an
+// UncountedScope. The record is never destroyed, so the exit handlers that
+// close SDL can still use it.
+Video& V();
+
+// host_window.cpp
+void Refresh(); // shows a changed screen, at most once per display refresh
+void Render();  // draws the screen through the DAC into the renderer's back buffer
+
+// host_window_events.cpp
+void PointerAt(int x, int y); // a pointer position in window coordinates
+void Pump();                  // takes every waiting window event, then refreshes
+
+} // namespace platform::host
