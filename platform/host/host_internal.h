@@ -38,5 +38,12 @@ struct WindowPoint {
   int y = 0;
 };
 WindowPoint LastPointerInWindow(); // window coordinates
+// Frames presented and screen rows uploaded into the texture since the
+// program started.
+struct WindowStats {
+  uint64_t presents = 0;
+  uint64_t rowsUploaded = 0;
+};
+WindowStats Stats();
 
 } // namespace platform::host

@@ -27,8 +27,11 @@ namespace platform::host {
   X(GetCurrentVideoDriver)      \
   X(GetError)                   \
   X(GetHint)                    \
+  X(GL_GetCurrentContext)       \
+  X(GL_GetProcAddress)          \
   X(GetMouseFocus)              \
   X(GetMouseState)              \
+  X(GetRendererInfo)            \
   X(GetRendererOutputSize)      \
   X(GetWindowDisplayIndex)      \
   X(GetWindowSize)              \

@@ -4,7 +4,15 @@
 // Screen memory and the DAC are plain arrays that the program writes at
 // will. Whenever the program polls for input the window is refreshed from
 // them when they differ from what was last shown, at most once per display
-// refresh.
+// refresh; an unchanged screen is never presented again.
+//
+// What a refresh costs follows what changed: the texture keeps a shadow copy
+// of the screen it was filled from, and only the rows that differ from it
+// are converted and uploaded (all of them after a DAC change). On a display
+// whose OpenGL is a software rasterizer (a virtual X server, a machine
+// without a GPU driver) every frame would be scaled by its worker threads at
+// several times the cost of SDL's own software renderer, so that one is
+// used there instead.
 //
 // The pointer: its position is the last one seen inside the window, and
 // the picture counts as left when the pointer leaves the window or moves
@@ -15,6 +23,8 @@
 #include "platform/host/host_window.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <string>
 
 #include "platform/host/host_internal.h"
@@ -61,7 +71,51 @@ void CloseWindow() {
   v.texture = nullptr;
   v.renderer = nullptr;
   v.window = nullptr;
-  v.shownValid = false;
+  v.textureValid = false;
+}
+
+// Mesa's rasterizers that run on the processor, by the names their GL
+// renderer strings carry.
+bool NamesSoftwareRasterizer(const char* name) {
+  if (name == nullptr) return false;
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* known : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+    if (lower.find(known) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// True when an accelerated renderer draws with a software rasterizer
+// underneath (a virtual display, a machine without a GPU driver). Its
+// worker threads then cost far more than SDL's own software renderer,
+// which scales the picture in one pass and hands the X server the result.
+bool RasterizesInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (sdl.GetRendererInfo(renderer, &info) != 0) return false;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return false; // SDL's own already
+  if (NamesSoftwareRasterizer(info.name)) return true;
+  // An OpenGL renderer leaves its context current once made.
+  if (sdl.GL_GetCurrentContext() == nullptr) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(sdl.GL_GetProcAddress("glGetString"));
+  return getString != nullptr &&
+         NamesSoftwareRasterizer(reinterpret_cast<const char*>(getString(kGlRenderer)));
+}
+
+// The accelerated renderer, unless it rasterizes in software or none can be
+// made: then SDL's software one. A renderer named through SDL's own setting
+// (SDL_RENDER_DRIVER) is taken as it is.
+SDL_Renderer* MakeRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = sdl.CreateRenderer(window, -1, 0);
+  if (renderer != nullptr && sdl.GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+      RasterizesInSoftware(renderer)) {
+    sdl.DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  if (renderer == nullptr) renderer = sdl.CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
 }
 
 bool OpenWindow(std::string& error) {
@@ -70,6 +124,9 @@ bool OpenWindow(std::string& error) {
   if (sdl.WasInit(SDL_INIT_VIDEO) == 0) {
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the terminal half owns the signals
     sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // The software renderer hands its frames straight to the window system;
+    // otherwise SDL would upload them through an accelerated renderer again.
+    sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = sdl.GetError();
       return false;
@@ -90,12 +147,10 @@ bool OpenWindow(std::string& error) {
   }
   v.window = sdl.CreateWindow("Vexlan Editor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               kDefaultWidth, kDefaultHeight, SDL_WINDOW_RESIZABLE);
-  if (v.window != nullptr) {
-    v.renderer = sdl.CreateRenderer(v.window, -1, 0);
-    if (v.renderer == nullptr) v.renderer = sdl.CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE);
-  }
+  if (v.window != nullptr) v.renderer = MakeRenderer(v.window);
   if (v.renderer != nullptr) {
-    v.texture = sdl.CreateTexture(v.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    // Without alpha, so that no renderer blends it.
+    v.texture = sdl.CreateTexture(v.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                   kScreenWidth, kScreenHeight);
   }
   if (v.texture == nullptr) {
@@ -104,6 +159,7 @@ bool OpenWindow(std::string& error) {
     sdl.QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  v.textureValid = false;
   sdl.SetWindowMinimumSize(v.window, kScreenWidth, kScreenHeight * 6 / 5);
   SDL_DisplayMode mode{};
   if (sdl.GetCurrentDisplayMode(std::max(sdl.GetWindowDisplayIndex(v.window), 0), &mode) == 0 &&
@@ -111,6 +167,93 @@ bool OpenWindow(std::string& error) {
     v.refreshPeriod = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
   }
   return true;
+}
+
+// The DAC's 6-bit values widened exactly to the texture's 8 bits.
+void ConvertDac(Video& v) {
+  for (int i = 0; i < 256; ++i) {
+    uint32_t xrgb = 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t six = v.dac[i * 3 + c] & 63u;
+      xrgb |= ((six << 2) | (six >> 4)) << (16 - 8 * c);
+    }
+    v.colours[i] = xrgb;
+  }
+}
+
+bool RowUploaded(const Video& v, int y) {
+  const size_t at = static_cast<size_t>(y) * kScreenWidth;
+  return std::memcmp(v.screen.data() + at, v.uploadedScreen.data() + at, kScreenWidth) == 0;
+}
+
+// Rows first..end-1 of the screen into the texture, through the DAC.
+void UploadRows(Video& v, int first, int end) {
+  const SDL_Rect rows{0, first, kScreenWidth, end - first};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (sdl.LockTexture(v.texture, &rows, &pixels, &pitch) != 0) {
+    v.textureValid = false; // all of it again next time
+    return;
+  }
+  for (int y = first; y < end; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + (y - first) * pitch);
+    const size_t at = static_cast<size_t>(y) * kScreenWidth;
+    const uint8_t* source = v.screen.data() + at;
+    for (int x = 0; x < kScreenWidth; ++x) row[x] = v.colours[source[x]];
+    std::memcpy(v.uploadedScreen.data() + at, source, kScreenWidth);
+  }
+  sdl.UnlockTexture(v.texture);
+  v.rowsUploaded += static_cast<uint64_t>(end - first);
+}
+
+// Brings the texture up to date: the rows of the screen that changed since
+// they were last uploaded, or all of them after a DAC change. True when it
+// changed.
+bool UploadChanges() {
+  Video& v = V();
+  const bool all = !v.textureValid || v.dac != v.uploadedDac;
+  if (all) {
+    v.uploadedDac = v.dac;
+    ConvertDac(v);
+  }
+  v.textureValid = true;
+  bool changed = false;
+  for (int y = 0; y < kScreenHeight;) {
+    if (!all && RowUploaded(v, y)) {
+      ++y;
+      continue;
+    }
+    int end = y + 1;
+    while (end < kScreenHeight && (all || !RowUploaded(v, end))) ++end;
+    UploadRows(v, y, end);
+    changed = true;
+    y = end;
+  }
+  return changed;
+}
+
+bool ChangePending() {
+  const Video& v = V();
+  return v.presentWanted || !v.textureValid || v.dac != v.uploadedDac ||
+         v.screen != v.uploadedScreen;
+}
+
+// The texture scaled into the renderer's back buffer.
+void DrawPicture() {
+  Video& v = V();
+  int width = 0;
+  int height = 0;
+  sdl.GetRendererOutputSize(v.renderer, &width, &height);
+  // Not every renderer follows a resize with its viewport; take the whole
+  // output each time.
+  sdl.RenderSetViewport(v.renderer, nullptr);
+  const Rect r = PictureRect(width, height);
+  if (r.w != width || r.h != height) { // bars beside or above the picture
+    sdl.SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+    sdl.RenderClear(v.renderer);
+  }
+  const SDL_Rect target{r.x, r.y, r.w, r.h};
+  sdl.RenderCopy(v.renderer, v.texture, nullptr, &target);
 }
 
 } // namespace
@@ -123,52 +266,26 @@ Video& V() {
   return *video;
 }
 
-void Render() {
-  Video& v = V();
-  std::array<uint32_t, 256> colours{};
-  for (int i = 0; i < 256; ++i) {
-    uint32_t argb = 0xFF000000u;
-    for (int c = 0; c < 3; ++c) {
-      const uint32_t six = v.dac[i * 3 + c] & 63u;
-      argb |= ((six << 2) | (six >> 4)) << (16 - 8 * c);
-    }
-    colours[i] = argb;
-  }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (sdl.LockTexture(v.texture, nullptr, &pixels, &pitch) == 0) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-      const uint8_t* source = v.screen.data() + y * kScreenWidth;
-      for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[source[x]];
-    }
-    sdl.UnlockTexture(v.texture);
-  }
-  int width = 0;
-  int height = 0;
-  sdl.GetRendererOutputSize(v.renderer, &width, &height);
-  // Not every renderer follows a resize with its viewport; take the whole
-  // output each time.
-  sdl.RenderSetViewport(v.renderer, nullptr);
-  const Rect r = PictureRect(width, height);
-  const SDL_Rect target{r.x, r.y, r.w, r.h};
-  sdl.SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
-  sdl.RenderClear(v.renderer);
-  sdl.RenderCopy(v.renderer, v.texture, nullptr, &target);
-}
-
 void Refresh() {
   Video& v = V();
   if (!v.active || v.window == nullptr) return;
-  if (v.shownValid && v.shownScreen == v.screen && v.shownDac == v.dac) return;
   const auto now = Clock::now();
-  if (v.shownValid && now - v.lastPresent < v.refreshPeriod) return;
-  Render();
+  if (now < v.nextPresent) return; // shown at the next poll after the display refresh
+  if (UploadChanges()) v.presentWanted = true;
+  if (!v.presentWanted) return;
+  DrawPicture();
   sdl.RenderPresent(v.renderer);
-  v.shownScreen = v.screen;
-  v.shownDac = v.dac;
-  v.shownValid = true;
-  v.lastPresent = now;
+  v.presentWanted = false;
+  v.nextPresent = now + v.refreshPeriod;
+  ++v.presents;
+}
+
+std::optional<Clock::time_point> HeldBackPresent() {
+  const Video& v = V();
+  if (!v.active || v.window == nullptr || Clock::now() >= v.nextPresent || !ChangePending()) {
+    return std::nullopt;
+  }
+  return v.nextPresent;
 }
 
 bool VideoActive() { return V().active; }
@@ -191,9 +308,12 @@ SDL_Renderer* Renderer() { return V().renderer; }
 void DrawFrame() {
   Video& v = V();
   if (v.window == nullptr) return;
-  Render();
-  v.shownValid = false; // the back buffer was drawn over; present it anew
+  UploadChanges();
+  DrawPicture();
+  v.presentWanted = true; // the back buffer was drawn over; present it anew
 }
+
+WindowStats Stats() { return {V().presents, V().rowsUploaded}; }
 
 WindowPoint LastPointerInWindow() { return {V().pointerX, V().pointerY}; }
 
@@ -225,7 +345,8 @@ bool SetVideoMode(uint8_t mode) {
     v.keys.clear();
     v.buttons = 0;
     v.buttonChanges.clear();
-    v.shownValid = false;
+    v.presentWanted = true;
+    v.nextPresent = host::Clock::now();
     sdl.FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     // The events just flushed may have told of the pointer; SDL still knows
     // whether it is over the window.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 #include "platform/platform.h"
 
@@ -32,9 +33,14 @@ struct Video {
 
   alignas(64) std::array<uint8_t, kScreenBytes> screen{}; // cache-line aligned
   std::array<uint8_t, 768> dac{};
-  std::array<uint8_t, kScreenBytes> shownScreen{};
-  std::array<uint8_t, 768> shownDac{};
-  bool shownValid = false; // the window shows shownScreen through shownDac
+
+  // What the texture holds: the screen and the DAC it was last filled from,
+  // and the DAC as texture pixels.
+  std::array<uint8_t, kScreenBytes> uploadedScreen{};
+  std::array<uint8_t, 768> uploadedDac{};
+  std::array<uint32_t, 256> colours{};
+  bool textureValid = false;  // false: the next upload takes every row
+  bool presentWanted = false; // the window needs the frame presented again
 
   std::deque<uint8_t> keys;
   int showCount = -1;
@@ -45,8 +51,11 @@ struct Video {
   bool onPicture = false;
 
   Clock::duration refreshPeriod = kPollPeriod;
-  Clock::time_point lastPresent{};
+  Clock::time_point nextPresent{}; // no present before this: one per display refresh
   Clock::time_point nextPoll{};
+
+  uint64_t presents = 0; // counts for the backend's tests
+  uint64_t rowsUploaded = 0;
 };
 
 // The window state is the platform's own storage, never counted as the
@@ -56,8 +65,13 @@ struct Video {
 Video& V();
 
 // host_window.cpp
-void Refresh(); // shows a changed screen, at most once per display refresh
-void Render();  // draws the screen through the DAC into the renderer's back buffer
+// Shows the screen when it or the DAC changed since it was last shown, or
+// when the window asked to be drawn again; at most once per display
+// refresh.
+void Refresh();
+// While a change waits for the next display refresh: the moment it may be
+// shown.
+std::optional<Clock::time_point> HeldBackPresent();
 
 // host_window_events.cpp
 void PointerAt(int x, int y); // a pointer position in window coordinates

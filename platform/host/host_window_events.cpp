@@ -134,7 +134,7 @@ void OnEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-          v.shownValid = false;
+          v.presentWanted = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           SetButtons(0);
@@ -148,6 +148,9 @@ void OnEvent(const SDL_Event& e) {
         default:
           break;
       }
+      break;
+    case SDL_RENDER_DEVICE_RESET: // the texture's contents are lost
+      v.textureValid = false;
       break;
     case SDL_KEYDOWN:
       OnKeyDown(e.key.keysym);

@@ -119,6 +119,12 @@ void PushTestWindowClose() {
 
 bool TestCursorShown() { return SdlAvailable() && SDL_CALL(ShowCursor)(SDL_QUERY) == SDL_ENABLE; }
 
+std::string TestRendererName() {
+  SDL_RendererInfo info{};
+  if (Renderer() == nullptr || SDL_CALL(GetRendererInfo)(Renderer(), &info) != 0) return {};
+  return info.name;
+}
+
 bool TestTerminalIsCooked(int fd) {
   termios now{};
   return tcgetattr(fd, &now) == 0 && (now.c_lflag & ECHO) != 0 && (now.c_lflag & ICANON) != 0;

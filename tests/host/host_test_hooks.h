@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform::host {
@@ -52,6 +53,9 @@ void PushTestMouseButton(int button, bool down);    // 1 left, 2 middle, 3 right
 void PushTestPointerCrossing(bool entering);        // the pointer enters or leaves the window
 void PushTestWindowClose();
 bool TestCursorShown(); // the host pointer is visible over the window
+// The name of the SDL renderer that draws the window ("software",
+// "opengl", ...); empty while no window is open.
+std::string TestRendererName();
 
 // The terminal on fd is in its ordinary cooked, echoing mode.
 bool TestTerminalIsCooked(int fd);

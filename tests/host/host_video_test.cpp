@@ -23,17 +23,15 @@ namespace {
 
 namespace host = platform::host;
 
-// SDL's offscreen driver keeps the OpenGL surface at the window's first size,
-// so the tests draw with the software renderer, which follows resizes.
-const bool kSdlSettings = [] {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  return true;
-}();
-
 class HostVideo : public testing::Test {
  protected:
   void SetUp() override {
+    // SDL's offscreen driver keeps the OpenGL surface at the window's first
+    // size, so the tests draw with the software renderer, which follows
+    // resizes. Set here, not for the whole program, so that the tests on a
+    // real display see the backend make its own choice.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
     ASSERT_TRUE(platform::SetVideoMode(0x13));
     host::ResizeTestWindow(960, 720);
     platform::MouseReset();
@@ -95,6 +93,81 @@ TEST_F(HostVideo, AResizedWindowIsLetterboxed) {
   EXPECT_EQ(Pixel(p, 400, 200), 0xFFFFFFu);
   EXPECT_EQ(Pixel(p, 0, 799), 0xFFFFFFu);
   EXPECT_EQ(Pixel(p, 400, 800), 0u);
+}
+
+// Polls until a present has come and gone: nothing of the screen waits to
+// be shown any more.
+void Settle() {
+  uint64_t presents = host::Stats().presents;
+  for (int quiet = 0, k = 0; quiet < 3 && k < 50; ++k) {
+    platform::KeyWaiting();
+    const uint64_t now = host::Stats().presents;
+    quiet = now == presents ? quiet + 1 : 0;
+    presents = now;
+  }
+}
+
+// The polls until the next present, up to a bound.
+void PollUntilPresented(uint64_t presentsBefore) {
+  for (int k = 0; k < 20 && host::Stats().presents == presentsBefore; ++k) platform::KeyWaiting();
+}
+
+TEST_F(HostVideo, OnlyChangedRowsAreUploadedAndOnlyAChangeIsPresented) {
+  const uint8_t rgb[] = {0, 0, 0, 63, 0, 0, 0, 63, 0, 0, 0, 63};
+  platform::SetDacRegisters(0, 4, rgb); // 1 red, 2 green, 3 blue
+  uint8_t* screen = platform::ScreenMemory();
+  for (int i = 0; i < platform::kScreenBytes; ++i) screen[i] = 1;
+  Settle();
+  host::WindowStats before = host::Stats();
+  Settle();
+  EXPECT_EQ(host::Stats().presents, before.presents) << "nothing changed, nothing presented";
+  EXPECT_EQ(host::Stats().rowsUploaded, before.rowsUploaded);
+
+  // Rows 0, 7, 8 and 199 change: those four go up, the others stay as shown.
+  screen[0] = 2;
+  screen[7 * 320 + 100] = 2;
+  screen[8 * 320 + 319] = 2;
+  screen[199 * 320 + 160] = 2;
+  PollUntilPresented(before.presents);
+  EXPECT_EQ(host::Stats().presents, before.presents + 1);
+  EXPECT_EQ(host::Stats().rowsUploaded, before.rowsUploaded + 4);
+  host::WindowPixels p = host::ReadWindowPixels(); // 3 x 3.6 window pixels a screen pixel
+  EXPECT_EQ(Pixel(p, 1, 1), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 301, 7 * 36 / 10 + 1), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 958, 8 * 36 / 10 + 2), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 481, 718), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 4, 1), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 481, 360), 0xFF0000u);
+
+  // A DAC change shows through every row.
+  Settle();
+  before = host::Stats();
+  const uint8_t yellow[] = {63, 63, 0};
+  platform::SetDacRegisters(1, 1, yellow);
+  PollUntilPresented(before.presents);
+  EXPECT_EQ(host::Stats().rowsUploaded, before.rowsUploaded + 200);
+  p = host::ReadWindowPixels();
+  EXPECT_EQ(Pixel(p, 4, 1), 0xFFFF00u);
+  EXPECT_EQ(Pixel(p, 481, 360), 0xFFFF00u);
+  EXPECT_EQ(Pixel(p, 1, 1), 0x00FF00u);
+}
+
+TEST_F(HostVideo, ChangesFasterThanTheDisplayArePresentedOncePerRefresh) {
+  Settle();
+  const uint64_t before = host::Stats().presents;
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < 300; ++k) {
+    platform::ScreenMemory()[k] = static_cast<uint8_t>(k + 1);
+    platform::MouseRead(); // a poll that refreshes but does not pace
+  }
+  const double elapsedMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const uint64_t presents = host::Stats().presents - before;
+  EXPECT_GE(presents, 1u);
+  // No display refreshes faster than the 70 a second of the polls here.
+  EXPECT_LE(presents, static_cast<uint64_t>(elapsedMs * 70 / 1000) + 1) << elapsedMs << " ms";
+  Settle();
+  EXPECT_EQ(host::ReadWindowPixels().width, 960);
 }
 
 TEST_F(HostVideo, EnteringGraphicsClearsTheScreen) {

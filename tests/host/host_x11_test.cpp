@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "tests/host/host_test_hooks.h"
 
 namespace {
 
@@ -19,9 +20,23 @@ using namespace std::chrono_literals;
 
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-TEST(HostX11, PointerOutsideTheWindowIsOffThePicture) {
+bool OnX11() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) GTEST_SKIP() << "needs an X display";
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+// The virtual display's OpenGL is Mesa's software rasterizer, which the
+// window leaves for SDL's software renderer.
+TEST(HostX11, ASoftwareRasterizerGivesWayToTheSoftwareRenderer) {
+  if (!OnX11()) GTEST_SKIP() << "needs an X display";
+  ASSERT_EQ(std::getenv("SDL_RENDER_DRIVER"), nullptr) << "the choice is left to the backend";
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  EXPECT_EQ(platform::host::TestRendererName(), "software");
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+}
+
+TEST(HostX11, PointerOutsideTheWindowIsOffThePicture) {
+  if (!OnX11()) GTEST_SKIP() << "needs an X display";
   ASSERT_TRUE(platform::SetVideoMode(0x13));
   platform::KeyWaiting();
   // The window at (100, 100), 960 x 720, with the input focus.
