@@ -257,9 +257,13 @@ bool GraphicsKeyWaiting() {
   return (t.inputTerminal && PollTerminal(t)) || window;
 }
 
+// A key read shows what was drawn before it first. A window key that a
+// poll has already queued is given out at once; only a wait for one is
+// paced.
 uint8_t GraphicsReadKeyByte() {
   Terminal& t = TerminalForMode();
   std::fflush(stdout);
+  platform::host::VideoRefresh();
   const KeySource second = t.secondByteFrom;
   t.secondByteFrom = KeySource::kNone;
   if (platform::host::VideoWindowClosed()) return platform::host::VideoReadKeyByte();
@@ -271,7 +275,7 @@ uint8_t GraphicsReadKeyByte() {
       if (key == 0) t.secondByteFrom = KeySource::kTerminal;
       return key;
     }
-    if (platform::host::VideoKeyWaiting()) {
+    if (platform::host::VideoKeyQueued() || platform::host::VideoKeyWaiting()) {
       const bool closed = platform::host::VideoWindowClosed();
       const uint8_t key = platform::host::VideoReadKeyByte();
       if (key == 0 && !closed) t.secondByteFrom = KeySource::kWindow;

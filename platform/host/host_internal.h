@@ -11,8 +11,12 @@ struct SDL_Renderer;
 namespace platform::host {
 
 // Video half.
-bool VideoActive();         // mode 13h is on
-bool VideoKeyWaiting();     // pumps window events, refreshes, paces the loop
+bool VideoActive(); // mode 13h is on
+// Shows what the pass drew, paces the loop to the next 1/70 s tick, then
+// takes the window's events; true when a window key byte is queued.
+bool VideoKeyWaiting();
+bool VideoKeyQueued();      // a window key byte is queued (or the window closed); never waits
+void VideoRefresh();        // shows a changed screen (at most once per display refresh)
 uint8_t VideoReadKeyByte(); // blocks (pumping events) until a window key byte
 bool VideoWindowClosed();   // the window was closed while mode 13h is on
 void ShutdownVideo();       // closes SDL; safe to call more than once

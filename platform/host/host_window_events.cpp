@@ -2,9 +2,14 @@
 // the mouse buttons, and the pacing of the polls.
 //
 // Polls through KeyWaiting are paced to 70 a second, so an idle loop sleeps
-// most of the time. Button changes are queued from the events as they come
-// rather than sampled, so a click shorter than a poll is seen.
+// most of the time. The pause comes after the refresh, never before it:
+// what a pass drew in answer to an event is on the screen before the loop
+// waits for the next tick, so a key or a click shows within one tick of
+// reaching the program. Button changes are queued from the events as they
+// come rather than sampled, so a click shorter than a poll is seen.
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/host/host_internal.h"
@@ -200,18 +205,36 @@ void Pump() {
   Refresh();
 }
 
+// Sleeps until `until`, waking on the way to show a change that waited
+// for the display refresh.
+void SleepShowingChanges(Clock::time_point until) {
+  for (;;) {
+    const std::optional<Clock::time_point> held = HeldBackPresent();
+    if (!held || *held >= until) break;
+    std::this_thread::sleep_until(*held);
+    Refresh();
+  }
+  std::this_thread::sleep_until(until);
+}
+
 bool VideoKeyWaiting() {
   Video& v = V();
+  // What this pass drew is shown before the pause, not after it.
+  Refresh();
   auto now = Clock::now();
   if (now < v.nextPoll) {
-    std::this_thread::sleep_until(v.nextPoll);
+    SleepShowingChanges(v.nextPoll);
     now = Clock::now();
   }
   // Keep to the 1/70 s ticks; after a long pass start counting afresh.
   v.nextPoll = now - v.nextPoll > kPollPeriod ? now + kPollPeriod : v.nextPoll + kPollPeriod;
   Pump();
-  return v.closed || !v.keys.empty();
+  return VideoKeyQueued();
 }
+
+bool VideoKeyQueued() { return V().closed || !V().keys.empty(); }
+
+void VideoRefresh() { Refresh(); }
 
 uint8_t VideoReadKeyByte() {
   Video& v = V();
@@ -223,9 +246,15 @@ uint8_t VideoReadKeyByte() {
       return key;
     }
     Refresh();
+    // Wake for the next event, or a poll later, or when a change that waits
+    // for the display refresh may be shown.
+    auto wait = kPollPeriod;
+    if (const std::optional<Clock::time_point> held = HeldBackPresent()) {
+      wait = std::min<Clock::duration>(wait, *held - Clock::now());
+    }
+    const int waitMs =
+        std::max(1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
     SDL_Event e;
-    const int waitMs = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(kPollPeriod).count());
     if (sdl.WaitEventTimeout(&e, waitMs) != 0) {
       OnEvent(e);
       Pump();
