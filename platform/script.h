@@ -12,8 +12,16 @@
 //   it as MouseRead() does. Button changes are kept until taken, however
 //   long that takes.
 // - ReadKeyByte() applies mouse states until a key byte is at the front.
-// - When the queue is empty, the input has ended: KeyWaiting() is true and
-//   every key byte is 27 (Escape); InputEnded() is true.
+// - A shift flags change (PushShiftFlags) sits in the queue among the
+//   other items and takes effect when the item after it is taken: the key
+//   byte read, or the mouse state applied. So PushShiftFlags(kCtrl |
+//   kShiftLeft), PushKey(26), PushShiftFlags(0) is Ctrl-Shift-Z pressed and
+//   let go: ShiftFlags() shows Shift and Ctrl from the read of 26 until the
+//   next item is taken. SetShiftFlags sets them at once. They are a state,
+//   like keys held down, and stay until changed.
+// - When the queue holds no key byte or mouse state, the input has ended:
+//   KeyWaiting() is true and every key byte is 27 (Escape); InputEnded() is
+//   true.
 // - The clock (TickMilliseconds) moves on by a fixed step at every
 //   KeyWaiting() call, so that a loop polling once per pass sees the same
 //   time pass whatever its work costs.
@@ -34,12 +42,14 @@ struct ProgramExit {
   int code;
 };
 
-void Reset(); // empty queues and transcript, text mode, DAC zero, count -1
+void Reset(); // empty queues and transcript, text mode, DAC zero, count -1, no shift flags
 
 // Queue input.
 void PushKeys(std::string_view bytes); // each byte as typed ("\r" is Enter)
 void PushKey(uint8_t byte);
 void PushExtended(uint8_t scanCode); // 0, scanCode
+void PushShiftFlags(uint8_t flags);  // platform::kShiftRight | kShiftLeft | kCtrl | kAlt
+void SetShiftFlags(uint8_t flags);
 // A mouse state in screen pixels (x 0..319 is sent to the driver as 2x).
 void PushMouse(uint16_t buttons, int x, int y);
 void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y);

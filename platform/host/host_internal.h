@@ -10,6 +10,12 @@ struct SDL_Renderer;
 
 namespace platform::host {
 
+// A key byte and the shift flags (platform.h) held with it.
+struct KeyByte {
+  uint8_t byte = 0;
+  uint8_t shiftFlags = 0;
+};
+
 // Video half.
 bool VideoActive(); // mode 13h is on
 // Shows what the pass drew, paces the loop to the next 1/70 s tick, then
@@ -17,7 +23,8 @@ bool VideoActive(); // mode 13h is on
 bool VideoKeyWaiting();
 bool VideoKeyQueued();      // a window key byte is queued (or the window closed); never waits
 void VideoRefresh();        // shows a changed screen (at most once per display refresh)
-uint8_t VideoReadKeyByte(); // blocks (pumping events) until a window key byte
+KeyByte VideoReadKeyByte(); // blocks (pumping events) until a window key byte
+uint8_t VideoShiftFlags();  // the keys held as of the last event taken; 0 without a window
 bool VideoWindowClosed();   // the window was closed while mode 13h is on
 void ShutdownVideo();       // closes SDL; safe to call more than once
 

@@ -27,6 +27,7 @@ namespace platform::host {
   X(GetCurrentVideoDriver)      \
   X(GetError)                   \
   X(GetHint)                    \
+  X(GetModState)                \
   X(GL_GetCurrentContext)       \
   X(GL_GetProcAddress)          \
   X(GetMouseFocus)              \

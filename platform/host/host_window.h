@@ -11,6 +11,7 @@
 #include <deque>
 #include <optional>
 
+#include "platform/host/host_internal.h"
 #include "platform/platform.h"
 
 namespace platform::host {
@@ -42,7 +43,8 @@ struct Video {
   bool textureValid = false;  // false: the next upload takes every row
   bool presentWanted = false; // the window needs the frame presented again
 
-  std::deque<uint8_t> keys;
+  std::deque<KeyByte> keys;
+  uint8_t textShiftFlags = 0; // those of the last key pressed, for the text it gives
   int showCount = -1;
   uint16_t buttons = 0;
   std::deque<ButtonChange> buttonChanges; // oldest first

@@ -29,9 +29,21 @@ namespace {
 constexpr auto kButtonChangeLifetime = std::chrono::milliseconds(250);
 constexpr size_t kMaxButtonChanges = 32;
 
-void PushExtended(uint8_t scan) {
-  V().keys.push_back(0);
-  V().keys.push_back(scan);
+// SDL's modifier state as the BIOS shift flags.
+uint8_t ShiftFlagsOf(uint16_t mod) {
+  uint8_t flags = 0;
+  if (mod & KMOD_RSHIFT) flags |= kShiftRight;
+  if (mod & KMOD_LSHIFT) flags |= kShiftLeft;
+  if (mod & KMOD_CTRL) flags |= kCtrl;
+  if (mod & KMOD_ALT) flags |= kAlt;
+  return flags;
+}
+
+void PushKey(uint8_t byte, uint8_t shiftFlags) { V().keys.push_back({byte, shiftFlags}); }
+
+void PushExtended(uint8_t scan, uint8_t shiftFlags) {
+  PushKey(0, shiftFlags);
+  PushKey(scan, shiftFlags);
 }
 
 // The function key row of the held modifiers: Alt wins over Ctrl and Ctrl
@@ -70,49 +82,52 @@ uint8_t NavigationScan(SDL_Scancode code, uint16_t mod) {
 }
 
 // Keys that give no text event: control keys, function and cursor keys,
-// and Ctrl with a letter (the control codes 1..26).
+// and Ctrl with a letter (the control codes 1..26, with Shift too, as a
+// DOS keyboard gives them). Every byte carries the modifiers held with it.
 void OnKeyDown(const SDL_Keysym& key) {
-  Video& v = V();
   const uint16_t mod = key.mod;
+  const uint8_t flags = ShiftFlagsOf(mod);
+  V().textShiftFlags = flags;
   if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F12) {
-    PushExtended(FunctionScan(key.scancode - SDL_SCANCODE_F1 + 1, FunctionRowOf(mod)));
+    PushExtended(FunctionScan(key.scancode - SDL_SCANCODE_F1 + 1, FunctionRowOf(mod)), flags);
     return;
   }
   if (const uint8_t scan = NavigationScan(key.scancode, mod); scan != 0) {
-    PushExtended(scan);
+    PushExtended(scan, flags);
     return;
   }
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-      v.keys.push_back(13);
+      PushKey(13, flags);
       return;
     case SDL_SCANCODE_ESCAPE:
-      v.keys.push_back(27);
+      PushKey(27, flags);
       return;
     case SDL_SCANCODE_BACKSPACE:
-      v.keys.push_back(8);
+      PushKey(8, flags);
       return;
     case SDL_SCANCODE_TAB:
       if (mod & KMOD_SHIFT) {
-        PushExtended(kScanShiftTab);
+        PushExtended(kScanShiftTab, flags);
       } else {
-        v.keys.push_back(9);
+        PushKey(9, flags);
       }
       return;
     default:
       break;
   }
   if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    v.keys.push_back(static_cast<uint8_t>(key.sym - SDLK_a + 1));
+    PushKey(static_cast<uint8_t>(key.sym - SDLK_a + 1), flags);
   }
 }
 
 // Printable text: the ASCII characters map to their own codes; what lies
-// beyond ASCII has no code that the program's font is known to hold.
+// beyond ASCII has no code that the program's font is known to hold. The
+// text comes just after the key that typed it.
 void OnText(const char* utf8) {
   for (const auto* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0; ++p) {
-    if (*p >= 32 && *p < 127) V().keys.push_back(*p);
+    if (*p >= 32 && *p < 127) PushKey(*p, V().textShiftFlags);
   }
 }
 
@@ -236,12 +251,17 @@ bool VideoKeyQueued() { return V().closed || !V().keys.empty(); }
 
 void VideoRefresh() { Refresh(); }
 
-uint8_t VideoReadKeyByte() {
+uint8_t VideoShiftFlags() {
+  const Video& v = V();
+  return v.active && v.window != nullptr ? ShiftFlagsOf(sdl.GetModState()) : 0;
+}
+
+KeyByte VideoReadKeyByte() {
   Video& v = V();
   for (;;) {
-    if (v.closed) return 27;
+    if (v.closed) return {27, 0};
     if (!v.keys.empty()) {
-      const uint8_t key = v.keys.front();
+      const KeyByte key = v.keys.front();
       v.keys.pop_front();
       return key;
     }

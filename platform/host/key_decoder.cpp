@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/host/pc_keys.h"
+#include "platform/platform.h"
 
 namespace platform::host {
 
@@ -22,6 +23,24 @@ FunctionRow ModifierOf(int parameter) {
   if (bits & 4) return kCtrlRow;
   if (bits & 1) return kShiftRow;
   return kPlainRow;
+}
+
+// The shift flags that the xterm modifier parameter names.
+uint8_t ShiftFlagsOf(int parameter) {
+  if (parameter < 2) return 0;
+  const int bits = parameter - 1;
+  uint8_t flags = 0;
+  if (bits & 1) flags |= kShiftLeft;
+  if (bits & (2 | 8)) flags |= kAlt;
+  if (bits & 4) flags |= kCtrl;
+  return flags;
+}
+
+// The shift flags that a plain byte implies.
+uint8_t ImpliedShiftFlags(uint8_t byte) {
+  if (byte >= 'A' && byte <= 'Z') return kShiftLeft;
+  const bool ownKey = byte == 8 || byte == 9 || byte == 13 || byte == 27;
+  return byte >= 1 && byte < 32 && !ownKey ? kCtrl : 0;
 }
 
 // Scan code of a cursor-block key named by a final letter, or 0.
@@ -81,9 +100,9 @@ int TildeScan(int number, FunctionRow modifier) {
   }
 }
 
-// The scan code of a whole sequence (introducer, parameters, final byte),
-// or 0 when it stands for no key of the PC keyboard.
-int Decode(const std::string& sequence) {
+// The scan code of a whole sequence, or 0 when it stands for no key of the
+// PC keyboard; the xterm modifier parameter it carries (1: none).
+int DecodeScan(const std::string& sequence, int& modifierParameter) {
   const char introducer = sequence.front();
   const char final = sequence.back();
   if (sequence.size() == 3 && sequence[1] == '[') { // Linux console F1..F5
@@ -110,14 +129,30 @@ int Decode(const std::string& sequence) {
   if (digits) ++count;
   if (final == '~') {
     // "ESC [ n ~" and "ESC [ n ; m ~": the key number, then the modifier.
-    const FunctionRow modifier = ModifierOf(count == 2 ? parameters[1] : 1);
+    modifierParameter = count == 2 ? parameters[1] : 1;
+    const FunctionRow modifier = ModifierOf(modifierParameter);
     return introducer == '[' && count >= 1 ? TildeScan(parameters[0], modifier) : 0;
   }
   // "ESC [ 1 ; 2 P" and "ESC O 2 P" both carry the modifier last.
-  const FunctionRow modifier = ModifierOf(count == 0 ? 1 : parameters[count - 1]);
+  modifierParameter = count == 0 ? 1 : parameters[count - 1];
+  const FunctionRow modifier = ModifierOf(modifierParameter);
   if (final >= 'P' && final <= 'S') return FunctionScan(final - 'P' + 1, modifier);
   if (final == 'Z' && introducer == '[' && count == 0) return kScanShiftTab;
   return LetterScan(final);
+}
+
+struct DecodedKey {
+  int scan = 0; // 0: no key of the PC keyboard
+  uint8_t shiftFlags = 0;
+};
+
+// The key of a whole sequence and the shift flags it carries.
+DecodedKey Decode(const std::string& sequence) {
+  int modifierParameter = 1;
+  const int scan = DecodeScan(sequence, modifierParameter);
+  uint8_t flags = ShiftFlagsOf(modifierParameter);
+  if (scan == kScanShiftTab) flags |= kShiftLeft;
+  return {scan, flags};
 }
 
 } // namespace
@@ -146,14 +181,15 @@ void KeyDecoder::Pause() {
 }
 
 uint8_t KeyDecoder::TakeKey() {
-  const uint8_t key = keys_.front();
+  const Key key = keys_.front();
   keys_.pop_front();
-  return key;
+  takenFlags_ = key.shiftFlags;
+  return key.byte;
 }
 
-void KeyDecoder::EmitExtended(uint8_t scan) {
-  Emit(0);
-  Emit(scan);
+void KeyDecoder::EmitExtended(uint8_t scan, uint8_t shiftFlags) {
+  Emit(0, shiftFlags);
+  Emit(scan, shiftFlags);
 }
 
 void KeyDecoder::FeedNormal(uint8_t byte) {
@@ -176,7 +212,7 @@ void KeyDecoder::FeedNormal(uint8_t byte) {
       state_ = State::kEscape;
       return;
     default:
-      Emit(byte);
+      Emit(byte, ImpliedShiftFlags(byte));
   }
 }
 
@@ -205,8 +241,8 @@ void KeyDecoder::FeedSequence(uint8_t byte) {
     return;
   }
   sequence_ += static_cast<char>(byte);
-  if (const int scan = overlong ? 0 : Decode(sequence_); scan > 0) {
-    EmitExtended(static_cast<uint8_t>(scan));
+  if (const DecodedKey key = overlong ? DecodedKey{} : Decode(sequence_); key.scan > 0) {
+    EmitExtended(static_cast<uint8_t>(key.scan), key.shiftFlags);
   }
   sequence_.clear();
 }

@@ -5,6 +5,12 @@
 // that no '[' or 'O' follows is Escape (27). NUL bytes are dropped, because
 // 0 is the prefix of an extended key.
 //
+// Each key byte carries the shift flags (platform.h) that the terminal's
+// bytes imply, the best a terminal tells of the keys held: Ctrl with a
+// control code (1..31 but Backspace, Tab, Enter and Escape), Shift with a
+// capital letter and with Shift-Tab, and whatever the modifier parameter of
+// a function or cursor key's sequence says.
+//
 // The decoder has no clock of its own: its owner calls Pause() when no
 // further byte came within the wait that tells a lone ESC from the start of
 // a sequence, or when the input has ended.
@@ -27,20 +33,27 @@ class KeyDecoder {
 
   bool HasKey() const { return !keys_.empty(); }
   uint8_t TakeKey();
+  // The shift flags of the key byte that TakeKey gave last.
+  uint8_t TakenShiftFlags() const { return takenFlags_; }
 
  private:
   enum class State { kNormal, kEscape, kSequence };
+  struct Key {
+    uint8_t byte;
+    uint8_t shiftFlags;
+  };
 
-  void Emit(uint8_t key) { keys_.push_back(key); }
-  void EmitExtended(uint8_t scan);
+  void Emit(uint8_t key, uint8_t shiftFlags = 0) { keys_.push_back({key, shiftFlags}); }
+  void EmitExtended(uint8_t scan, uint8_t shiftFlags);
   void FeedNormal(uint8_t byte);
   void FeedSequence(uint8_t byte);
 
   State state_ = State::kNormal;
   bool afterCr_ = false;
   bool overlong_ = false;
+  uint8_t takenFlags_ = 0;
   std::string sequence_;
-  std::deque<uint8_t> keys_;
+  std::deque<Key> keys_;
 };
 
 } // namespace platform::host

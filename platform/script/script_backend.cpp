@@ -14,9 +14,13 @@
 
 namespace {
 
+// One item of the input queue. A shift flags change is no input of its
+// own: it takes effect when the item after it is taken.
 struct Item {
-  bool isMouse = false;
+  enum class Kind : uint8_t { kKey, kMouse, kShiftFlags };
+  Kind kind = Kind::kKey;
   uint8_t key = 0;
+  uint8_t shiftFlags = 0;
   platform::MouseStatus mouse{};
   bool onPicture = true;
   std::vector<uint16_t> buttonChanges; // words handed out by MouseTakeButtonChange
@@ -41,6 +45,7 @@ struct ScriptState {
   std::deque<uint16_t> buttonChanges;
   uint32_t clock = 0;
   uint32_t clockStep = script::kDefaultClockStep;
+  uint8_t shiftFlags = 0;
 };
 
 // The backend's queue and transcript are its own storage, never counted as
@@ -59,8 +64,41 @@ void LogSetupCall(const char* call) {
   State().setupCalls.emplace_back(call);
 }
 
+// Applies the shift flags changes at the front of the queue: the item
+// after them is being taken.
+void ApplyShiftFlagsAtFront() {
+  auto& s = State();
+  while (!s.queue.empty() && s.queue.front().kind == Item::Kind::kShiftFlags) {
+    s.shiftFlags = s.queue.front().shiftFlags;
+    s.queue.pop_front();
+  }
+}
+
+// The first item that is input (a key byte or a mouse state), or null.
+const Item* FrontInput() {
+  for (const Item& item : State().queue) {
+    if (item.kind != Item::Kind::kShiftFlags) return &item;
+  }
+  return nullptr;
+}
+
+bool MouseAtFront() {
+  const Item* front = FrontInput();
+  return front != nullptr && front->kind == Item::Kind::kMouse;
+}
+
+// No input left: the input has ended, and any flags changes left at the end
+// apply.
+bool QueueEnded() {
+  if (FrontInput() != nullptr) return false;
+  ApplyShiftFlagsAtFront();
+  State().ended = true;
+  return true;
+}
+
 void ApplyFrontMouse() {
   const platform::UncountedScope uncounted;
+  ApplyShiftFlagsAtFront();
   auto& s = State();
   const Item& front = s.queue.front();
   s.mouse = front.mouse;
@@ -95,6 +133,7 @@ void Reset() {
   s.buttonChanges.clear();
   s.clock = 0;
   s.clockStep = kDefaultClockStep;
+  s.shiftFlags = 0;
 }
 
 void PushKeys(std::string_view bytes) {
@@ -111,10 +150,18 @@ void PushExtended(uint8_t scanCode) {
   PushKey(0);
   PushKey(scanCode);
 }
+void PushShiftFlags(uint8_t flags) {
+  const platform::UncountedScope uncounted;
+  Item item;
+  item.kind = Item::Kind::kShiftFlags;
+  item.shiftFlags = flags;
+  State().queue.push_back(item);
+}
+void SetShiftFlags(uint8_t flags) { State().shiftFlags = flags; }
 void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y) {
   const platform::UncountedScope uncounted;
   Item item;
-  item.isMouse = true;
+  item.kind = Item::Kind::kMouse;
   item.mouse = {buttons, driverX, y};
   State().queue.push_back(item);
   State().ended = false;
@@ -195,30 +242,27 @@ void ConsoleColumn(int column) {
 bool KeyWaiting() {
   auto& s = State();
   s.clock += s.clockStep;
-  if (!s.queue.empty() && s.queue.front().isMouse && !s.mouseTakenThisPoll) ApplyFrontMouse();
+  if (MouseAtFront() && !s.mouseTakenThisPoll) ApplyFrontMouse();
   s.mouseTakenThisPoll = false;
-  if (s.queue.empty()) {
-    s.ended = true;
-    return true;
-  }
-  return !s.queue.front().isMouse;
+  if (QueueEnded()) return true;
+  return !MouseAtFront();
 }
 
 uint8_t ReadKeyByte() {
   auto& s = State();
   s.mouseTakenThisPoll = false;
-  while (!s.queue.empty() && s.queue.front().isMouse) ApplyFrontMouse();
+  while (MouseAtFront()) ApplyFrontMouse();
   s.mouseTakenThisPoll = false;
-  if (s.queue.empty()) {
-    s.ended = true;
-    return 27;
-  }
+  if (QueueEnded()) return 27;
+  ApplyShiftFlagsAtFront();
   const uint8_t key = s.queue.front().key;
   s.queue.pop_front();
   return key;
 }
 
 bool InputEnded() { return State().ended; }
+
+uint8_t ShiftFlags() { return State().shiftFlags; }
 
 bool SetVideoMode(uint8_t mode) {
   auto& s = State();
@@ -254,7 +298,7 @@ void MouseHide() { --State().showCount; }
 
 MouseStatus MouseRead() {
   auto& s = State();
-  if (!s.queue.empty() && s.queue.front().isMouse && !s.mouseTakenThisPoll) ApplyFrontMouse();
+  if (MouseAtFront() && !s.mouseTakenThisPoll) ApplyFrontMouse();
   return s.mouse;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host/host_internal.h"
+#include "platform/platform.h"
 
 namespace platform::host {
 
@@ -44,27 +45,40 @@ void ResizeTestWindow(int width, int height) {
   PumpWindowEvents();
 }
 
-void PushTestKey(TestKey key, int modifiers) {
+namespace {
+
+void PushKeyDown(SDL_Scancode code, uint8_t shiftFlags) {
   if (!SdlAvailable()) return;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = TestWindowId();
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = code;
+  e.key.keysym.sym = SDL_CALL(GetKeyFromScancode)(code);
+  uint16_t mod = 0;
+  if (shiftFlags & kShiftRight) mod |= KMOD_RSHIFT;
+  if (shiftFlags & kShiftLeft) mod |= KMOD_LSHIFT;
+  if (shiftFlags & kCtrl) mod |= KMOD_LCTRL;
+  if (shiftFlags & kAlt) mod |= KMOD_LALT;
+  e.key.keysym.mod = mod;
+  Push(e);
+}
+
+} // namespace
+
+void PushTestKey(TestKey key, uint8_t shiftFlags) {
   static constexpr SDL_Scancode kCodes[] = {
       SDL_SCANCODE_F1,       SDL_SCANCODE_F8,        SDL_SCANCODE_F10,    SDL_SCANCODE_F11,
       SDL_SCANCODE_F12,      SDL_SCANCODE_UP,        SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT,
       SDL_SCANCODE_RIGHT,    SDL_SCANCODE_HOME,      SDL_SCANCODE_END,    SDL_SCANCODE_PAGEUP,
       SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_INSERT,    SDL_SCANCODE_DELETE, SDL_SCANCODE_RETURN,
-      SDL_SCANCODE_ESCAPE,   SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_TAB,    SDL_SCANCODE_A,
+      SDL_SCANCODE_ESCAPE,   SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_TAB,
   };
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.windowID = TestWindowId();
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = kCodes[static_cast<int>(key)];
-  e.key.keysym.sym = SDL_CALL(GetKeyFromScancode)(e.key.keysym.scancode);
-  uint16_t mod = 0;
-  if (modifiers & kShift) mod |= KMOD_LSHIFT;
-  if (modifiers & kCtrl) mod |= KMOD_LCTRL;
-  if (modifiers & kAlt) mod |= KMOD_LALT;
-  e.key.keysym.mod = mod;
-  Push(e);
+  PushKeyDown(kCodes[static_cast<int>(key)], shiftFlags);
+}
+
+void PushTestLetterKey(char letter, uint8_t shiftFlags) {
+  PushKeyDown(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (letter - 'a')), shiftFlags);
 }
 
 void PushTestText(const char* utf8) {

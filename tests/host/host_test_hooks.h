@@ -43,14 +43,15 @@ enum class TestKey {
   kEscape,
   kBackspace,
   kTab,
-  kLetterA, // produces no text event of its own; used with Ctrl
 };
-enum TestModifier : int { kNoModifier = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
-void PushTestKey(TestKey key, int modifiers);
-void PushTestText(const char* utf8);                // a text input event
-void PushTestMouseMotion(int windowX, int windowY); // window coordinates
-void PushTestMouseButton(int button, bool down);    // 1 left, 2 middle, 3 right
-void PushTestPointerCrossing(bool entering);        // the pointer enters or leaves the window
+// The key pressed with the modifiers that the shift flags (platform.h) name
+// held; the text it types, if any, is a separate event (PushTestText).
+void PushTestKey(TestKey key, uint8_t shiftFlags);
+void PushTestLetterKey(char letter, uint8_t shiftFlags); // 'a'..'z'
+void PushTestText(const char* utf8);                     // a text input event
+void PushTestMouseMotion(int windowX, int windowY);      // window coordinates
+void PushTestMouseButton(int button, bool down);         // 1 left, 2 middle, 3 right
+void PushTestPointerCrossing(bool entering);             // the pointer enters or leaves the window
 void PushTestWindowClose();
 bool TestCursorShown(); // the host pointer is visible over the window
 // The name of the SDL renderer that draws the window ("software",

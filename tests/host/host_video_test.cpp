@@ -298,59 +298,117 @@ TEST_F(HostVideo, ButtonsFollowPressesAndReleases) {
 
 struct KeyCase {
   host::TestKey key;
-  int modifiers;
+  uint8_t shiftFlags;
   std::vector<int> bytes;
 };
+
+constexpr uint8_t kNone = 0;
+constexpr uint8_t kShift = platform::kShiftLeft;
+constexpr uint8_t kCtrl = platform::kCtrl;
+constexpr uint8_t kAlt = platform::kAlt;
 
 TEST_F(HostVideo, WindowKeysArriveAsPcKeyBytes) {
   using K = host::TestKey;
   const KeyCase cases[] = {
-      {K::kF1, host::kNoModifier, {0, 0x3B}},
-      {K::kF1, host::kShift, {0, 0x54}},
-      {K::kF8, host::kShift, {0, 0x5B}},
-      {K::kF8, host::kCtrl, {0, 0x65}},
-      {K::kF8, host::kAlt, {0, 0x6F}},
-      {K::kF8, host::kCtrl | host::kShift, {0, 0x65}},
-      {K::kF8, host::kAlt | host::kCtrl, {0, 0x6F}},
-      {K::kF10, host::kNoModifier, {0, 0x44}},
-      {K::kF10, host::kAlt, {0, 0x71}},
-      {K::kF11, host::kNoModifier, {0, 0x85}},
-      {K::kF12, host::kNoModifier, {0, 0x86}},
-      {K::kF11, host::kShift, {0, 0x87}},
-      {K::kF12, host::kCtrl, {0, 0x8A}},
-      {K::kF12, host::kAlt, {0, 0x8C}},
-      {K::kUp, host::kNoModifier, {0, 0x48}},
-      {K::kDown, host::kNoModifier, {0, 0x50}},
-      {K::kLeft, host::kNoModifier, {0, 0x4B}},
-      {K::kRight, host::kNoModifier, {0, 0x4D}},
-      {K::kHome, host::kNoModifier, {0, 0x47}},
-      {K::kEnd, host::kNoModifier, {0, 0x4F}},
-      {K::kPageUp, host::kNoModifier, {0, 0x49}},
-      {K::kPageDown, host::kNoModifier, {0, 0x51}},
-      {K::kInsert, host::kNoModifier, {0, 0x52}},
-      {K::kDelete, host::kNoModifier, {0, 0x53}},
-      {K::kEnter, host::kNoModifier, {13}},
-      {K::kEscape, host::kNoModifier, {27}},
-      {K::kBackspace, host::kNoModifier, {8}},
-      {K::kTab, host::kNoModifier, {9}},
-      {K::kTab, host::kShift, {0, 0x0F}},
-      {K::kLetterA, host::kCtrl, {1}},
-      {K::kLetterA, host::kNoModifier, {}}, // its character comes as text
+      {K::kF1, kNone, {0, 0x3B}},
+      {K::kF1, kShift, {0, 0x54}},
+      {K::kF1, platform::kShiftRight, {0, 0x54}},
+      {K::kF8, kShift, {0, 0x5B}},
+      {K::kF8, kCtrl, {0, 0x65}},
+      {K::kF8, kAlt, {0, 0x6F}},
+      {K::kF8, kCtrl | kShift, {0, 0x65}},
+      {K::kF8, kAlt | kCtrl, {0, 0x6F}},
+      {K::kF10, kNone, {0, 0x44}},
+      {K::kF10, kAlt, {0, 0x71}},
+      {K::kF11, kNone, {0, 0x85}},
+      {K::kF12, kNone, {0, 0x86}},
+      {K::kF11, kShift, {0, 0x87}},
+      {K::kF12, kCtrl, {0, 0x8A}},
+      {K::kF12, kAlt, {0, 0x8C}},
+      {K::kUp, kNone, {0, 0x48}},
+      {K::kDown, kNone, {0, 0x50}},
+      {K::kLeft, kNone, {0, 0x4B}},
+      {K::kRight, kNone, {0, 0x4D}},
+      {K::kHome, kNone, {0, 0x47}},
+      {K::kEnd, kNone, {0, 0x4F}},
+      {K::kPageUp, kNone, {0, 0x49}},
+      {K::kPageDown, kNone, {0, 0x51}},
+      {K::kInsert, kNone, {0, 0x52}},
+      {K::kDelete, kNone, {0, 0x53}},
+      // The editor's keys keep their scan codes with a modifier held; the
+      // shift flags tell the modifiers.
+      {K::kLeft, kShift, {0, 0x4B}},
+      {K::kRight, kCtrl, {0, 0x4D}},
+      {K::kPageUp, kCtrl, {0, 0x49}},
+      {K::kDelete, kShift, {0, 0x53}},
+      {K::kEnter, kNone, {13}},
+      {K::kEscape, kNone, {27}},
+      {K::kBackspace, kNone, {8}},
+      {K::kTab, kNone, {9}},
+      {K::kTab, kShift, {0, 0x0F}},
   };
   for (const KeyCase& c : cases) {
-    host::PushTestKey(c.key, c.modifiers);
-    EXPECT_EQ(KeysNow(), c.bytes) << "key " << static_cast<int>(c.key) << " modifiers "
-                                  << c.modifiers;
+    host::PushTestKey(c.key, c.shiftFlags);
+    EXPECT_EQ(KeysNow(), c.bytes) << "key " << static_cast<int>(c.key) << " shift flags "
+                                  << static_cast<int>(c.shiftFlags);
   }
   host::PushTestText("aZ 7~");
   host::PushTestText("\xc3\xa9\xe2\x82\xac!"); // beyond ASCII: dropped
   EXPECT_EQ(KeysNow(), (std::vector<int>{'a', 'Z', ' ', '7', '~', '!'}));
 }
 
+TEST_F(HostVideo, CtrlWithALetterIsItsControlCode) {
+  const struct {
+    char letter;
+    uint8_t shiftFlags;
+    std::vector<int> bytes;
+  } cases[] = {
+      {'a', kCtrl, {1}},
+      {'c', kCtrl, {3}},
+      {'g', kCtrl, {7}},
+      {'v', kCtrl, {22}},
+      {'x', kCtrl, {24}},
+      {'y', kCtrl, {25}},
+      {'z', kCtrl, {26}},
+      {'z', kCtrl | kShift, {26}},
+      {'z', kCtrl | platform::kShiftRight, {26}},
+      {'z', kCtrl | kAlt, {}}, // Alt takes it out of the control codes
+      {'a', kNone, {}},        // its character comes as text
+  };
+  for (const auto& c : cases) {
+    host::PushTestLetterKey(c.letter, c.shiftFlags);
+    EXPECT_EQ(KeysNow(), c.bytes) << c.letter << " shift flags " << static_cast<int>(c.shiftFlags);
+  }
+}
+
+TEST_F(HostVideo, AKeyReadCarriesTheShiftFlagsItWasPressedWith) {
+  // Ctrl-Shift-Z and Ctrl-Z both read as 26; the shift flags tell them
+  // apart while the byte is being read, and count no longer than that.
+  host::PushTestLetterKey('z', kCtrl | kShift);
+  host::PushTestLetterKey('z', kCtrl);
+  ASSERT_TRUE(platform::KeyWaiting());
+  EXPECT_EQ(platform::ReadKeyByte(), 26);
+  EXPECT_EQ(platform::ShiftFlags(), kCtrl | kShift);
+  EXPECT_EQ(platform::ReadKeyByte(), 26);
+  EXPECT_EQ(platform::ShiftFlags(), kCtrl);
+  platform::KeyWaiting();
+  EXPECT_EQ(platform::ShiftFlags(), 0);
+  // Both bytes of an extended key, and the text that a key types.
+  host::PushTestKey(host::TestKey::kF8, platform::kShiftRight | kAlt);
+  EXPECT_EQ(platform::ReadKeyByte(), 0);
+  EXPECT_EQ(platform::ShiftFlags(), platform::kShiftRight | kAlt);
+  EXPECT_EQ(platform::ReadKeyByte(), 0x6F);
+  EXPECT_EQ(platform::ShiftFlags(), platform::kShiftRight | kAlt);
+  host::PushTestLetterKey('q', kShift);
+  host::PushTestText("Q");
+  EXPECT_EQ(platform::ReadKeyByte(), 'Q');
+  EXPECT_EQ(platform::ShiftFlags(), kShift);
+}
+
 TEST_F(HostVideo, ReadKeyByteWaitsForTheWindowKey) {
   host::PushTestText("x");
   EXPECT_EQ(platform::ReadKeyByte(), 'x');
-  host::PushTestKey(host::TestKey::kF1, host::kNoModifier);
+  host::PushTestKey(host::TestKey::kF1, 0);
   EXPECT_EQ(platform::ReadKeyByte(), 0);
   EXPECT_EQ(platform::ReadKeyByte(), 0x3B);
 }

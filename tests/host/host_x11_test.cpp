@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 #include "tests/host/host_test_hooks.h"
@@ -73,6 +75,73 @@ TEST(HostX11, PointerOutsideTheWindowIsOffThePicture) {
     EXPECT_EQ(s.y, c.y) << "at " << c.rootX << "," << c.rootY;
     EXPECT_EQ(onPicture, c.onPicture) << "at " << c.rootX << "," << c.rootY;
   }
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+}
+
+// The keys that xdotool types into the window with the input focus, read
+// as the program reads them: each key's bytes and the shift flags while its
+// last byte is read.
+struct TypedKey {
+  std::vector<int> bytes;
+  int shiftFlags = 0;
+};
+
+std::vector<TypedKey> ReadTypedKeys(size_t count) {
+  std::vector<TypedKey> keys;
+  for (int i = 0; i < 500 && keys.size() < count; ++i) {
+    if (!platform::KeyWaiting()) continue;
+    TypedKey key;
+    key.bytes.push_back(platform::ReadKeyByte());
+    if (key.bytes[0] == 0) key.bytes.push_back(platform::ReadKeyByte());
+    key.shiftFlags = platform::ShiftFlags();
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+bool operator==(const TypedKey& a, const TypedKey& b) {
+  return a.bytes == b.bytes && a.shiftFlags == b.shiftFlags;
+}
+
+void PrintTo(const TypedKey& key, std::ostream* out) {
+  for (int b : key.bytes) *out << b << " ";
+  *out << "flags " << key.shiftFlags;
+}
+
+TEST(HostX11, TheKeyboardGivesPcKeysAndShiftFlags) {
+  if (!OnX11()) GTEST_SKIP() << "needs an X display";
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  platform::KeyWaiting();
+  ASSERT_TRUE(
+      Shell("wid=$(xdotool search --sync --onlyvisible --name '^Vexlan Editor$' | head -n 1)"
+            " && xdotool windowfocus --sync $wid"));
+  ASSERT_TRUE(
+      Shell("xdotool key ctrl+shift+z ctrl+z ctrl+y ctrl+c ctrl+x ctrl+v ctrl+g"
+            " Up Down Left Right Prior Next Home Delete shift+Left"));
+  constexpr int kCtrlShift = platform::kCtrl | platform::kShiftLeft;
+  const std::vector<TypedKey> expected = {
+      {{26}, kCtrlShift},      {{26}, platform::kCtrl},
+      {{25}, platform::kCtrl}, {{3}, platform::kCtrl},
+      {{24}, platform::kCtrl}, {{22}, platform::kCtrl},
+      {{7}, platform::kCtrl},  {{0, 0x48}, 0},
+      {{0, 0x50}, 0},          {{0, 0x4B}, 0},
+      {{0, 0x4D}, 0},          {{0, 0x49}, 0},
+      {{0, 0x51}, 0},          {{0, 0x47}, 0},
+      {{0, 0x53}, 0},          {{0, 0x4B}, platform::kShiftLeft},
+  };
+  EXPECT_EQ(ReadTypedKeys(expected.size()), expected);
+  // A modifier held on its own is seen as held, and let go.
+  const auto flagsBecome = [](int flags) {
+    for (int i = 0; i < 250; ++i) {
+      platform::KeyWaiting();
+      if (platform::ShiftFlags() == flags) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(Shell("xdotool keydown Control_L"));
+  EXPECT_TRUE(flagsBecome(platform::kCtrl));
+  ASSERT_TRUE(Shell("xdotool keyup Control_L"));
+  EXPECT_TRUE(flagsBecome(0));
   ASSERT_TRUE(platform::SetVideoMode(0x03));
 }
 

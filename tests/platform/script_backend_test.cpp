@@ -65,6 +65,35 @@ TEST_F(ScriptBackend, AnEmptyQueueIsEndedInputUntilMoreIsPushed) {
   EXPECT_EQ(platform::ReadKeyByte(), 'b');
 }
 
+TEST_F(ScriptBackend, QueuedShiftFlagsTakeEffectWithTheItemAfterThem) {
+  constexpr uint8_t kCtrlShift = platform::kCtrl | platform::kShiftLeft;
+  script::PushKey(26);
+  script::PushShiftFlags(kCtrlShift);
+  script::PushKey(26);
+  script::PushShiftFlags(platform::kShiftRight);
+  script::PushMouse(1, 10, 10); // a Shift-click
+  script::PushShiftFlags(0);
+  script::PushKeys("x");
+  EXPECT_EQ(platform::ReadKeyByte(), 26);
+  EXPECT_EQ(platform::ShiftFlags(), 0) << "Ctrl-Z";
+  EXPECT_TRUE(platform::KeyWaiting()) << "a flags change is no input of its own";
+  EXPECT_EQ(platform::ShiftFlags(), 0) << "not before its key is read";
+  EXPECT_EQ(platform::ReadKeyByte(), 26);
+  EXPECT_EQ(platform::ShiftFlags(), kCtrlShift) << "Ctrl-Shift-Z";
+  EXPECT_EQ(platform::MouseRead().buttons, 1);
+  EXPECT_EQ(platform::ShiftFlags(), platform::kShiftRight);
+  EXPECT_EQ(platform::ReadKeyByte(), 'x');
+  EXPECT_EQ(platform::ShiftFlags(), 0);
+  script::PushShiftFlags(platform::kAlt); // nothing after it: it applies as the input ends
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_TRUE(platform::InputEnded());
+  EXPECT_EQ(platform::ShiftFlags(), platform::kAlt);
+  script::SetShiftFlags(platform::kCtrl);
+  EXPECT_EQ(platform::ShiftFlags(), platform::kCtrl);
+  script::Reset();
+  EXPECT_EQ(platform::ShiftFlags(), 0);
+}
+
 TEST_F(ScriptBackend, TranscriptMarksAndColumnPadding) {
   platform::ConsolePrint("ab");
   platform::ConsoleColumn(5);
