@@ -102,6 +102,10 @@ bool MouseOnPicture();
 // neither. Changes left untaken while nobody polls the mouse (a dialogue
 // waiting for a key) are dropped after a short while.
 std::optional<uint16_t> MouseTakeButtonChange();
+// The wheel notches turned since the last call: positive away from the user
+// (up), negative toward the user (down). Entering or leaving graphics mode
+// starts the count afresh.
+int MouseTakeWheel();
 
 // ---- Time ---------------------------------------------------------------
 // A millisecond count from an arbitrary start, for paces set per second.

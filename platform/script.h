@@ -1,24 +1,26 @@
 // Control of the script backend, for tests only. The backend is a headless
 // stand-in for the console, keyboard, video and mouse services.
 //
-// Input is one ordered queue of key bytes and mouse states:
+// Input is one ordered queue of key bytes and mouse states (a wheel turn
+// counts as a mouse state that leaves the pointer where it is):
 // - KeyWaiting() is true when the front item is a key byte.
 // - MouseRead() applies the front item when it is a mouse state, at most one
 //   mouse state per keyboard poll (KeyWaiting or ReadKeyByte), so that a
 //   loop that reads the mouse and then polls the keys once per pass sees one
 //   mouse state per pass. A KeyWaiting() call that finds an unread mouse
 //   state at the front applies it itself, so loops that never read the mouse
-//   still make progress. MouseOnPicture() and MouseTakeButtonChange() apply
-//   it as MouseRead() does. Button changes are kept until taken, however
-//   long that takes.
+//   still make progress. MouseOnPicture(), MouseTakeButtonChange() and
+//   MouseTakeWheel() apply it as MouseRead() does. Button changes and wheel
+//   notches are kept until taken, however long that takes.
 // - ReadKeyByte() applies mouse states until a key byte is at the front.
-// - A shift flags change (PushShiftFlags) sits in the queue among the
-//   other items and takes effect when the item after it is taken: the key
-//   byte read, or the mouse state applied. So PushShiftFlags(kCtrl |
-//   kShiftLeft), PushKey(26), PushShiftFlags(0) is Ctrl-Shift-Z pressed and
-//   let go: ShiftFlags() shows Shift and Ctrl from the read of 26 until the
-//   next item is taken. SetShiftFlags sets them at once. They are a state,
-//   like keys held down, and stay until changed.
+// - A shift flags change (PushShiftFlags) sits in the queue among the other
+//   items but is no input of its own: it takes effect when the item after
+//   it is taken (the key byte read, the mouse state applied). The flags are
+//   a state, like keys held down, and stay until the next change. So
+//   PushShiftFlags(kCtrl | kShiftLeft), PushKey(26), PushShiftFlags(0),
+//   PushKeys("x") is Ctrl-Shift-Z and then x: ShiftFlags() shows Shift and
+//   Ctrl from the read of 26 to the read of 'x'. SetShiftFlags sets them at
+//   once.
 // - When the queue holds no key byte or mouse state, the input has ended:
 //   KeyWaiting() is true and every key byte is 27 (Escape); InputEnded() is
 //   true.
@@ -61,6 +63,8 @@ void PushMouseOffPicture(uint16_t buttons, int x, int y);
 // hands them out); the last word is the state that stays. {1, 0} is a press
 // and its release between two polls.
 void PushMouseChanges(std::initializer_list<uint16_t> buttonWords, int x, int y);
+// Wheel notches turned (positive up, as MouseTakeWheel gives them).
+void PushWheel(int notches);
 size_t PendingInput(); // items left in the queue
 
 // The clock: Reset starts it at 0 with a step of kDefaultClockStep, about

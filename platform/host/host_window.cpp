@@ -345,6 +345,7 @@ bool SetVideoMode(uint8_t mode) {
     v.keys.clear();
     v.buttons = 0;
     v.buttonChanges.clear();
+    v.wheel = 0;
     v.presentWanted = true;
     v.nextPresent = host::Clock::now();
     sdl.FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -373,6 +374,7 @@ bool SetVideoMode(uint8_t mode) {
     v.closed = false;
     v.keys.clear();
     v.buttonChanges.clear();
+    v.wheel = 0;
     v.onPicture = false;
     return true;
   }

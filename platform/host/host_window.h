@@ -48,6 +48,7 @@ struct Video {
   int showCount = -1;
   uint16_t buttons = 0;
   std::deque<ButtonChange> buttonChanges; // oldest first
+  int wheel = 0;                          // notches not yet taken, positive up
   int pointerX = 0; // window coordinates of the last position inside the window
   int pointerY = 0;
   bool onPicture = false;

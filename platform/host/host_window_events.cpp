@@ -28,6 +28,9 @@ namespace {
 // whatever polls next. The bound on the queue only guards against a flood.
 constexpr auto kButtonChangeLifetime = std::chrono::milliseconds(250);
 constexpr size_t kMaxButtonChanges = 32;
+// Far more notches than a hand turns between two polls; only a flood of
+// events reaches it.
+constexpr int kMaxWheel = 1 << 16;
 
 // SDL's modifier state as the BIOS shift flags.
 uint8_t ShiftFlagsOf(uint16_t mod) {
@@ -192,6 +195,11 @@ void OnEvent(const SDL_Event& e) {
                                                : static_cast<uint16_t>(v.buttons & ~bit));
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      v.wheel = std::clamp(v.wheel + notches, -kMaxWheel, kMaxWheel);
+      break;
+    }
     default:
       break;
   }
@@ -303,6 +311,15 @@ std::optional<uint16_t> MouseTakeButtonChange() {
   const uint16_t buttons = v.buttonChanges.front().buttons;
   v.buttonChanges.pop_front();
   return buttons;
+}
+
+int MouseTakeWheel() {
+  host::Video& v = host::V();
+  if (!v.active || v.window == nullptr) return 0;
+  host::Pump();
+  const int notches = v.wheel;
+  v.wheel = 0;
+  return notches;
 }
 
 uint32_t TickMilliseconds() {

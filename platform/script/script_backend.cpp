@@ -17,10 +17,11 @@ namespace {
 // One item of the input queue. A shift flags change is no input of its
 // own: it takes effect when the item after it is taken.
 struct Item {
-  enum class Kind : uint8_t { kKey, kMouse, kShiftFlags };
+  enum class Kind : uint8_t { kKey, kMouse, kWheel, kShiftFlags };
   Kind kind = Kind::kKey;
   uint8_t key = 0;
   uint8_t shiftFlags = 0;
+  int wheel = 0; // kWheel: taken as a mouse state that leaves the pointer as it is
   platform::MouseStatus mouse{};
   bool onPicture = true;
   std::vector<uint16_t> buttonChanges; // words handed out by MouseTakeButtonChange
@@ -43,6 +44,7 @@ struct ScriptState {
   platform::MouseStatus mouse{};
   bool onPicture = true;
   std::deque<uint16_t> buttonChanges;
+  int wheel = 0;
   uint32_t clock = 0;
   uint32_t clockStep = script::kDefaultClockStep;
   uint8_t shiftFlags = 0;
@@ -84,7 +86,8 @@ const Item* FrontInput() {
 
 bool MouseAtFront() {
   const Item* front = FrontInput();
-  return front != nullptr && front->kind == Item::Kind::kMouse;
+  return front != nullptr &&
+         (front->kind == Item::Kind::kMouse || front->kind == Item::Kind::kWheel);
 }
 
 // No input left: the input has ended, and any flags changes left at the end
@@ -101,12 +104,17 @@ void ApplyFrontMouse() {
   ApplyShiftFlagsAtFront();
   auto& s = State();
   const Item& front = s.queue.front();
+  s.mouseTakenThisPoll = true;
+  if (front.kind == Item::Kind::kWheel) {
+    s.wheel += front.wheel;
+    s.queue.pop_front();
+    return;
+  }
   s.mouse = front.mouse;
   s.onPicture = front.onPicture;
   s.buttonChanges.insert(s.buttonChanges.end(), front.buttonChanges.begin(),
                          front.buttonChanges.end());
   s.queue.pop_front();
-  s.mouseTakenThisPoll = true;
 }
 
 } // namespace
@@ -131,6 +139,7 @@ void Reset() {
   s.mouse = {};
   s.onPicture = true;
   s.buttonChanges.clear();
+  s.wheel = 0;
   s.clock = 0;
   s.clockStep = kDefaultClockStep;
   s.shiftFlags = 0;
@@ -178,6 +187,14 @@ void PushMouseChanges(std::initializer_list<uint16_t> buttonWords, int x, int y)
   PushMouse(last, x, y);
   const platform::UncountedScope uncounted;
   State().queue.back().buttonChanges.assign(buttonWords);
+}
+void PushWheel(int notches) {
+  const platform::UncountedScope uncounted;
+  Item item;
+  item.kind = Item::Kind::kWheel;
+  item.wheel = notches;
+  State().queue.push_back(item);
+  State().ended = false;
 }
 size_t PendingInput() { return State().queue.size(); }
 
@@ -314,6 +331,14 @@ std::optional<uint16_t> MouseTakeButtonChange() {
   const uint16_t buttons = s.buttonChanges.front();
   s.buttonChanges.pop_front();
   return buttons;
+}
+
+int MouseTakeWheel() {
+  MouseRead();
+  auto& s = State();
+  const int notches = s.wheel;
+  s.wheel = 0;
+  return notches;
 }
 
 uint32_t TickMilliseconds() { return State().clock; }

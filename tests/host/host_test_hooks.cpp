@@ -113,6 +113,17 @@ void PushTestMouseButton(int button, bool down) {
   Push(e);
 }
 
+void PushTestWheel(int y, bool flipped) {
+  if (!SdlAvailable()) return;
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = TestWindowId();
+  e.wheel.y = flipped ? -y : y;
+  e.wheel.preciseY = static_cast<float>(e.wheel.y);
+  e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+  Push(e);
+}
+
 void PushTestPointerCrossing(bool entering) {
   if (!SdlAvailable()) return;
   SDL_Event e{};

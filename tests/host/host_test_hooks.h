@@ -52,6 +52,9 @@ void PushTestText(const char* utf8);                     // a text input event
 void PushTestMouseMotion(int windowX, int windowY);      // window coordinates
 void PushTestMouseButton(int button, bool down);         // 1 left, 2 middle, 3 right
 void PushTestPointerCrossing(bool entering);             // the pointer enters or leaves the window
+// A wheel turn of `y` notches (positive away from the user); `flipped`: the
+// system reports it the other way round, as for natural scrolling.
+void PushTestWheel(int y, bool flipped);
 void PushTestWindowClose();
 bool TestCursorShown(); // the host pointer is visible over the window
 // The name of the SDL renderer that draws the window ("software",

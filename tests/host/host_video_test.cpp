@@ -277,6 +277,25 @@ TEST_F(HostVideo, ButtonChangesNobodyTookAreDropped) {
   EXPECT_EQ(TakeButtonChanges(), std::vector<int>{}) << "kept across graphics sessions";
 }
 
+TEST_F(HostVideo, WheelNotchesAddUpUntilTaken) {
+  platform::MouseTakeWheel();
+  host::PushTestWheel(1, false);
+  host::PushTestWheel(2, false);
+  host::PushTestWheel(-1, false);
+  EXPECT_EQ(platform::MouseTakeWheel(), 2);
+  EXPECT_EQ(platform::MouseTakeWheel(), 0);
+  host::PushTestWheel(1, true); // reported flipped: still one notch up
+  host::PushTestWheel(-3, true);
+  platform::KeyWaiting(); // taken in by a poll, kept for the taker
+  EXPECT_EQ(platform::MouseTakeWheel(), -2);
+  host::PushTestWheel(4, false);
+  platform::MouseRead();
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+  EXPECT_EQ(platform::MouseTakeWheel(), 0);
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  EXPECT_EQ(platform::MouseTakeWheel(), 0) << "a new graphics session counts afresh";
+}
+
 TEST_F(HostVideo, TheTickCountsMilliseconds) {
   const uint32_t before = platform::TickMilliseconds();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -145,4 +145,23 @@ TEST(HostX11, TheKeyboardGivesPcKeysAndShiftFlags) {
   ASSERT_TRUE(platform::SetVideoMode(0x03));
 }
 
+// Buttons 4 and 5 of the X pointer are the wheel turned up and down.
+TEST(HostX11, TheWheelCountsNotches) {
+  if (!OnX11()) GTEST_SKIP() << "needs an X display";
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  platform::KeyWaiting();
+  ASSERT_TRUE(
+      Shell("wid=$(xdotool search --sync --onlyvisible --name '^Vexlan Editor$' | head -n 1)"
+            " && xdotool mousemove --window $wid 480 360 && xdotool click --repeat 3 4"
+            " && xdotool click 5"));
+  int notches = 0;
+  for (int i = 0; i < 250 && notches != 2; ++i) {
+    platform::KeyWaiting();
+    notches += platform::MouseTakeWheel();
+    if (notches != 2) std::this_thread::sleep_for(4ms);
+  }
+  EXPECT_EQ(notches, 2);
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+}
+
 } // namespace

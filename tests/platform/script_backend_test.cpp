@@ -65,6 +65,30 @@ TEST_F(ScriptBackend, AnEmptyQueueIsEndedInputUntilMoreIsPushed) {
   EXPECT_EQ(platform::ReadKeyByte(), 'b');
 }
 
+TEST_F(ScriptBackend, WheelTurnsAreMouseStatesThatKeepThePointer) {
+  script::PushMouse(1, 10, 20);
+  script::PushWheel(2);
+  script::PushWheel(-3);
+  script::PushKeys("k");
+  script::PushWheel(1);
+  EXPECT_EQ(platform::MouseTakeWheel(), 0) << "the first state is a move";
+  EXPECT_FALSE(platform::KeyWaiting());
+  EXPECT_EQ(platform::MouseTakeWheel(), 2) << "one mouse state per poll";
+  EXPECT_EQ(platform::MouseTakeWheel(), 0);
+  EXPECT_FALSE(platform::KeyWaiting());
+  const platform::MouseStatus s = platform::MouseRead();
+  EXPECT_EQ(s.buttons, 1);
+  EXPECT_EQ(s.x, 20);
+  EXPECT_EQ(s.y, 20);
+  EXPECT_EQ(platform::ReadKeyByte(), 'k');
+  // The -3 that MouseRead applied was kept; the 1 comes with this call.
+  EXPECT_EQ(platform::MouseTakeWheel(), -2);
+  EXPECT_EQ(script::PendingInput(), 0u);
+  script::PushWheel(5);
+  script::Reset();
+  EXPECT_EQ(platform::MouseTakeWheel(), 0);
+}
+
 TEST_F(ScriptBackend, QueuedShiftFlagsTakeEffectWithTheItemAfterThem) {
   constexpr uint8_t kCtrlShift = platform::kCtrl | platform::kShiftLeft;
   script::PushKey(26);
