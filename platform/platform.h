@@ -77,6 +77,10 @@ constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 // reason has then been printed on the console and the caller gives up.
 bool SetVideoMode(uint8_t mode);
 uint8_t* ScreenMemory(); // the 64,000-byte mode 13h screen, row after row
+// The graphics window's title ("Vexlan Editor" until set), kept for the
+// window when it opens later. It may come from a file (a level name): bytes
+// that are not valid UTF-8, and control characters, show as '?'.
+void SetWindowTitle(std::string_view title);
 // Loads DAC registers first..first+count-1 from 6-bit red, green, blue triples.
 void SetDacRegisters(int first, int count, const uint8_t* rgb);
 

@@ -44,7 +44,8 @@ struct ProgramExit {
   int code;
 };
 
-void Reset(); // empty queues and transcript, text mode, DAC zero, count -1, no shift flags
+void Reset(); // empty queues and transcript, text mode, DAC zero, count -1, no shift
+              // flags, no window title
 
 // Queue input.
 void PushKeys(std::string_view bytes); // each byte as typed ("\r" is Enter)
@@ -89,5 +90,8 @@ int GraphicsEntries();                    // times mode 13h was entered since Re
 // "mode 13h", "mode 03h" (each also when it fails), "mouse reset",
 // "light pen".
 const std::vector<std::string>& SetupCalls();
+// The title last given to SetWindowTitle since Reset, as the program gave
+// it (the host backend shows bad bytes of it as '?'); empty when none.
+const std::string& WindowTitle();
 
 } // namespace script

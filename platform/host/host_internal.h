@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -27,6 +29,11 @@ KeyByte VideoReadKeyByte(); // blocks (pumping events) until a window key byte
 uint8_t VideoShiftFlags();  // the keys held as of the last event taken; 0 without a window
 bool VideoWindowClosed();   // the window was closed while mode 13h is on
 void ShutdownVideo();       // closes SDL; safe to call more than once
+
+// A window title made of text read from a file: valid UTF-8 without
+// control characters, each byte that is not part of a well-formed UTF-8
+// character and each control character replaced by '?'.
+std::string WindowTitleText(std::string_view text);
 
 // Terminal half.
 void RestoreTerminal(); // leaves raw mode; safe to call more than once

@@ -51,6 +51,7 @@ namespace platform::host {
   X(SetHint)                    \
   X(SetRenderDrawColor)         \
   X(SetWindowMinimumSize)       \
+  X(SetWindowTitle)             \
   X(ShowCursor)                 \
   X(ShowWindow)                 \
   X(StartTextInput)             \

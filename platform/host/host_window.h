@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "platform/host/host_internal.h"
 #include "platform/platform.h"
@@ -30,6 +31,7 @@ struct Video {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   bool active = false; // mode 13h
+  std::string title = "Vexlan Editor";
   bool closed = false; // the user closed the window in this graphics session
 
   alignas(64) std::array<uint8_t, kScreenBytes> screen{}; // cache-line aligned

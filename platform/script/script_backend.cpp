@@ -39,6 +39,7 @@ struct ScriptState {
   bool displayAvailable = true;
   int graphicsEntries = 0;
   std::vector<std::string> setupCalls;
+  std::string windowTitle;
   bool ended = false;
   bool mouseTakenThisPoll = false;
   platform::MouseStatus mouse{};
@@ -134,6 +135,7 @@ void Reset() {
   s.displayAvailable = true;
   s.graphicsEntries = 0;
   s.setupCalls.clear();
+  s.windowTitle.clear();
   s.ended = false;
   s.mouseTakenThisPoll = false;
   s.mouse = {};
@@ -211,6 +213,7 @@ int ShowCount() { return State().showCount; }
 void SetDisplayAvailable(bool available) { State().displayAvailable = available; }
 int GraphicsEntries() { return State().graphicsEntries; }
 const std::vector<std::string>& SetupCalls() { return State().setupCalls; }
+const std::string& WindowTitle() { return State().windowTitle; }
 
 } // namespace script
 
@@ -298,6 +301,11 @@ bool SetVideoMode(uint8_t mode) {
 }
 
 uint8_t* ScreenMemory() { return State().screen.data(); }
+
+void SetWindowTitle(std::string_view title) {
+  const platform::UncountedScope uncounted;
+  State().windowTitle.assign(title);
+}
 
 void SetDacRegisters(int first, int count, const uint8_t* rgb) {
   for (int i = 0; i < count * 3 && (first * 3 + i) < 768; ++i) State().dac[first * 3 + i] = rgb[i];

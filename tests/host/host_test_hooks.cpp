@@ -150,6 +150,10 @@ std::string TestRendererName() {
   return info.name;
 }
 
+std::string TestWindowTitle() {
+  return Window() != nullptr ? SDL_CALL(GetWindowTitle)(Window()) : std::string();
+}
+
 bool TestTerminalIsCooked(int fd) {
   termios now{};
   return tcgetattr(fd, &now) == 0 && (now.c_lflag & ECHO) != 0 && (now.c_lflag & ICANON) != 0;

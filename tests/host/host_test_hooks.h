@@ -60,6 +60,7 @@ bool TestCursorShown(); // the host pointer is visible over the window
 // The name of the SDL renderer that draws the window ("software",
 // "opengl", ...); empty while no window is open.
 std::string TestRendererName();
+std::string TestWindowTitle(); // the SDL window's title; empty while no window is open
 
 // The terminal on fd is in its ordinary cooked, echoing mode.
 bool TestTerminalIsCooked(int fd);

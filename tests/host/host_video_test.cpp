@@ -506,6 +506,26 @@ TEST_F(HostVideoDeathTest, WithoutADisplayModeSetFailsWithOneLine) {
   EXPECT_EQ(printed.substr(printed.size() - 2), ".\n") << printed;
 }
 
+TEST_F(HostVideo, TheWindowTitleIsSetAndItsBadBytesShowAsQuestionMarks) {
+  platform::SetWindowTitle("Vexlan Editor - Caf\xe9\x01");
+  EXPECT_EQ(host::TestWindowTitle(), "Vexlan Editor - Caf??");
+  platform::SetWindowTitle("Vexlan Editor");
+  EXPECT_EQ(host::TestWindowTitle(), "Vexlan Editor");
+}
+
+TEST_F(HostVideoDeathTest, ATitleSetBeforeTheWindowOpensIsItsFirstTitle) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, no window yet
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        platform::SetWindowTitle("Stone Cellars");
+        const bool opened = platform::SetVideoMode(0x13);
+        std::_Exit(opened && host::TestWindowTitle() == "Stone Cellars" ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST_F(HostVideoDeathTest, OutOfMemoryEndsWithCode203) {
   EXPECT_EXIT(platform::OutOfMemory(), testing::ExitedWithCode(203), "");
 }

@@ -164,4 +164,35 @@ TEST(HostX11, TheWheelCountsNotches) {
   ASSERT_TRUE(platform::SetVideoMode(0x03));
 }
 
+// What a shell command printed, without the line end.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      text.append(buffer, got);
+    pclose(pipe);
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// The title as the X server has it (UTF-8), for a window manager to show.
+TEST(HostX11, TheTitleReachesTheDisplay) {
+  if (!OnX11()) GTEST_SKIP() << "needs an X display";
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  const std::string wid =
+      Output("xdotool search --sync --onlyvisible --name '^Vexlan Editor$' | head -n 1");
+  ASSERT_FALSE(wid.empty());
+  platform::SetWindowTitle("Stone Cellars - Caf\xc3\xa9 \xff");
+  std::string shown;
+  for (int i = 0; i < 100 && shown != "Stone Cellars - Caf\xc3\xa9 ?"; ++i) {
+    platform::KeyWaiting();
+    shown = Output("xdotool getwindowname " + wid);
+  }
+  EXPECT_EQ(shown, "Stone Cellars - Caf\xc3\xa9 ?");
+  platform::SetWindowTitle("Vexlan Editor");
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+}
+
 } // namespace

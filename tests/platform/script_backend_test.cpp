@@ -2,6 +2,8 @@
 // tests rely.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/platform.h"
 #include "platform/script.h"
 
@@ -159,12 +161,23 @@ TEST_F(ScriptBackend, VideoDacAndPointerCount) {
   EXPECT_EQ(script::Transcript(), "No graphics display available.\n");
 }
 
+TEST_F(ScriptBackend, TheWindowTitleIsKeptAsGivenUntilReset) {
+  EXPECT_EQ(script::WindowTitle(), "");
+  platform::SetWindowTitle("Vexlan Editor - Caf\xe9");
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+  EXPECT_EQ(script::WindowTitle(), "Vexlan Editor - Caf\xe9");
+  script::Reset();
+  EXPECT_EQ(script::WindowTitle(), "");
+}
+
 TEST_F(ScriptBackend, ItsQueueAndTranscriptAreNotCountedAsTheProgramsMemory) {
   const int64_t before = platform::AllocatedBytes();
   for (int k = 0; k < 3000; ++k) script::PushKey(static_cast<uint8_t>('a' + k % 26));
   script::PushMouse(1, 2, 3);
   for (int k = 0; k < 2000; ++k) platform::ConsolePrint("a line that the transcript keeps");
   platform::ConsoleColumn(500);
+  platform::SetWindowTitle(std::string(200, 't'));
   EXPECT_EQ(platform::AllocatedBytes(), before);
   while (script::PendingInput() > 0) platform::ReadKeyByte();
   script::Reset();
