@@ -293,8 +293,10 @@ void ToggleGrid(EditorState& state);
 FrameSet WantedFrames(const EditorState& state);
 // Erases frames that changed and draws the wanted ones.
 void UpdateFrames(EditorState& state);
-// The window title for the state.
+// The window title for the state, and its setting when what it shows has
+// changed since it was last set.
 std::string EditorTitle(const EditorState& state);
+void UpdateTitle(EditorState& state);
 
 // Map display.
 void DrawMap(EditorState& state);

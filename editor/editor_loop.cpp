@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "editor/editor.h"
-#include "editor/host_adapter.h"
 #include "gfx/graphics_scope.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
@@ -144,19 +143,12 @@ void UndoOrRedo(EditorState& state, bool redo) {
 }
 
 bool ShiftHeld() {
-  return (editor_host::ShiftFlags() & (editor_host::kShiftLeft | editor_host::kShiftRight)) != 0;
+  return (platform::ShiftFlags() & (platform::kShiftLeft | platform::kShiftRight)) != 0;
 }
 
 void WheelScroll(EditorState& state) {
-  const int notches = std::clamp(editor_host::MouseTakeWheel(), -kMostNotches, kMostNotches);
+  const int notches = std::clamp(platform::MouseTakeWheel(), -kMostNotches, kMostNotches);
   if (notches != 0) ScrollView(state, 0, static_cast<int16_t>(-kWheelCells * notches));
-}
-
-void UpdateTitle(EditorState& state) {
-  const TitleFields fields{state.activePlane, state.currentValue, state.tool};
-  if (state.shownTitle == fields) return;
-  editor_host::SetWindowTitle(EditorTitle(state));
-  state.shownTitle = fields;
 }
 
 // The title the window had before the editor named its level, given back
@@ -164,7 +156,7 @@ void UpdateTitle(EditorState& state) {
 class TitleScope {
  public:
   TitleScope() = default;
-  ~TitleScope() { editor_host::SetWindowTitle(kPlainTitle); }
+  ~TitleScope() { platform::SetWindowTitle(kPlainTitle); }
   TitleScope(const TitleScope&) = delete;
   TitleScope& operator=(const TitleScope&) = delete;
 };
@@ -313,6 +305,13 @@ bool RunEditor(EditorState& state) {
   EndEditStep(state);
   HideMouse();
   return true;
+}
+
+void UpdateTitle(EditorState& state) {
+  const TitleFields fields{state.activePlane, state.currentValue, state.tool};
+  if (state.shownTitle == fields) return;
+  platform::SetWindowTitle(EditorTitle(state));
+  state.shownTitle = fields;
 }
 
 void SetViewOrigin(EditorState& state, int16_t x, int16_t y) {

@@ -30,6 +30,17 @@ uint16_t WallColour(int cx, int cy) { return static_cast<uint16_t>(1 + (cx * 3 +
 void Key(uint8_t code, int times = 1) {
   for (int n = 0; n < times; ++n) script::PushKey(code);
 }
+// Ctrl-Z as typed with a shift key held, the flags let go after it.
+constexpr uint16_t kCtrlShiftZ = 0x100 | kCtrlZ;
+constexpr uint16_t kCtrlRightShiftZ = 0x200 | kCtrlZ;
+void EditKey(uint16_t key) {
+  const uint8_t shift = key == kCtrlShiftZ        ? platform::kShiftLeft
+                        : key == kCtrlRightShiftZ ? platform::kShiftRight
+                                                  : 0;
+  if (shift != 0) script::PushShiftFlags(platform::kCtrl | shift);
+  script::PushKey(static_cast<uint8_t>(key));
+  if (shift != 0) script::PushShiftFlags(0);
+}
 void Scan(uint8_t scan, int times = 1) {
   for (int n = 0; n < times; ++n) Extended(scan);
 }
@@ -159,7 +170,7 @@ TEST_F(EditingTest, StrokesUndoneAndRedoneCellForCell) {
   for (int cy : {2, 3, 4}) stages[2].cells[static_cast<size_t>(cy * 128 + 3)] = 9;
 
   const struct {
-    std::vector<uint8_t> keys;
+    std::vector<uint16_t> keys; // kCtrlShiftZ: Ctrl-Z with the left or the right shift key
     int stage;
   } cases[] = {
       {{}, 2},
@@ -170,6 +181,9 @@ TEST_F(EditingTest, StrokesUndoneAndRedoneCellForCell) {
       {{kCtrlZ, kCtrlZ, kCtrlY}, 1},
       {{kCtrlZ, kCtrlZ, kCtrlY, kCtrlY, kCtrlY}, 2},
       {{kCtrlZ, kCtrlY, kCtrlZ}, 1},
+      {{kCtrlZ, kCtrlZ, kCtrlShiftZ}, 1},
+      {{kCtrlZ, kCtrlZ, kCtrlShiftZ, kCtrlRightShiftZ}, 2},
+      {{kCtrlZ, kCtrlShiftZ, kCtrlZ}, 1}, // the shift key let go again
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.keys.size() << " keys, stage " << c.stage);
@@ -178,7 +192,7 @@ TEST_F(EditingTest, StrokesUndoneAndRedoneCellForCell) {
     Drag({{2, 2}, {3, 2}, {5, 2}});
     SetValue("9");
     Drag({{3, 2}, {3, 3}, {3, 4}}); // over a cell of the first stroke
-    for (uint8_t key : c.keys) Key(key);
+    for (uint16_t key : c.keys) EditKey(key);
     Run();
     EXPECT_EQ(PlaneDifference(PlaneOf(PlaneId::Walls), stages[c.stage]), "");
     EXPECT_EQ(MapDifference(ExpectedMap(stages[c.stage], 0, 0)), "");
@@ -578,7 +592,8 @@ TEST_F(EditingTest, EscEndsAPendingSelectionOrPasteFirst) {
   }
 }
 
-TEST_F(EditingTest, KeyboardScrollingWithinTheClamp) {
+TEST_F(EditingTest, KeyboardAndWheelScrollingWithinTheClamp) {
+  constexpr uint8_t kWheel = 0; // a wheel turn of `times` notches, + up
   const struct {
     const char* what;
     std::vector<std::pair<uint8_t, int>> keys; // scan code, times
@@ -595,11 +610,22 @@ TEST_F(EditingTest, KeyboardScrollingWithinTheClamp) {
       {"right to the clamp", {{kScanRight, 120}}, 108, 0},
       {"down at the clamp", {{kScanPgDn, 10}, {kScanDown, 1}}, 0, 116},
       {"home", {{kScanPgDn, 3}, {kScanRight, 7}, {kScanHome, 1}}, 0, 0},
+      {"wheel down two notches", {{kWheel, -2}}, 0, 6},
+      {"wheel up at 0", {{kWheel, 1}}, 0, 0},
+      {"wheel down, then up a notch", {{kWheel, -3}, {kWheel, 1}}, 0, 6},
+      {"wheel down past the clamp", {{kWheel, -50}}, 0, 116},
+      {"wheel up past 0", {{kScanPgDn, 1}, {kWheel, 5}}, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Restart();
-    for (const auto& [scan, times] : c.keys) Scan(scan, times);
+    for (const auto& [scan, times] : c.keys) {
+      if (scan == kWheel) {
+        script::PushWheel(times);
+      } else {
+        Scan(scan, times);
+      }
+    }
     Run();
     EXPECT_EQ(state().originX, c.x);
     EXPECT_EQ(state().originY, c.y);
@@ -939,6 +965,39 @@ TEST_F(EditingTest, TheTitleNamesLevelPlaneValueAndTool) {
     editor.tool = c.tool;
     EXPECT_EQ(EditorTitle(editor), c.title);
   }
+}
+
+// The title is set when the plane, the value or the tool changes, and the
+// window gets its plain title back when the editor ends.
+TEST_F(EditingTest, TheTitleFollowsTheStateAndIsGivenBack) {
+  EditorState editor(planes, TheCatalogues(), EditorContext{"demo.rtl", "Hall", nullptr});
+  UpdateTitle(editor);
+  EXPECT_EQ(script::WindowTitle(), "Vexlan Editor - demo.rtl - Hall - walls 0 - brush");
+  const struct {
+    const char* what;
+    std::function<void(EditorState&)> change;
+    const char* title; // nullptr: not set again
+  } steps[] = {
+      {"nothing", [](EditorState&) {}, nullptr},
+      {"the view", [](EditorState& s) { SetViewOrigin(s, 5, 5); }, nullptr},
+      {"a cell", [](EditorState& s) { SetCell(s, PlaneId::Walls, {1, 1}, 9); }, nullptr},
+      {"the value", [](EditorState& s) { s.currentValue = 12; },
+       "Vexlan Editor - demo.rtl - Hall - walls 12 - brush"},
+      {"the plane", NextPlane, "Vexlan Editor - demo.rtl - Hall - sprites 0 - brush"},
+      {"the tool", [](EditorState& s) { SelectTool(s, Tool::Select); },
+       "Vexlan Editor - demo.rtl - Hall - sprites 0 - select"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    platform::SetWindowTitle("elsewhere");
+    step.change(editor);
+    UpdateTitle(editor);
+    EXPECT_EQ(script::WindowTitle(), step.title != nullptr ? step.title : "elsewhere");
+  }
+
+  Keys("f");
+  Run();
+  EXPECT_EQ(script::WindowTitle(), "Vexlan Editor");
 }
 
 } // namespace
