@@ -18,7 +18,8 @@ const PlaneId kPlanes[] = {PlaneId::Walls, PlaneId::Sprites, PlaneId::Info};
 template <typename Visit>
 void ForEachCell(const CellRect& rect, Visit visit) {
   for (int16_t row = rect.top; row <= rect.bottom; ++row) {
-    for (int16_t column = rect.left; column <= rect.right; ++column) visit(CellPosition{column, row});
+    for (int16_t column = rect.left; column <= rect.right; ++column)
+      visit(CellPosition{column, row});
   }
 }
 
@@ -76,7 +77,8 @@ void SelectTool(EditorState& state, Tool tool) {
 
 CellPosition ClampedPointerCell(const EditorState& state) {
   const CellPosition cell = PointerCell(state);
-  return {std::clamp<int16_t>(cell.column, 0, kLastCell), std::clamp<int16_t>(cell.row, 0, kLastCell)};
+  return {std::clamp<int16_t>(cell.column, 0, kLastCell),
+          std::clamp<int16_t>(cell.row, 0, kLastCell)};
 }
 
 // Iterative: a stack of cells still to look at, each pushed only while it
@@ -156,8 +158,8 @@ void PasteAt(EditorState& state, CellPosition cell) {
       const CellPosition target{static_cast<int16_t>(cell.column + i),
                                 static_cast<int16_t>(cell.row + j)};
       if (!InsideLevel(target)) continue;
-      const size_t index = static_cast<size_t>(j) * static_cast<size_t>(clipboard.width) +
-                           static_cast<size_t>(i);
+      const size_t index =
+          static_cast<size_t>(j) * static_cast<size_t>(clipboard.width) + static_cast<size_t>(i);
       for (const PlaneId id : kPlanes) {
         const std::vector<uint16_t>& cells = clipboard.planes[static_cast<size_t>(id)];
         if (index < cells.size()) SetCell(state, id, target, cells[index]);
@@ -244,7 +246,8 @@ std::string EditorTitle(const EditorState& state) {
   title += " - ";
   title += PlaneName(state.activePlane);
   title += " " + std::to_string(state.currentValue);
-  const ObjectDef* object = FindObject(EditorCatalogue(state, state.activePlane), state.currentValue);
+  const ObjectDef* object =
+      FindObject(EditorCatalogue(state, state.activePlane), state.currentValue);
   if (object != nullptr && object->name && !object->name->empty()) title += " " + *object->name;
   title += " - ";
   title += ToolName(state.tool);

@@ -228,7 +228,10 @@ TEST_F(EditingTest, ANewChangeDropsTheRedoSteps) {
   } cases[] = {
       {"redo without a new change", {kCtrlY}, false, 7, WallColour(4, 4)},
       {"redo after a new change does nothing", {kCtrlY}, true, WallColour(2, 2), 7},
-      {"undo then takes the new change", {kCtrlY, kCtrlZ}, true, WallColour(2, 2),
+      {"undo then takes the new change",
+       {kCtrlY, kCtrlZ},
+       true,
+       WallColour(2, 2),
        WallColour(4, 4)},
       {"the new change undone", {kCtrlZ}, true, WallColour(2, 2), WallColour(4, 4)},
   };
@@ -308,8 +311,8 @@ TEST_F(EditingTest, ShapeFillFillsTheDraggedRectangle) {
       {{3, 3}, {3, 3}, {3, 3}, {3, 3, 3, 3}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.from.first << "," << c.from.second << " to "
-                                    << c.to.first << "," << c.to.second);
+    SCOPED_TRACE(testing::Message() << c.from.first << "," << c.from.second << " to " << c.to.first
+                                    << "," << c.to.second);
     Restart();
     Plane want = PlaneOf(PlaneId::Walls);
     for (int cy = c.filled.top; cy <= c.filled.bottom; ++cy)
@@ -332,10 +335,26 @@ TEST_F(EditingTest, SelectionDragsAndClicks) {
     std::function<void()> queue;
     CellRect copied; // width 0: nothing selected
   } cases[] = {
-      {"drag down and right", [] { Drag({{2, 2}, {5, 4}}); }, {2, 2, 5, 4}},
-      {"drag up and left", [] { Drag({{5, 4}, {2, 2}}); }, {2, 2, 5, 4}},
-      {"drag up and right", [] { Drag({{2, 4}, {5, 2}}); }, {2, 2, 5, 4}},
-      {"drag down and left", [] { Drag({{5, 2}, {2, 4}}); }, {2, 2, 5, 4}},
+      {"drag down and right",
+       [] {
+         Drag({{2, 2}, {5, 4}});
+       },
+       {2, 2, 5, 4}},
+      {"drag up and left",
+       [] {
+         Drag({{5, 4}, {2, 2}});
+       },
+       {2, 2, 5, 4}},
+      {"drag up and right",
+       [] {
+         Drag({{2, 4}, {5, 2}});
+       },
+       {2, 2, 5, 4}},
+      {"drag down and left",
+       [] {
+         Drag({{5, 2}, {2, 4}});
+       },
+       {2, 2, 5, 4}},
       {"a move inside one cell selects it",
        [] {
          Mouse(0, CellX(3), CellY(3));
@@ -363,7 +382,8 @@ TEST_F(EditingTest, SelectionDragsAndClicks) {
          Drag({{7, 7}, {8, 9}});
        },
        {7, 7, 8, 9}},
-      {"Esc clears it", [] {
+      {"Esc clears it",
+       [] {
          Drag({{2, 2}, {5, 4}});
          Key(27);
        },
@@ -431,10 +451,13 @@ TEST_F(EditingTest, CopyCutDeleteAndPasteAcrossTheLevelsEdge) {
        {false, false, false},
        127},
       {"cut", [] { Key(kCtrlX); }, {true, true, true}, 0},
-      {"cut, undo", [] {
+      {"cut, undo",
+       [] {
          Key(kCtrlX);
          Key(kCtrlZ);
-       }, {false, false, false}, 0},
+       },
+       {false, false, false},
+       0},
       {"delete in the sprites plane",
        [] {
          Extended(0x40);
@@ -442,10 +465,13 @@ TEST_F(EditingTest, CopyCutDeleteAndPasteAcrossTheLevelsEdge) {
        },
        {false, true, false},
        0},
-      {"delete, undo", [] {
+      {"delete, undo",
+       [] {
          Scan(kScanDelete);
          Key(kCtrlZ);
-       }, {false, false, false}, 0},
+       },
+       {false, false, false},
+       0},
       {"cut, paste at 126, undo the paste",
        [] {
          Key(kCtrlX);
@@ -530,24 +556,28 @@ TEST_F(EditingTest, EscEndsAPendingSelectionOrPasteFirst) {
     uint16_t currentValue;
   } cases[] = {
       {"nothing pending: Esc leaves", [] { Key(27); }, false, WallColour(8, 8), 7},
-      {"a selection", [] {
+      {"a selection",
+       [] {
          Keys("r");
          Drag({{2, 2}, {4, 4}});
          Key(27);
          Keys("b");
        },
        true, 7, 7},
-      {"a paste", [] {
+      {"a paste",
+       [] {
          Key(kCtrlV);
          Key(27);
        },
        true, 7, 7},
-      {"the right button ends a paste and picks nothing", [] {
+      {"the right button ends a paste and picks nothing",
+       [] {
          Key(kCtrlV);
          Click(CellX(9), CellY(9), 2);
        },
        true, 7, 7},
-      {"a paste and a selection take two", [] {
+      {"a paste and a selection take two",
+       [] {
          Keys("r");
          Drag({{2, 2}, {4, 4}});
          Key(kCtrlV);
@@ -556,12 +586,14 @@ TEST_F(EditingTest, EscEndsAPendingSelectionOrPasteFirst) {
          Keys("b");
        },
        true, 7, 7},
-      {"a paste places it once", [] {
+      {"a paste places it once",
+       [] {
          Key(kCtrlV);
          Click(CellX(1), CellY(1));
        },
        true, 7, 7},
-      {"a shape fill drag", [] {
+      {"a shape fill drag",
+       [] {
          Keys("p");
          Mouse(0, CellX(2), CellY(2));
          Mouse(1, CellX(2), CellY(2));
@@ -646,13 +678,15 @@ TEST_F(EditingTest, TheGridsPixels) {
       {"hidden on entry", [] {}, false, 0},
       {"Ctrl-G", [] { Key(kCtrlG); }, true, 0},
       {"Ctrl-G twice", [] { Key(kCtrlG, 2); }, false, 0},
-      {"a cell painted under it", [] {
+      {"a cell painted under it",
+       [] {
          Key(kCtrlG);
          SetValue("7");
          Click(CellX(2), CellY(2));
        },
        true, 0},
-      {"scrolled", [] {
+      {"scrolled",
+       [] {
          Key(kCtrlG);
          Scan(kScanDown);
        },
@@ -737,10 +771,10 @@ TEST_F(EditingTest, ToolLettersAndTheEraser) {
     std::string keys;
     Tool tool;
   } cases[] = {
-      {"", Tool::Brush},   {"f", Tool::BucketFill}, {"F", Tool::BucketFill},
-      {"p", Tool::ShapeFill}, {"P", Tool::ShapeFill}, {"r", Tool::Select},
-      {"R", Tool::Select}, {"e", Tool::Eraser},     {"E", Tool::Eraser},
-      {"fb", Tool::Brush}, {"fB", Tool::Brush},     {"ea", Tool::Eraser},
+      {"", Tool::Brush},      {"f", Tool::BucketFill}, {"F", Tool::BucketFill},
+      {"p", Tool::ShapeFill}, {"P", Tool::ShapeFill},  {"r", Tool::Select},
+      {"R", Tool::Select},    {"e", Tool::Eraser},     {"E", Tool::Eraser},
+      {"fb", Tool::Brush},    {"fB", Tool::Brush},     {"ea", Tool::Eraser},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("keys \"" + c.keys + "\"");
@@ -792,7 +826,9 @@ TEST_F(EditingTest, FramesAreDrawnOverTheMapAndErasedWhenTheyMove) {
          s.tool = Tool::ShapeFill;
          s.dragStart = CellPosition{2, 2};
        },
-       CellX(5), CellY(4), {{{2, 2, 5, 4}, white}}},
+       CellX(5),
+       CellY(4),
+       {{{2, 2, 5, 4}, white}}},
       {"drag shrinks", [](EditorState&) {}, CellX(3), CellY(3), {{{2, 2, 3, 3}, white}}},
       {"drag turns up and left", [](EditorState&) {}, CellX(0), CellY(1), {{{0, 1, 2, 2}, white}}},
       {"a cell under the frame painted",
@@ -800,34 +836,54 @@ TEST_F(EditingTest, FramesAreDrawnOverTheMapAndErasedWhenTheyMove) {
          SetCell(s, PlaneId::Walls, {1, 1}, 44);
          RedrawChangedCells(s);
        },
-       CellX(0), CellY(1), {{{0, 1, 2, 2}, white}}},
+       CellX(0),
+       CellY(1),
+       {{{0, 1, 2, 2}, white}}},
       {"drag over, a selection",
        [](EditorState& s) {
          s.dragStart.reset();
          s.selection = CellRect{4, 4, 7, 6};
        },
-       CellX(0), CellY(1), {{{4, 4, 7, 6}, white}}},
-      {"a paste follows the pointer", [](EditorState& s) { s.pastePending = true; }, CellX(10),
-       CellY(3), {{{4, 4, 7, 6}, white}, {{10, 3, 12, 4}, yellow}}},
-      {"over the selection", [](EditorState&) {}, CellX(6), CellY(5),
+       CellX(0),
+       CellY(1),
+       {{{4, 4, 7, 6}, white}}},
+      {"a paste follows the pointer",
+       [](EditorState& s) { s.pastePending = true; },
+       CellX(10),
+       CellY(3),
+       {{{4, 4, 7, 6}, white}, {{10, 3, 12, 4}, yellow}}},
+      {"over the selection",
+       [](EditorState&) {},
+       CellX(6),
+       CellY(5),
        {{{4, 4, 7, 6}, white}, {{6, 5, 8, 6}, yellow}}},
-      {"cut by the screen's edge", [](EditorState&) {}, CellX(19), CellY(10),
+      {"cut by the screen's edge",
+       [](EditorState&) {},
+       CellX(19),
+       CellY(10),
        {{{4, 4, 7, 6}, white}, {{19, 10, 21, 11}, yellow}}},
       {"paste ended, the selection across the view's edge",
        [](EditorState& s) {
          s.pastePending = false;
          s.selection = CellRect{17, 9, 25, 20};
        },
-       CellX(19), CellY(10), {{{17, 9, 25, 20}, white}}},
+       CellX(19),
+       CellY(10),
+       {{{17, 9, 25, 20}, white}}},
       {"a selection drag keeps the selection until it moves",
        [](EditorState& s) {
          s.tool = Tool::Select;
          s.dragStart = CellPosition{2, 2};
          s.dragMoved = false;
        },
-       CellX(5), CellY(5), {{{17, 9, 25, 20}, white}}},
+       CellX(5),
+       CellY(5),
+       {{{17, 9, 25, 20}, white}}},
       {"then its own frame takes the selection's place",
-       [](EditorState& s) { s.dragMoved = true; }, CellX(5), CellY(5), {{{2, 2, 5, 5}, white}}},
+       [](EditorState& s) { s.dragMoved = true; },
+       CellX(5),
+       CellY(5),
+       {{{2, 2, 5, 5}, white}}},
       {"scrolled to the level's corner, the paste cut at its edge",
        [](EditorState& s) {
          s.selection.reset();
@@ -836,7 +892,9 @@ TEST_F(EditingTest, FramesAreDrawnOverTheMapAndErasedWhenTheyMove) {
          SetViewOrigin(s, 108, 116);
          DrawMap(s);
        },
-       CellX(18), CellY(11), {{{126, 127, 127, 127}, yellow}}},
+       CellX(18),
+       CellY(11),
+       {{{126, 127, 127, 127}, yellow}}},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
@@ -872,12 +930,15 @@ TEST_F(EditingTest, StepsKeepTheirChangesCompactly) {
        },
        16384, 256},
       {"a whole plane of many values filled",
-       [](EditorState& s) { FillRect(s, PlaneId::Walls, {0, 0, 127, 127}, 3); }, notThree,
-       16384 * 4 + 256},
+       [](EditorState& s) {
+         FillRect(s, PlaneId::Walls, {0, 0, 127, 127}, 3);
+       },
+       notThree, 16384 * 4 + 256},
       {"scattered cells of many values",
        [](EditorState& s) {
          for (int k = 0; k < 500; ++k)
-           SetCell(s, PlaneId::Info, {static_cast<int16_t>(k * 7 % 128), static_cast<int16_t>(k % 97)},
+           SetCell(s, PlaneId::Info,
+                   {static_cast<int16_t>(k * 7 % 128), static_cast<int16_t>(k % 97)},
                    static_cast<uint16_t>(k));
        },
        499, 500 * 6 + 256}, // (0, 0) keeps its 0
@@ -980,7 +1041,11 @@ TEST_F(EditingTest, TheTitleFollowsTheStateAndIsGivenBack) {
   } steps[] = {
       {"nothing", [](EditorState&) {}, nullptr},
       {"the view", [](EditorState& s) { SetViewOrigin(s, 5, 5); }, nullptr},
-      {"a cell", [](EditorState& s) { SetCell(s, PlaneId::Walls, {1, 1}, 9); }, nullptr},
+      {"a cell",
+       [](EditorState& s) {
+         SetCell(s, PlaneId::Walls, {1, 1}, 9);
+       },
+       nullptr},
       {"the value", [](EditorState& s) { s.currentValue = 12; },
        "Vexlan Editor - demo.rtl - Hall - walls 12 - brush"},
       {"the plane", NextPlane, "Vexlan Editor - demo.rtl - Hall - sprites 0 - brush"},

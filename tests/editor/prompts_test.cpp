@@ -230,10 +230,12 @@ TEST_F(PromptTest, HelpScreenSecondPage) {
     std::function<void()> queue;
     bool second;
   } cases[] = {
-      {"F1 then a key", [&] {
+      {"F1 then a key",
+       [&] {
          wait(f1);
          wait(x);
-       }, true},
+       },
+       true},
       {"F1 then a button",
        [&] {
          wait(f1);
@@ -242,10 +244,12 @@ TEST_F(PromptTest, HelpScreenSecondPage) {
          pair(1);
        },
        true},
-      {"F1 twice", [&] {
+      {"F1 twice",
+       [&] {
          wait(f1);
          wait(f1);
-       }, true},
+       },
+       true},
       {"another key closes the first page", [&] { wait(x); }, false},
   };
   for (const auto& c : cases) {
