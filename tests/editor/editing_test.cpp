@@ -907,6 +907,7 @@ TEST_F(EditingTest, FramesAreDrawnOverTheMapAndErasedWhenTheyMove) {
       AddOutline(want, rect, state().originX, state().originY, colour);
     EXPECT_EQ(MapDifference(want), "");
     EXPECT_GE(script::ShowCount(), 0);
+    if (std::string(step.what) == "over the selection") SavePicture("editor_frames.png");
   }
 }
 
