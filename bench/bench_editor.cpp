@@ -2,6 +2,11 @@
 // an icon, many sprites and info objects with icons) against catalogues of
 // 5000 objects each, measured against ClearScreen. The goal is a DrawMap in
 // at most 10 times a ClearScreen.
+//
+// Edits: fills of a whole plane through the edit funnel with their undo
+// steps, against a copy of the three planes (what keeping every step as a
+// snapshot would cost); and, as counters, the bytes that a history of 1000
+// such steps holds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +17,7 @@
 #include "gfx/gfx.h"
 #include "level/level.h"
 #include "objects/objects.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -135,5 +141,124 @@ void BM_BuildIconTables(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildIconTables)->Name("drawmap/icon_tables");
+
+// An editor state on three planes and no catalogues; `varied` gives the
+// walls plane a different value in every cell but few.
+struct EditLevel {
+  explicit EditLevel(bool varied) {
+    StartGraphics();
+    planes.walls = NewPlane();
+    planes.sprites = NewPlane();
+    planes.info = NewPlane();
+    if (varied) {
+      std::mt19937 random(11);
+      for (uint16_t& cell : planes.walls->cells) cell = static_cast<uint16_t>(random() % 4000);
+    }
+    state = std::make_unique<EditorState>(planes, Catalogues{}, EditorContext{"", "", &clipboard});
+  }
+  LevelPlanes planes;
+  Clipboard clipboard;
+  std::unique_ptr<EditorState> state;
+};
+
+constexpr CellRect kWholePlane{0, 0, kPlaneSide - 1, kPlaneSide - 1};
+
+void BM_CopyPlanes(benchmark::State& state) {
+  EditLevel level(true);
+  LevelPlanes copy{NewPlane(), NewPlane(), NewPlane()};
+  for (auto _ : state) {
+    *copy.walls = *level.planes.walls;
+    *copy.sprites = *level.planes.sprites;
+    *copy.info = *level.planes.info;
+    benchmark::DoNotOptimize(copy.walls->cells.data());
+  }
+}
+BENCHMARK(BM_CopyPlanes)->Name("edit/baseline");
+
+// A bucket fill of a plane of one value, its step closed.
+void BM_BucketFillWholePlane(benchmark::State& state) {
+  EditLevel level(false);
+  EditorState& editor = *level.state;
+  uint16_t value = 1;
+  for (auto _ : state) {
+    editor.currentValue = value++;
+    BucketFill(editor, {5, 5});
+    EndEditStep(editor);
+    editor.history.steps.clear();
+  }
+}
+BENCHMARK(BM_BucketFillWholePlane)->Name("edit/bucket_fill_whole_plane");
+
+// A shape fill over a plane of varied values, its step closed.
+void BM_ShapeFillVariedPlane(benchmark::State& state) {
+  EditLevel level(true);
+  EditorState& editor = *level.state;
+  for (auto _ : state) {
+    FillRect(editor, PlaneId::Walls, kWholePlane, 4001);
+    EndEditStep(editor);
+    state.PauseTiming();
+    Undo(editor);
+    editor.history = EditHistory{};
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ShapeFillVariedPlane)->Name("edit/shape_fill_varied_plane");
+
+// Undo and redo of a step of a whole varied plane.
+void BM_UndoRedoVariedPlane(benchmark::State& state) {
+  EditLevel level(true);
+  EditorState& editor = *level.state;
+  FillRect(editor, PlaneId::Walls, kWholePlane, 4001);
+  EndEditStep(editor);
+  for (auto _ : state) {
+    Undo(editor);
+    Redo(editor);
+  }
+}
+BENCHMARK(BM_UndoRedoVariedPlane)->Name("edit/undo_redo_varied_plane");
+
+// The bytes that a history of 1000 whole-plane fills holds, as the
+// program's allocator counts them (the buffer of the step being made
+// included). Arg 0: bucket fills of a plane of one value, the value taking
+// turns between 1 and 2. Arg 1: a plane of varied values filled with one
+// value and then given its values back, in turn, so that every step holds
+// 16384 different old or new values.
+void BM_HistoryOfThousandFills(benchmark::State& state) {
+  const bool varied = state.range(0) != 0;
+  for (auto _ : state) {
+    EditLevel level(varied);
+    EditorState& editor = *level.state;
+    const Plane original = *level.planes.walls;
+    const int64_t before = platform::AllocatedBytes();
+    for (size_t step = 0; step < kHistorySteps; ++step) {
+      if (!varied) {
+        editor.currentValue = static_cast<uint16_t>(1 + step % 2);
+        BucketFill(editor, {5, 5});
+      } else if (step % 2 == 0) {
+        FillRect(editor, PlaneId::Walls, kWholePlane, 4001);
+      } else {
+        for (int k = 0; k < kPlaneCells; ++k) {
+          SetCell(editor, PlaneId::Walls,
+                  {static_cast<int16_t>(k % kPlaneSide), static_cast<int16_t>(k / kPlaneSide)},
+                  original.cells[static_cast<size_t>(k)]);
+        }
+      }
+      EndEditStep(editor);
+    }
+    const int64_t held = platform::AllocatedBytes() - before;
+    size_t stepBytes = 0;
+    for (const EditStep& step : editor.history.steps) stepBytes += StepBytes(step);
+    state.counters["steps"] = static_cast<double>(editor.history.steps.size());
+    state.counters["allocated_bytes"] = static_cast<double>(held);
+    state.counters["bytes_per_step"] = static_cast<double>(held) / kHistorySteps;
+    state.counters["step_bytes_sum"] = static_cast<double>(stepBytes);
+  }
+}
+BENCHMARK(BM_HistoryOfThousandFills)
+    ->Name("edit/history_1000_fills")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,5 @@
 // The editor's entry and exit, its main loop with the mouse and key
-// binding, the view origin and the plane switches.
+// binding, the view origin and its scrolling, and the plane switches.
 //
 // Edge scrolling is paced by the clock, not by the passes of the loop: the
 // first cell moves as soon as the pointer reaches an edge, then the view
@@ -22,6 +22,25 @@ constexpr int16_t kMaxOriginY = 129; // minus cellsDown
 constexpr uint32_t kEdgeCellsPerSecond = 15;
 constexpr uint32_t kLongestPassMs = 100;
 
+constexpr int16_t kPageRows = 12;
+constexpr int kWheelCells = 3;
+constexpr int kMostNotches = 100; // a pass never scrolls further than the level
+
+// Ctrl with a letter arrives as the letter's control code; the Delete and
+// Home keys as extended keys.
+constexpr uint16_t kKeyCtrlC = 3;
+constexpr uint16_t kKeyCtrlG = 7;
+constexpr uint16_t kKeyCtrlV = 22;
+constexpr uint16_t kKeyCtrlX = 24;
+constexpr uint16_t kKeyCtrlY = 25;
+constexpr uint16_t kKeyCtrlZ = 26;
+constexpr uint16_t kKeyHome = 0x4700;
+constexpr uint16_t kKeyLeft = 0x4B00;
+constexpr uint16_t kKeyRight = 0x4D00;
+constexpr uint16_t kKeyDelete = 0x5300;
+
+constexpr const char* kPlainTitle = "Vexlan Editor";
+
 // The cells to move along one axis for a pointer now on edge `direction`,
 // `elapsed` milliseconds after the previous pass.
 int16_t EdgeSteps(EdgeRun& run, int direction, uint32_t elapsed) {
@@ -39,26 +58,108 @@ int16_t EdgeSteps(EdgeRun& run, int direction, uint32_t elapsed) {
   return static_cast<int16_t>(direction * cells);
 }
 
+// A pending paste takes the press; otherwise the tool does.
+void LeftPressed(EditorState& state) {
+  if (state.pastePending) {
+    const CellPosition cell = PointerCell(state);
+    if (!InsideLevel(cell)) return;
+    PasteAt(state, cell);
+    state.pastePending = false;
+    return;
+  }
+  switch (state.tool) {
+    case Tool::Brush:
+    case Tool::Eraser:
+      state.drawing = true;
+      PaintAtCursor(state);
+      break;
+    case Tool::BucketFill:
+      BucketFill(state, PointerCell(state));
+      EndEditStep(state);
+      break;
+    case Tool::ShapeFill:
+    case Tool::Select: {
+      const CellPosition cell = PointerCell(state);
+      if (!InsideLevel(cell)) break;
+      state.dragStart = cell;
+      state.dragMoved = false;
+      break;
+    }
+  }
+}
+
+// A selection click without a move keeps the selection when it fell inside
+// it and clears it otherwise.
+void LeftReleased(EditorState& state) {
+  state.drawing = false;
+  EndEditStep(state); // the stroke
+  if (!state.dragStart) return;
+  const CellRect rect = RectBetween(*state.dragStart, ClampedPointerCell(state));
+  if (state.tool == Tool::ShapeFill) {
+    FillRect(state, state.activePlane, rect, state.currentValue);
+    EndEditStep(state);
+  } else if (state.dragMoved) {
+    state.selection = rect;
+  } else if (state.selection && !state.selection->Contains(*state.dragStart)) {
+    state.selection.reset();
+  }
+  state.dragStart.reset();
+}
+
 void ActOnMouse(EditorState& state, uint8_t event) {
   switch (event) {
     case kMouseMoved:
       if (state.drawing) PaintAtCursor(state);
+      if (state.dragStart) state.dragMoved = true;
       MarkStatusChanged(state);
       break;
     case kLeftPressed:
-      state.drawing = true;
-      PaintAtCursor(state);
+      LeftPressed(state);
       break;
     case kLeftReleased:
-      state.drawing = false;
+      LeftReleased(state);
       break;
     case kRightPressed:
-      PickAtCursor(state);
+      if (state.pastePending) {
+        state.pastePending = false;
+      } else {
+        PickAtCursor(state);
+      }
       break;
     default:
       break;
   }
 }
+
+// Undo and redo end a stroke: moves with the button still held paint no
+// more until the next press.
+void UndoOrRedo(EditorState& state, bool redo) {
+  state.drawing = false;
+  if (redo) {
+    Redo(state);
+  } else {
+    Undo(state);
+  }
+}
+
+bool ShiftHeld() {
+  return (platform::ShiftFlags() & (platform::kShiftLeft | platform::kShiftRight)) != 0;
+}
+
+void WheelScroll(EditorState& state) {
+  const int notches = std::clamp(platform::MouseTakeWheel(), -kMostNotches, kMostNotches);
+  if (notches != 0) ScrollView(state, 0, static_cast<int16_t>(-kWheelCells * notches));
+}
+
+// The title the window had before the editor named its level, given back
+// on every way out.
+class TitleScope {
+ public:
+  TitleScope() = default;
+  ~TitleScope() { platform::SetWindowTitle(kPlainTitle); }
+  TitleScope(const TitleScope&) = delete;
+  TitleScope& operator=(const TitleScope&) = delete;
+};
 
 // Returns true when the key ends the editor.
 bool ActOnKey(EditorState& state, uint16_t key) {
@@ -96,8 +197,70 @@ bool ActOnKey(EditorState& state, uint16_t key) {
     case kKeyAltF8:
       AskNextLevel(state);
       break;
+    case 'b':
+    case 'B':
+      SelectTool(state, Tool::Brush);
+      break;
+    case 'f':
+    case 'F':
+      SelectTool(state, Tool::BucketFill);
+      break;
+    case 'p':
+    case 'P':
+      SelectTool(state, Tool::ShapeFill);
+      break;
+    case 'r':
+    case 'R':
+      SelectTool(state, Tool::Select);
+      break;
+    case 'e':
+    case 'E':
+      SelectTool(state, Tool::Eraser);
+      break;
+    case kKeyCtrlZ:
+      UndoOrRedo(state, ShiftHeld());
+      break;
+    case kKeyCtrlY:
+      UndoOrRedo(state, true);
+      break;
+    case kKeyCtrlC:
+      CopySelection(state);
+      break;
+    case kKeyCtrlX:
+      CutSelection(state);
+      break;
+    case kKeyDelete:
+      DeleteSelection(state);
+      break;
+    case kKeyCtrlV:
+      StartPaste(state);
+      break;
+    case kKeyCtrlG:
+      ToggleGrid(state);
+      break;
+    case kKeyUp:
+      ScrollView(state, 0, -1);
+      break;
+    case kKeyDown:
+      ScrollView(state, 0, 1);
+      break;
+    case kKeyLeft:
+      ScrollView(state, -1, 0);
+      break;
+    case kKeyRight:
+      ScrollView(state, 1, 0);
+      break;
+    case kKeyPgUp:
+      ScrollView(state, 0, static_cast<int16_t>(-kPageRows));
+      break;
+    case kKeyPgDn:
+      ScrollView(state, 0, kPageRows);
+      break;
+    case kKeyHome:
+      SetViewOrigin(state, 0, 0);
+      break;
     case kKeyEscape:
-      return true;
+      return !CancelPending(state);
     default:
       break;
   }
@@ -106,32 +269,49 @@ bool ActOnKey(EditorState& state, uint16_t key) {
 
 } // namespace
 
-EditorState::EditorState(LevelPlanes& levelPlanes, const Catalogues& levelCatalogues)
+EditorState::EditorState(LevelPlanes& levelPlanes, const Catalogues& levelCatalogues,
+                         const EditorContext& context)
     : planes(levelPlanes),
       catalogues(levelCatalogues),
       edgeScrolling{{}, {}, platform::TickMilliseconds()},
-      icons(BuildIconTables(levelCatalogues)) {}
+      icons(BuildIconTables(levelCatalogues)),
+      clipboard(context.clipboard != nullptr ? *context.clipboard : ProgramClipboard()),
+      levelFile(context.levelFile),
+      levelName(context.levelName) {}
 
-bool RunEditor(LevelPlanes& planes, const Catalogues& catalogues) {
-  EditorState state(planes, catalogues);
+bool RunEditor(LevelPlanes& planes, const Catalogues& catalogues, const EditorContext& context) {
+  EditorState state(planes, catalogues, context);
   return RunEditor(state);
 }
 
 bool RunEditor(EditorState& state) {
   const GraphicsScope graphics;
   if (!graphics.ok()) return false;
+  const TitleScope title;
   ShowMouse();
   bool done = false;
   while (!done) {
     if (state.mapDirty) DrawMap(state);
     if (state.cellsChanged) RedrawChangedCells(state);
+    UpdateFrames(state);
     if (state.statusDirty) DrawStatusLine(state);
+    UpdateTitle(state);
     EdgeScroll(state);
+    WheelScroll(state);
     ActOnMouse(state, PollMouse());
     done = ActOnKey(state, PollKey());
   }
+  state.drawing = false;
+  EndEditStep(state);
   HideMouse();
   return true;
+}
+
+void UpdateTitle(EditorState& state) {
+  const TitleFields fields{state.activePlane, state.currentValue, state.tool};
+  if (state.shownTitle == fields) return;
+  platform::SetWindowTitle(EditorTitle(state));
+  state.shownTitle = fields;
 }
 
 void SetViewOrigin(EditorState& state, int16_t x, int16_t y) {

@@ -110,6 +110,25 @@ void CopyIcon(int x, int y, const uint8_t* icon, bool opaque) {
   }
 }
 
+// The pixels of the area (x, y, width, height) inside the map area whose x
+// or y is a multiple of 16.
+void DrawGrid(int x, int y, int width, int height, uint8_t colour) {
+  const int left = std::max(x, 0);
+  const int right = std::min(x + width, kScreenWidth);
+  const int top = std::max(y, 0);
+  const int bottom = std::min(y + height, kMapBottom);
+  for (int row = top; row < bottom; ++row) {
+    uint8_t* line = Screen() + row * kScreenWidth;
+    if (row % kCell == 0) {
+      if (left < right) std::memset(line + left, colour, static_cast<size_t>(right - left));
+      continue;
+    }
+    for (int column = (left + kCell - 1) / kCell * kCell; column < right; column += kCell) {
+      line[column] = colour;
+    }
+  }
+}
+
 // ---- Composition ---------------------------------------------------------------
 // What the map display reads, gathered once per drawing: the planes, the
 // tables of the three layers and the switches.
@@ -355,6 +374,7 @@ void DrawInfoCell(const EditorState& state, int16_t x, int16_t y, uint16_t value
 void DrawMapCell(const EditorState& state, int16_t x, int16_t y, int16_t cx, int16_t cy) {
   const CellPixels pixels = PixelsOrCleared(LayersOf(state), {cx, cy});
   DrawCells(x, y, {&pixels, 1});
+  if (state.showGrid) DrawGrid(x, y, kCell, kCell, GridColour());
 }
 
 void DrawMap(EditorState& state) {
@@ -372,10 +392,45 @@ void DrawMap(EditorState& state) {
     }
     DrawCells(0, j * kCell, {band.data(), static_cast<size_t>(std::max(across, 0))});
   }
+  if (state.showGrid) DrawGrid(0, 0, kScreenWidth, kMapBottom, GridColour());
   ShowMouse();
   state.mapDirty = false;
   state.changedCells.reset();
   state.cellsChanged = false;
+  state.shownFrames = {}; // drawn over
+}
+
+uint8_t GridColour() { return NearestColor(20, 20, 20); }
+
+void DrawCellFrame(const EditorState& state, const Frame& frame) {
+  const uint8_t colour =
+      frame.kind == FrameKind::Paste ? NearestColor(63, 63, 0) : NearestColor(63, 63, 63);
+  const int left = (frame.cells.left - state.originX) * kCell;
+  const int top = (frame.cells.top - state.originY) * kCell;
+  const int width = frame.cells.Width() * kCell;
+  const int height = frame.cells.Height() * kCell;
+  FillSquare(left, top, width, 1, colour);
+  FillSquare(left, top + height - 1, width, 1, colour);
+  FillSquare(left, top, 1, height, colour);
+  FillSquare(left + width - 1, top, 1, height, colour);
+}
+
+void RedrawFrameCells(EditorState& state, const Frame& frame) {
+  const CellRect& rect = frame.cells;
+  const auto redraw = [&](int16_t cx, int16_t cy) {
+    const int i = cx - state.originX;
+    const int j = cy - state.originY;
+    if (i < 0 || j < 0 || i * kCell >= kScreenWidth || j * kCell >= kMapBottom) return;
+    DrawMapCell(state, static_cast<int16_t>(i * kCell), static_cast<int16_t>(j * kCell), cx, cy);
+  };
+  for (int16_t cx = rect.left; cx <= rect.right; ++cx) {
+    redraw(cx, rect.top);
+    if (rect.bottom != rect.top) redraw(cx, rect.bottom);
+  }
+  for (int16_t cy = static_cast<int16_t>(rect.top + 1); cy < rect.bottom; ++cy) {
+    redraw(rect.left, cy);
+    if (rect.right != rect.left) redraw(rect.right, cy);
+  }
 }
 
 void ClearStatusLine() {

@@ -37,8 +37,10 @@ void DrawListRow(int k, const ObjectDef& object) {
 
 } // namespace
 
+// The eraser is the brush with value 0.
 void PaintAtCursor(EditorState& state) {
-  SetCell(state, state.activePlane, PointerCell(state), state.currentValue);
+  const uint16_t value = state.tool == Tool::Eraser ? 0 : state.currentValue;
+  SetCell(state, state.activePlane, PointerCell(state), value);
   RedrawChangedCells(state);
 }
 

@@ -48,22 +48,61 @@ constexpr HelpLine kHelpLines[] = {
     {105, "  Right Select object at cursor"},
 };
 
-} // namespace
+// The second page, for F1 pressed on the first.
+constexpr HelpLine kMoreHelpLines[] = {
+    {0, "More keys"},
+    {7, "  B   Brush: draw object"},
+    {14, "  E   Eraser: clear cells"},
+    {21, "  F   Fill: fill the area of equal cells under the cursor"},
+    {28, "  P   Shape fill: drag a rectangle and fill it"},
+    {35, "  R   Select: drag a rectangle"},
+    {42, "  CZ  Undo"},
+    {49, "  CY  Redo (also CSZ)"},
+    {56, "  CC  Copy selection"},
+    {63, "  CX  Cut selection"},
+    {70, "  CV  Paste: left button places it, right button cancels"},
+    {77, "  Del Clear selection in active plane"},
+    {84, "  CG  Toggle grid"},
+    {91, "  Esc Cancel paste or selection"},
+    {105, "Scrolling"},
+    {112, "  Cursor keys  One cell"},
+    {119, "  PgUp PgDn    Twelve rows"},
+    {126, "  Home         Top left corner"},
+    {133, "  Mouse wheel  Three rows a notch"},
+};
 
-void StatusMessage(EditorState& state, const char* message) {
+constexpr const char* kPressAnyKey = "Press any key to continue...";
+
+// Shows the message in the status line and waits for a key or a button
+// press or release; the key, or 0 for a button.
+uint16_t MessageAndWait(EditorState& state, const char* message) {
   HideMouse();
   ClearStatusLine();
   DrawText(0, kStatusText, message);
   ShowMouse();
   FlushInput();
+  uint16_t key = 0;
   for (;;) {
     const uint8_t event = PollMouse();
-    const uint16_t key = PollKey();
+    key = PollKey();
     if (key != 0 || (event != kMouseNothing && event != kMouseMoved)) break;
   }
   FlushInput();
   MarkStatusChanged(state);
+  return key;
 }
+
+template <size_t N>
+void DrawHelpPage(const HelpLine (&lines)[N]) {
+  HideMouse();
+  ClearScreen(0);
+  for (const HelpLine& line : lines) DrawText(0, line.y, line.text);
+  ShowMouse();
+}
+
+} // namespace
+
+void StatusMessage(EditorState& state, const char* message) { MessageAndWait(state, message); }
 
 bool StatusPrompt(EditorState& state, const char* prompt, std::string& buffer, uint16_t maximum) {
   buffer.clear();
@@ -127,10 +166,10 @@ void AskNextLevel(EditorState& state) {
 }
 
 void ShowHelp(EditorState& state) {
-  HideMouse();
-  ClearScreen(0);
-  for (const HelpLine& line : kHelpLines) DrawText(0, line.y, line.text);
-  ShowMouse();
-  StatusMessage(state, "Press any key to continue...");
+  DrawHelpPage(kHelpLines);
+  if (MessageAndWait(state, kPressAnyKey) == kKeyF1) {
+    DrawHelpPage(kMoreHelpLines);
+    MessageAndWait(state, kPressAnyKey);
+  }
   MarkScreenChanged(state);
 }

@@ -12,6 +12,15 @@
 //   exhausted test script) is not an error: every further key read returns
 //   Escape (27) and InputEnded() turns true. Loops that would ask again after
 //   an Escape test InputEnded() so that the program ends as after Quit.
+// - ShiftFlags() is the keys held now together with those that were held
+//   with the key byte read last, which count until the next KeyWaiting or
+//   ReadKeyByte call: Ctrl-Shift-Z reads as 26 (as Ctrl-Z does) with Shift
+//   and Ctrl set, even when the keys were let go before the program read
+//   it. Ctrl with a letter gives its control code (Ctrl-A 1 .. Ctrl-Z 26)
+//   whatever else is held but Alt. The graphics window knows the keys held;
+//   a terminal tells only what its bytes imply (Ctrl with a control code,
+//   Shift with a capital letter, the modifiers that a function or cursor
+//   key's sequence names), so there nothing counts as held between keys.
 // - Memory: every allocation made through operator new is counted
 //   (memory.cpp). FreeMemory() is a fixed budget taken once at the first call
 //   minus the bytes held now, so differences between two figures are exactly
@@ -50,6 +59,14 @@ bool KeyWaiting();     // never blocks
 uint8_t ReadKeyByte(); // blocks until a byte is there
 bool InputEnded();     // true once the input source has ended (see notes)
 
+// The shift flags, as the BIOS keeps them in its shift flags byte (INT 16h
+// function 02h); the lock bits above these are always 0.
+constexpr uint8_t kShiftRight = 0x01;
+constexpr uint8_t kShiftLeft = 0x02;
+constexpr uint8_t kCtrl = 0x04;
+constexpr uint8_t kAlt = 0x08;
+uint8_t ShiftFlags(); // see the notes
+
 // ---- Video --------------------------------------------------------------
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
@@ -60,6 +77,10 @@ constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 // reason has then been printed on the console and the caller gives up.
 bool SetVideoMode(uint8_t mode);
 uint8_t* ScreenMemory(); // the 64,000-byte mode 13h screen, row after row
+// The graphics window's title ("Vexlan Editor" until set), kept for the
+// window when it opens later. It may come from a file (a level name): bytes
+// that are not valid UTF-8, and control characters, show as '?'.
+void SetWindowTitle(std::string_view title);
 // Loads DAC registers first..first+count-1 from 6-bit red, green, blue triples.
 void SetDacRegisters(int first, int count, const uint8_t* rgb);
 
@@ -85,6 +106,10 @@ bool MouseOnPicture();
 // neither. Changes left untaken while nobody polls the mouse (a dialogue
 // waiting for a key) are dropped after a short while.
 std::optional<uint16_t> MouseTakeButtonChange();
+// The wheel notches turned since the last call: positive away from the user
+// (up), negative toward the user (down). Entering or leaving graphics mode
+// starts the count afresh.
+int MouseTakeWheel();
 
 // ---- Time ---------------------------------------------------------------
 // A millisecond count from an arbitrary start, for paces set per second.

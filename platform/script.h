@@ -1,19 +1,29 @@
 // Control of the script backend, for tests only. The backend is a headless
 // stand-in for the console, keyboard, video and mouse services.
 //
-// Input is one ordered queue of key bytes and mouse states:
+// Input is one ordered queue of key bytes and mouse states (a wheel turn
+// counts as a mouse state that leaves the pointer where it is):
 // - KeyWaiting() is true when the front item is a key byte.
 // - MouseRead() applies the front item when it is a mouse state, at most one
 //   mouse state per keyboard poll (KeyWaiting or ReadKeyByte), so that a
 //   loop that reads the mouse and then polls the keys once per pass sees one
 //   mouse state per pass. A KeyWaiting() call that finds an unread mouse
 //   state at the front applies it itself, so loops that never read the mouse
-//   still make progress. MouseOnPicture() and MouseTakeButtonChange() apply
-//   it as MouseRead() does. Button changes are kept until taken, however
-//   long that takes.
+//   still make progress. MouseOnPicture(), MouseTakeButtonChange() and
+//   MouseTakeWheel() apply it as MouseRead() does. Button changes and wheel
+//   notches are kept until taken, however long that takes.
 // - ReadKeyByte() applies mouse states until a key byte is at the front.
-// - When the queue is empty, the input has ended: KeyWaiting() is true and
-//   every key byte is 27 (Escape); InputEnded() is true.
+// - A shift flags change (PushShiftFlags) sits in the queue among the other
+//   items but is no input of its own: it takes effect when the item after
+//   it is taken (the key byte read, the mouse state applied). The flags are
+//   a state, like keys held down, and stay until the next change. So
+//   PushShiftFlags(kCtrl | kShiftLeft), PushKey(26), PushShiftFlags(0),
+//   PushKeys("x") is Ctrl-Shift-Z and then x: ShiftFlags() shows Shift and
+//   Ctrl from the read of 26 to the read of 'x'. SetShiftFlags sets them at
+//   once.
+// - When the queue holds no key byte or mouse state, the input has ended:
+//   KeyWaiting() is true and every key byte is 27 (Escape); InputEnded() is
+//   true.
 // - The clock (TickMilliseconds) moves on by a fixed step at every
 //   KeyWaiting() call, so that a loop polling once per pass sees the same
 //   time pass whatever its work costs.
@@ -34,12 +44,15 @@ struct ProgramExit {
   int code;
 };
 
-void Reset(); // empty queues and transcript, text mode, DAC zero, count -1
+void Reset(); // empty queues and transcript, text mode, DAC zero, count -1, no shift
+              // flags, no window title
 
 // Queue input.
 void PushKeys(std::string_view bytes); // each byte as typed ("\r" is Enter)
 void PushKey(uint8_t byte);
 void PushExtended(uint8_t scanCode); // 0, scanCode
+void PushShiftFlags(uint8_t flags);  // platform::kShiftRight | kShiftLeft | kCtrl | kAlt
+void SetShiftFlags(uint8_t flags);
 // A mouse state in screen pixels (x 0..319 is sent to the driver as 2x).
 void PushMouse(uint16_t buttons, int x, int y);
 void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y);
@@ -51,6 +64,8 @@ void PushMouseOffPicture(uint16_t buttons, int x, int y);
 // hands them out); the last word is the state that stays. {1, 0} is a press
 // and its release between two polls.
 void PushMouseChanges(std::initializer_list<uint16_t> buttonWords, int x, int y);
+// Wheel notches turned (positive up, as MouseTakeWheel gives them).
+void PushWheel(int notches);
 size_t PendingInput(); // items left in the queue
 
 // The clock: Reset starts it at 0 with a step of kDefaultClockStep, about
@@ -75,5 +90,8 @@ int GraphicsEntries();                    // times mode 13h was entered since Re
 // "mode 13h", "mode 03h" (each also when it fails), "mouse reset",
 // "light pen".
 const std::vector<std::string>& SetupCalls();
+// The title last given to SetWindowTitle since Reset, as the program gave
+// it (the host backend shows bad bytes of it as '?'); empty when none.
+const std::string& WindowTitle();
 
 } // namespace script

@@ -4,7 +4,9 @@
 # The CPU the editor's window costs on a private Xvfb display: the map
 # editor (New in a demo directory) left idle for SECONDS (10 unless given),
 # then drag-painted with the left button held for SECONDS while the pointer
-# sweeps over the map, then the WAD viewer (Wads View) left idle. Prints
+# sweeps over the map, then scrolled by the pointer resting on the map's
+# right and left edges in turn (every pass redraws the whole map), then the
+# WAD viewer (Wads View) left idle. Prints
 # each as a share of one core, for the whole editor process, for its
 # threads by name (the renderer's own threads show up there), and for the
 # X server. Needs Xvfb and xdotool (make deps).
@@ -36,11 +38,12 @@ SDL_VIDEODRIVER=x11 "$build/vexlan" <"$work/in" >"$work/out.txt" 2>"$work/err.tx
 pid=$!
 exec 3>"$work/in"
 printf 'n\r' >&3
-# Waits for the program's window; its id in $wid.
+# Waits for the program's window, found by its process whatever its title;
+# its id in $wid.
 wait_window() {
   wid=""
   for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --name '^Vexlan Editor$' 2>/dev/null | head -n 1)
+    wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
     [ -n "$wid" ] && return 0
     sleep 0.1
   done
@@ -137,6 +140,20 @@ xdotool mousedown 1 "${chain[@]}" mouseup 1
 snapshot "$work/drag1"
 elapsed=$(since "$start")
 report "drag-painting, $moves pointer moves" "$work/drag0" "$work/drag1" "$elapsed"
+
+# Edge-scrolling: the pointer rests on the right edge, then on the left one,
+# two seconds each, so that the view keeps moving and the whole map is
+# drawn again pass after pass.
+chain=()
+for k in $(seq $(((seconds + 1) / 2))); do
+  if [ $((k % 2)) -eq 1 ]; then edge=$((width - 1)); else edge=0; fi
+  chain+=(mousemove --window "$wid" "$edge" $((height / 2)) sleep 2)
+done
+snapshot "$work/scroll0"
+start=$(now)
+xdotool "${chain[@]}" mousemove --window "$wid" $((width / 2)) $((height / 2))
+snapshot "$work/scroll1"
+report "edge-scrolling" "$work/scroll0" "$work/scroll1" "$(since "$start")"
 
 # The WAD viewer, idle on its first page: Escape leaves the editor, the
 # level is saved, and Wads View opens.

@@ -60,6 +60,7 @@ struct Terminal {
   int column = 1;
   bool graphicsSeen = false; // a key call came while mode 13h was on
   KeySource secondByteFrom = KeySource::kNone;
+  uint8_t keyShiftFlags = 0; // those of the key byte read last, until the next key call
   platform::host::KeyDecoder decoder;
   Clock::time_point lastByte{};
 };
@@ -235,12 +236,17 @@ bool TerminalKeyWaiting() {
   return PollTerminal(t) || t.ended;
 }
 
-uint8_t TerminalReadKeyByte() {
+platform::host::KeyByte TakeTerminalKey(Terminal& t) {
+  const uint8_t byte = t.decoder.TakeKey();
+  return {byte, t.decoder.TakenShiftFlags()};
+}
+
+platform::host::KeyByte TerminalReadKeyByte() {
   Terminal& t = TerminalForMode();
   std::fflush(stdout);
   for (;;) {
-    if (t.decoder.HasKey()) return t.decoder.TakeKey();
-    if (t.ended) return 27;
+    if (t.decoder.HasKey()) return TakeTerminalKey(t);
+    if (t.ended) return {27, 0};
     if (t.decoder.Pending() && t.inputTerminal && !WaitForInput(EscapeWaitLeftMs(t))) {
       PauseDecoder(t);
       continue;
@@ -257,24 +263,28 @@ bool GraphicsKeyWaiting() {
   return (t.inputTerminal && PollTerminal(t)) || window;
 }
 
-uint8_t GraphicsReadKeyByte() {
+// A key read shows what was drawn before it first. A window key that a
+// poll has already queued is given out at once; only a wait for one is
+// paced.
+platform::host::KeyByte GraphicsReadKeyByte() {
   Terminal& t = TerminalForMode();
   std::fflush(stdout);
+  platform::host::VideoRefresh();
   const KeySource second = t.secondByteFrom;
   t.secondByteFrom = KeySource::kNone;
   if (platform::host::VideoWindowClosed()) return platform::host::VideoReadKeyByte();
-  if (second == KeySource::kTerminal && t.decoder.HasKey()) return t.decoder.TakeKey();
+  if (second == KeySource::kTerminal && t.decoder.HasKey()) return TakeTerminalKey(t);
   if (second == KeySource::kWindow) return platform::host::VideoReadKeyByte();
   for (;;) {
     if (t.inputTerminal && PollTerminal(t)) {
-      const uint8_t key = t.decoder.TakeKey();
-      if (key == 0) t.secondByteFrom = KeySource::kTerminal;
+      const platform::host::KeyByte key = TakeTerminalKey(t);
+      if (key.byte == 0) t.secondByteFrom = KeySource::kTerminal;
       return key;
     }
-    if (platform::host::VideoKeyWaiting()) {
+    if (platform::host::VideoKeyQueued() || platform::host::VideoKeyWaiting()) {
       const bool closed = platform::host::VideoWindowClosed();
-      const uint8_t key = platform::host::VideoReadKeyByte();
-      if (key == 0 && !closed) t.secondByteFrom = KeySource::kWindow;
+      const platform::host::KeyByte key = platform::host::VideoReadKeyByte();
+      if (key.byte == 0 && !closed) t.secondByteFrom = KeySource::kWindow;
       return key;
     }
   }
@@ -342,13 +352,22 @@ void ConsoleColumn(int column) {
 }
 
 bool KeyWaiting() {
+  Term().keyShiftFlags = 0;
   if (host::VideoActive()) return GraphicsKeyWaiting();
   return TerminalKeyWaiting();
 }
 
 uint8_t ReadKeyByte() {
-  if (host::VideoActive()) return GraphicsReadKeyByte();
-  return TerminalReadKeyByte();
+  Terminal& t = Term();
+  t.keyShiftFlags = 0;
+  const host::KeyByte key = host::VideoActive() ? GraphicsReadKeyByte() : TerminalReadKeyByte();
+  t.keyShiftFlags = key.shiftFlags;
+  return key.byte;
+}
+
+uint8_t ShiftFlags() {
+  const uint8_t held = host::VideoActive() ? host::VideoShiftFlags() : 0;
+  return static_cast<uint8_t>(Term().keyShiftFlags | held);
 }
 
 bool InputEnded() {
@@ -376,10 +395,5 @@ void OutOfMemory() {
 namespace platform::host {
 
 void RestoreTerminal() { RestoreFromSignal(); }
-
-bool TestTerminalIsCooked(int fd) {
-  termios now{};
-  return tcgetattr(fd, &now) == 0 && (now.c_lflag & ECHO) != 0 && (now.c_lflag & ICANON) != 0;
-}
 
 } // namespace platform::host

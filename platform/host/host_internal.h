@@ -1,73 +1,67 @@
 // Seams between the two halves of the host backend: the terminal half
 // (host_console.cpp: console, keyboard dispatch, exit paths) and the SDL
-// half (host_video.cpp: window, screen, DAC, mouse, window keys).
+// half (host_window*.cpp: window, screen, DAC, mouse, window keys).
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <string>
+#include <string_view>
+
+struct SDL_Window;
+struct SDL_Renderer;
 
 namespace platform::host {
 
+// A key byte and the shift flags (platform.h) held with it.
+struct KeyByte {
+  uint8_t byte = 0;
+  uint8_t shiftFlags = 0;
+};
+
 // Video half.
-bool VideoActive();         // mode 13h is on
-bool VideoKeyWaiting();     // pumps window events, refreshes, paces the loop
-uint8_t VideoReadKeyByte(); // blocks (pumping events) until a window key byte
+bool VideoActive(); // mode 13h is on
+// Shows what the pass drew, paces the loop to the next 1/70 s tick, then
+// takes the window's events; true when a window key byte is queued.
+bool VideoKeyWaiting();
+bool VideoKeyQueued();      // a window key byte is queued (or the window closed); never waits
+void VideoRefresh();        // shows a changed screen (at most once per display refresh)
+KeyByte VideoReadKeyByte(); // blocks (pumping events) until a window key byte
+uint8_t VideoShiftFlags();  // the keys held as of the last event taken; 0 without a window
 bool VideoWindowClosed();   // the window was closed while mode 13h is on
 void ShutdownVideo();       // closes SDL; safe to call more than once
+
+// A window title made of text read from a file: valid UTF-8 without
+// control characters, each byte that is not part of a well-formed UTF-8
+// character and each control character replaced by '?'.
+std::string WindowTitleText(std::string_view text);
 
 // Terminal half.
 void RestoreTerminal(); // leaves raw mode; safe to call more than once
 
-// ---- Test hooks (host_video.cpp, host_console.cpp) -----------------------------------------
-// For the host backend's own tests: they feed window events and read back
-// what the window shows without including SDL themselves.
+// ---- For the backend's own tests ------------------------------------------
+// What tests/host needs to feed the window events and read back what it
+// shows; the helpers built on it live with those tests.
 
-// What the window shows now: the frame rendered from screen memory and the
-// DAC, as 0xAARRGGBB pixels of the renderer's output, row after row. Empty
-// when no window is open.
-struct WindowPixels {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> argb;
+// A function of the SDL library by its full name, loading the library
+// first; null when it cannot be loaded.
+void* SdlFunction(const char* name);
+SDL_Window* Window();     // null while no window has been opened
+SDL_Renderer* Renderer(); // the window's renderer
+// Draws screen memory through the DAC into the renderer's back buffer, which
+// is presented anew at the next refresh.
+void DrawFrame();
+void PumpWindowEvents(); // takes every waiting window event, then refreshes
+struct WindowPoint {
+  int x = 0;
+  int y = 0;
 };
-WindowPixels ReadWindowPixels();
-
-// Resizes the window (window coordinates) and lets the backend see it.
-void ResizeTestWindow(int width, int height);
-
-// Keys of the window keyboard that the tests press.
-enum class TestKey {
-  kF1,
-  kF8,
-  kF10,
-  kF11,
-  kF12,
-  kUp,
-  kDown,
-  kLeft,
-  kRight,
-  kHome,
-  kEnd,
-  kPageUp,
-  kPageDown,
-  kInsert,
-  kDelete,
-  kEnter,
-  kEscape,
-  kBackspace,
-  kTab,
-  kLetterA, // produces no text event of its own; used with Ctrl
+WindowPoint LastPointerInWindow(); // window coordinates
+// Frames presented and screen rows uploaded into the texture since the
+// program started.
+struct WindowStats {
+  uint64_t presents = 0;
+  uint64_t rowsUploaded = 0;
 };
-enum TestModifier : int { kNoModifier = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
-void PushTestKey(TestKey key, int modifiers);
-void PushTestText(const char* utf8);                // a text input event
-void PushTestMouseMotion(int windowX, int windowY); // window coordinates
-void PushTestMouseButton(int button, bool down);    // 1 left, 2 middle, 3 right
-void PushTestPointerCrossing(bool entering);        // the pointer enters or leaves the window
-void PushTestWindowClose();
-bool TestCursorShown(); // the host pointer is visible over the window
-
-// The terminal on fd is in its ordinary cooked, echoing mode.
-bool TestTerminalIsCooked(int fd);
+WindowStats Stats();
 
 } // namespace platform::host

@@ -5,236 +5,55 @@
 // that no '[' or 'O' follows is Escape (27). NUL bytes are dropped, because
 // 0 is the prefix of an extended key.
 //
+// Each key byte carries the shift flags (platform.h) that the terminal's
+// bytes imply, the best a terminal tells of the keys held: Ctrl with a
+// control code (1..31 but Backspace, Tab, Enter and Escape), Shift with a
+// capital letter and with Shift-Tab, and whatever the modifier parameter of
+// a function or cursor key's sequence says.
+//
 // The decoder has no clock of its own: its owner calls Pause() when no
 // further byte came within the wait that tells a lone ESC from the start of
 // a sequence, or when the input has ended.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
-
-#include "platform/host/pc_keys.h"
 
 namespace platform::host {
 
 class KeyDecoder {
  public:
-  void Feed(uint8_t byte) {
-    if (state_ == State::kEscape) {
-      if (byte == '[' || byte == 'O') {
-        state_ = State::kSequence;
-        sequence_.assign(1, static_cast<char>(byte));
-        return;
-      }
-      Emit(27);
-      state_ = State::kNormal;
-    } else if (state_ == State::kSequence) {
-      FeedSequence(byte);
-      return;
-    }
-    FeedNormal(byte);
-  }
-
+  void Feed(uint8_t byte);
   // No byte followed within the wait, or the input ended: a pending ESC is
   // Escape and an unfinished sequence is dropped.
-  void Pause() {
-    if (state_ == State::kEscape) Emit(27);
-    state_ = State::kNormal;
-    sequence_.clear();
-    overlong_ = false;
-  }
-
+  void Pause();
   // An ESC or an unfinished sequence waits for further bytes.
   bool Pending() const { return state_ != State::kNormal; }
 
   bool HasKey() const { return !keys_.empty(); }
-  uint8_t TakeKey() {
-    const uint8_t key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
+  uint8_t TakeKey();
+  // The shift flags of the key byte that TakeKey gave last.
+  uint8_t TakenShiftFlags() const { return takenFlags_; }
 
  private:
   enum class State { kNormal, kEscape, kSequence };
+  struct Key {
+    uint8_t byte;
+    uint8_t shiftFlags;
+  };
 
-  // Longest sequence kept; anything longer is not a key and is dropped.
-  static constexpr size_t kMaxSequence = 16;
-
-  void Emit(uint8_t key) { keys_.push_back(key); }
-  void EmitExtended(uint8_t scan) {
-    Emit(0);
-    Emit(scan);
-  }
-
-  void FeedNormal(uint8_t byte) {
-    const bool afterCr = afterCr_;
-    afterCr_ = byte == '\r';
-    switch (byte) {
-      case 0:
-        return;
-      case '\r':
-        Emit(13);
-        return;
-      case '\n':
-        if (!afterCr) Emit(13);
-        return;
-      case 8:
-      case 127:
-        Emit(8);
-        return;
-      case 27:
-        state_ = State::kEscape;
-        return;
-      default:
-        Emit(byte);
-    }
-  }
-
-  void FeedSequence(uint8_t byte) {
-    // "ESC [ [ A" .. "ESC [ [ E" (F1..F5 of the Linux console) takes one
-    // byte after the second '['.
-    const bool linuxFunction = sequence_ == "[[";
-    if (byte == '[' && sequence_ == "[") {
-      sequence_ += '[';
-      return;
-    }
-    if (!linuxFunction && byte >= 0x20 && byte <= 0x3F) { // parameters, intermediates
-      if (sequence_.size() < kMaxSequence) {
-        sequence_ += static_cast<char>(byte);
-      } else {
-        overlong_ = true; // read on to its final byte, then drop it
-      }
-      return;
-    }
-    state_ = State::kNormal;
-    const bool overlong = overlong_;
-    overlong_ = false;
-    if (byte < 0x40 || byte > 0x7E) { // not a final byte: the sequence is cut off
-      sequence_.clear();
-      FeedNormal(byte);
-      return;
-    }
-    sequence_ += static_cast<char>(byte);
-    if (const int scan = overlong ? 0 : Decode(sequence_); scan > 0) {
-      EmitExtended(static_cast<uint8_t>(scan));
-    }
-    sequence_.clear();
-  }
-
-  // The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta);
-  // Alt wins over Ctrl and Ctrl over Shift, as on the PC keyboard.
-  static FunctionRow ModifierOf(int parameter) {
-    if (parameter < 2) return kPlainRow;
-    const int bits = parameter - 1;
-    if (bits & (2 | 8)) return kAltRow;
-    if (bits & 4) return kCtrlRow;
-    if (bits & 1) return kShiftRow;
-    return kPlainRow;
-  }
-
-  // Scan code of a cursor-block key named by a final letter, or 0.
-  static int LetterScan(char final) {
-    switch (final) {
-      case 'A':
-        return kScanUp;
-      case 'B':
-        return kScanDown;
-      case 'C':
-        return kScanRight;
-      case 'D':
-        return kScanLeft;
-      case 'H':
-        return kScanHome;
-      case 'F':
-        return kScanEnd;
-      default:
-        return 0;
-    }
-  }
-
-  // Scan code of "ESC [ n ~", or 0.
-  static int TildeScan(int number, FunctionRow modifier) {
-    switch (number) {
-      case 1:
-      case 7:
-        return kScanHome;
-      case 2:
-        return kScanInsert;
-      case 3:
-        return kScanDelete;
-      case 4:
-      case 8:
-        return kScanEnd;
-      case 5:
-        return kScanPgUp;
-      case 6:
-        return kScanPgDn;
-      case 11:
-      case 12:
-      case 13:
-      case 14:
-      case 15:
-        return FunctionScan(number - 10, modifier);
-      case 17:
-      case 18:
-      case 19:
-      case 20:
-      case 21:
-        return FunctionScan(number - 11, modifier);
-      case 23:
-      case 24:
-        return FunctionScan(number - 12, modifier);
-      default:
-        return 0;
-    }
-  }
-
-  // The scan code of a whole sequence (introducer, parameters, final byte),
-  // or 0 when it stands for no key of the PC keyboard.
-  static int Decode(const std::string& sequence) {
-    const char introducer = sequence.front();
-    const char final = sequence.back();
-    if (sequence.size() == 3 && sequence[1] == '[') { // Linux console F1..F5
-      return final >= 'A' && final <= 'E' ? FunctionScan(final - 'A' + 1, kPlainRow) : 0;
-    }
-    // Up to two numeric parameters separated by ';'.
-    int parameters[2] = {0, 0};
-    int count = 0;
-    bool digits = false;
-    for (size_t i = 1; i + 1 < sequence.size(); ++i) {
-      const char c = sequence[i];
-      if (c >= '0' && c <= '9') {
-        if (count >= 2) return 0;
-        parameters[count] = parameters[count] * 10 + (c - '0');
-        if (parameters[count] > 999) return 0;
-        digits = true;
-      } else if (c == ';') {
-        if (++count >= 2) return 0;
-        digits = false;
-      } else {
-        return 0; // private or intermediate bytes: no key of ours
-      }
-    }
-    if (digits) ++count;
-    if (final == '~') {
-      // "ESC [ n ~" and "ESC [ n ; m ~": the key number, then the modifier.
-      const FunctionRow modifier = ModifierOf(count == 2 ? parameters[1] : 1);
-      return introducer == '[' && count >= 1 ? TildeScan(parameters[0], modifier) : 0;
-    }
-    // "ESC [ 1 ; 2 P" and "ESC O 2 P" both carry the modifier last.
-    const FunctionRow modifier = ModifierOf(count == 0 ? 1 : parameters[count - 1]);
-    if (final >= 'P' && final <= 'S') return FunctionScan(final - 'P' + 1, modifier);
-    if (final == 'Z' && introducer == '[' && count == 0) return kScanShiftTab;
-    return LetterScan(final);
-  }
+  void Emit(uint8_t key, uint8_t shiftFlags = 0) { keys_.push_back({key, shiftFlags}); }
+  void EmitExtended(uint8_t scan, uint8_t shiftFlags);
+  void FeedNormal(uint8_t byte);
+  void FeedSequence(uint8_t byte);
 
   State state_ = State::kNormal;
   bool afterCr_ = false;
   bool overlong_ = false;
+  uint8_t takenFlags_ = 0;
   std::string sequence_;
-  std::deque<uint8_t> keys_;
+  std::deque<Key> keys_;
 };
 
 } // namespace platform::host

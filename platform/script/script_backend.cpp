@@ -14,9 +14,14 @@
 
 namespace {
 
+// One item of the input queue. A shift flags change is no input of its
+// own: it takes effect when the item after it is taken.
 struct Item {
-  bool isMouse = false;
+  enum class Kind : uint8_t { kKey, kMouse, kWheel, kShiftFlags };
+  Kind kind = Kind::kKey;
   uint8_t key = 0;
+  uint8_t shiftFlags = 0;
+  int wheel = 0; // kWheel: taken as a mouse state that leaves the pointer as it is
   platform::MouseStatus mouse{};
   bool onPicture = true;
   std::vector<uint16_t> buttonChanges; // words handed out by MouseTakeButtonChange
@@ -34,13 +39,16 @@ struct ScriptState {
   bool displayAvailable = true;
   int graphicsEntries = 0;
   std::vector<std::string> setupCalls;
+  std::string windowTitle;
   bool ended = false;
   bool mouseTakenThisPoll = false;
   platform::MouseStatus mouse{};
   bool onPicture = true;
   std::deque<uint16_t> buttonChanges;
+  int wheel = 0;
   uint32_t clock = 0;
   uint32_t clockStep = script::kDefaultClockStep;
+  uint8_t shiftFlags = 0;
 };
 
 // The backend's queue and transcript are its own storage, never counted as
@@ -59,16 +67,55 @@ void LogSetupCall(const char* call) {
   State().setupCalls.emplace_back(call);
 }
 
+// Applies the shift flags changes at the front of the queue: the item
+// after them is being taken.
+void ApplyShiftFlagsAtFront() {
+  auto& s = State();
+  while (!s.queue.empty() && s.queue.front().kind == Item::Kind::kShiftFlags) {
+    s.shiftFlags = s.queue.front().shiftFlags;
+    s.queue.pop_front();
+  }
+}
+
+// The first item that is input (a key byte or a mouse state), or null.
+const Item* FrontInput() {
+  for (const Item& item : State().queue) {
+    if (item.kind != Item::Kind::kShiftFlags) return &item;
+  }
+  return nullptr;
+}
+
+bool MouseAtFront() {
+  const Item* front = FrontInput();
+  return front != nullptr &&
+         (front->kind == Item::Kind::kMouse || front->kind == Item::Kind::kWheel);
+}
+
+// No input left: the input has ended, and any flags changes left at the end
+// apply.
+bool QueueEnded() {
+  if (FrontInput() != nullptr) return false;
+  ApplyShiftFlagsAtFront();
+  State().ended = true;
+  return true;
+}
+
 void ApplyFrontMouse() {
   const platform::UncountedScope uncounted;
+  ApplyShiftFlagsAtFront();
   auto& s = State();
   const Item& front = s.queue.front();
+  s.mouseTakenThisPoll = true;
+  if (front.kind == Item::Kind::kWheel) {
+    s.wheel += front.wheel;
+    s.queue.pop_front();
+    return;
+  }
   s.mouse = front.mouse;
   s.onPicture = front.onPicture;
   s.buttonChanges.insert(s.buttonChanges.end(), front.buttonChanges.begin(),
                          front.buttonChanges.end());
   s.queue.pop_front();
-  s.mouseTakenThisPoll = true;
 }
 
 } // namespace
@@ -88,13 +135,16 @@ void Reset() {
   s.displayAvailable = true;
   s.graphicsEntries = 0;
   s.setupCalls.clear();
+  s.windowTitle.clear();
   s.ended = false;
   s.mouseTakenThisPoll = false;
   s.mouse = {};
   s.onPicture = true;
   s.buttonChanges.clear();
+  s.wheel = 0;
   s.clock = 0;
   s.clockStep = kDefaultClockStep;
+  s.shiftFlags = 0;
 }
 
 void PushKeys(std::string_view bytes) {
@@ -111,10 +161,18 @@ void PushExtended(uint8_t scanCode) {
   PushKey(0);
   PushKey(scanCode);
 }
+void PushShiftFlags(uint8_t flags) {
+  const platform::UncountedScope uncounted;
+  Item item;
+  item.kind = Item::Kind::kShiftFlags;
+  item.shiftFlags = flags;
+  State().queue.push_back(item);
+}
+void SetShiftFlags(uint8_t flags) { State().shiftFlags = flags; }
 void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y) {
   const platform::UncountedScope uncounted;
   Item item;
-  item.isMouse = true;
+  item.kind = Item::Kind::kMouse;
   item.mouse = {buttons, driverX, y};
   State().queue.push_back(item);
   State().ended = false;
@@ -132,6 +190,14 @@ void PushMouseChanges(std::initializer_list<uint16_t> buttonWords, int x, int y)
   const platform::UncountedScope uncounted;
   State().queue.back().buttonChanges.assign(buttonWords);
 }
+void PushWheel(int notches) {
+  const platform::UncountedScope uncounted;
+  Item item;
+  item.kind = Item::Kind::kWheel;
+  item.wheel = notches;
+  State().queue.push_back(item);
+  State().ended = false;
+}
 size_t PendingInput() { return State().queue.size(); }
 
 void SetClockStep(uint32_t milliseconds) { State().clockStep = milliseconds; }
@@ -147,6 +213,7 @@ int ShowCount() { return State().showCount; }
 void SetDisplayAvailable(bool available) { State().displayAvailable = available; }
 int GraphicsEntries() { return State().graphicsEntries; }
 const std::vector<std::string>& SetupCalls() { return State().setupCalls; }
+const std::string& WindowTitle() { return State().windowTitle; }
 
 } // namespace script
 
@@ -195,30 +262,27 @@ void ConsoleColumn(int column) {
 bool KeyWaiting() {
   auto& s = State();
   s.clock += s.clockStep;
-  if (!s.queue.empty() && s.queue.front().isMouse && !s.mouseTakenThisPoll) ApplyFrontMouse();
+  if (MouseAtFront() && !s.mouseTakenThisPoll) ApplyFrontMouse();
   s.mouseTakenThisPoll = false;
-  if (s.queue.empty()) {
-    s.ended = true;
-    return true;
-  }
-  return !s.queue.front().isMouse;
+  if (QueueEnded()) return true;
+  return !MouseAtFront();
 }
 
 uint8_t ReadKeyByte() {
   auto& s = State();
   s.mouseTakenThisPoll = false;
-  while (!s.queue.empty() && s.queue.front().isMouse) ApplyFrontMouse();
+  while (MouseAtFront()) ApplyFrontMouse();
   s.mouseTakenThisPoll = false;
-  if (s.queue.empty()) {
-    s.ended = true;
-    return 27;
-  }
+  if (QueueEnded()) return 27;
+  ApplyShiftFlagsAtFront();
   const uint8_t key = s.queue.front().key;
   s.queue.pop_front();
   return key;
 }
 
 bool InputEnded() { return State().ended; }
+
+uint8_t ShiftFlags() { return State().shiftFlags; }
 
 bool SetVideoMode(uint8_t mode) {
   auto& s = State();
@@ -238,6 +302,11 @@ bool SetVideoMode(uint8_t mode) {
 
 uint8_t* ScreenMemory() { return State().screen.data(); }
 
+void SetWindowTitle(std::string_view title) {
+  const platform::UncountedScope uncounted;
+  State().windowTitle.assign(title);
+}
+
 void SetDacRegisters(int first, int count, const uint8_t* rgb) {
   for (int i = 0; i < count * 3 && (first * 3 + i) < 768; ++i) State().dac[first * 3 + i] = rgb[i];
 }
@@ -254,7 +323,7 @@ void MouseHide() { --State().showCount; }
 
 MouseStatus MouseRead() {
   auto& s = State();
-  if (!s.queue.empty() && s.queue.front().isMouse && !s.mouseTakenThisPoll) ApplyFrontMouse();
+  if (MouseAtFront() && !s.mouseTakenThisPoll) ApplyFrontMouse();
   return s.mouse;
 }
 
@@ -270,6 +339,14 @@ std::optional<uint16_t> MouseTakeButtonChange() {
   const uint16_t buttons = s.buttonChanges.front();
   s.buttonChanges.pop_front();
   return buttons;
+}
+
+int MouseTakeWheel() {
+  MouseRead();
+  auto& s = State();
+  const int notches = s.wheel;
+  s.wheel = 0;
+  return notches;
 }
 
 uint32_t TickMilliseconds() { return State().clock; }

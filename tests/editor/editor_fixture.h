@@ -331,6 +331,7 @@ class EditorTest : public ::testing::Test {
   void SetUp() override {
     state_.reset();
     testing_support::ResetAll();
+    ProgramClipboard() = Clipboard{};
     WriteEditorFiles();
     planes.walls = NewPlane();
     planes.sprites = NewPlane();

@@ -120,10 +120,12 @@ TEST_F(SessionTest, VisibilitySwitchesAndTheActivePlane) {
   EXPECT_EQ(state().savedValue[2], 0);
 }
 
+// The cursor keys scroll now (see the editing tests); End and Insert, F9
+// to F11, Shift-F1 and Ctrl-A stay unbound.
 TEST_F(SessionTest, KeysAndButtonsWithoutBindingDoNothing) {
   const Plane walls = PlaneOf(PlaneId::Walls);
-  Keys("a5 \r\b");
-  for (uint8_t scan : {0x48, 0x50, 0x49, 0x51, 0x43, 0x44, 0x85, 0x3B + 0x19}) Extended(scan);
+  Keys("a5 \r\b\x01");
+  for (uint8_t scan : {0x4F, 0x52, 0x43, 0x44, 0x85, 0x3B + 0x19}) Extended(scan);
   Click(CellX(4), CellY(4), 4); // middle press and release
   Mouse(2, CellX(4), CellY(4)); // right press picks from (4, 4) ...
   Mouse(0, CellX(4), CellY(4)); // ... and its release is nothing

@@ -209,5 +209,74 @@ TEST_F(PromptTest, HelpScreen) {
   SavePicture("editor_help.png");
 }
 
+// F1 on the help screen turns to the page of the editing keys; any key or
+// button closes that page, and a key other than F1 closes the first. Each
+// wait's event stands between two pairs of equal mouse states, which stop
+// the flushes before and after it (see MessageWaitsForAKeyOrAButton).
+TEST_F(PromptTest, HelpScreenSecondPage) {
+  const auto pair = [](uint16_t buttons) {
+    Mouse(buttons, 5, 5);
+    Mouse(buttons, 5, 5);
+  };
+  const auto wait = [&](const std::function<void()>& event) {
+    pair(0);
+    event();
+    pair(0);
+  };
+  const auto f1 = [] { Extended(0x3B); };
+  const auto x = [] { Keys("x"); };
+  const struct {
+    const char* what;
+    std::function<void()> queue;
+    bool second;
+  } cases[] = {
+      {"F1 then a key",
+       [&] {
+         wait(f1);
+         wait(x);
+       },
+       true},
+      {"F1 then a button",
+       [&] {
+         wait(f1);
+         pair(0);
+         Mouse(1, 5, 5);
+         pair(1);
+       },
+       true},
+      {"F1 twice",
+       [&] {
+         wait(f1);
+         wait(f1);
+       },
+       true},
+      {"another key closes the first page", [&] { wait(x); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ResetAll();
+    EnterDirectly();
+    state().mapDirty = state().statusDirty = false;
+    c.queue();
+    script::PushKey('y'); // for the editor to read next
+    ShowHelp(state());
+    EXPECT_EQ(script::PendingInput(), 2u);
+    const std::string first = "  F1  Show this help screen";
+    const std::string more = "  CZ  Undo";
+    if (c.second) {
+      EXPECT_EQ(ReadText(0, 0, 10), "More keys ");
+      EXPECT_EQ(ReadText(0, 42, static_cast<int>(more.size()) + 1), more + " ");
+      EXPECT_EQ(ReadText(0, 49, 22), "  CY  Redo (also CSZ) ");
+      EXPECT_EQ(ReadText(0, 112, 24), "  Cursor keys  One cell ");
+      if (std::string(c.what) == "F1 twice") SavePicture("editor_help_more.png");
+    } else {
+      EXPECT_EQ(ReadText(0, 7, static_cast<int>(first.size()) + 1), first + " ");
+    }
+    EXPECT_EQ(StatusText(0, 29), "Press any key to continue... ");
+    EXPECT_TRUE(state().mapDirty);
+    EXPECT_TRUE(state().statusDirty);
+  }
+}
+
 } // namespace
 } // namespace editor_test

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/host/host_internal.h"
 #include "platform/platform.h"
+#include "tests/host/host_test_hooks.h"
 
 namespace {
 
@@ -305,6 +305,25 @@ TEST(HostPipes, PipedKeysAndTheEndOfInput) {
   const PipeRun run = RunOnPipes(EchoKeyCodes, "k\r\n\x1b[Cz\x1b\x1bx\n\x1b");
   EXPECT_TRUE(ExitedWith(run.status, 0)) << run.status;
   EXPECT_EQ(run.output, "107 13 0 77 122 27 27 120 13 27 ended\n");
+}
+
+TEST(HostPipes, AKeyReadGivesTheShiftFlagsItsBytesImply) {
+  // Prints each key's code and the shift flags while it is read, then the
+  // flags once the next poll has come.
+  const PipeRun run = RunOnPipes(
+      [] {
+        for (int k = 0; k < 5; ++k) {
+          const uint8_t key = platform::ReadKeyByte();
+          platform::ConsolePrint(std::to_string(key) + ":" +
+                                 std::to_string(platform::ShiftFlags()) + " ");
+        }
+        platform::KeyWaiting();
+        platform::ConsolePrint(std::to_string(platform::ShiftFlags()));
+        platform::ExitProgram(0);
+      },
+      "\x1aQq\x1b[1;6D");
+  EXPECT_TRUE(ExitedWith(run.status, 0)) << run.status;
+  EXPECT_EQ(run.output, "26:4 81:2 113:0 0:6 75:6 0");
 }
 
 TEST(HostPipes, ANonBlockingInputWaitsForItsBytes) {

@@ -17,22 +17,21 @@
 #include "gfx/input.h"
 #include "platform/host/host_internal.h"
 #include "platform/platform.h"
+#include "tests/host/host_test_hooks.h"
 
 namespace {
 
 namespace host = platform::host;
 
-// SDL's offscreen driver keeps the OpenGL surface at the window's first size,
-// so the tests draw with the software renderer, which follows resizes.
-const bool kSdlSettings = [] {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  return true;
-}();
-
 class HostVideo : public testing::Test {
  protected:
   void SetUp() override {
+    // SDL's offscreen driver keeps the OpenGL surface at the window's first
+    // size, so the tests draw with the software renderer, which follows
+    // resizes. Set here, not for the whole program, so that the tests on a
+    // real display see the backend make its own choice.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
     ASSERT_TRUE(platform::SetVideoMode(0x13));
     host::ResizeTestWindow(960, 720);
     platform::MouseReset();
@@ -94,6 +93,81 @@ TEST_F(HostVideo, AResizedWindowIsLetterboxed) {
   EXPECT_EQ(Pixel(p, 400, 200), 0xFFFFFFu);
   EXPECT_EQ(Pixel(p, 0, 799), 0xFFFFFFu);
   EXPECT_EQ(Pixel(p, 400, 800), 0u);
+}
+
+// Polls until a present has come and gone: nothing of the screen waits to
+// be shown any more.
+void Settle() {
+  uint64_t presents = host::Stats().presents;
+  for (int quiet = 0, k = 0; quiet < 3 && k < 50; ++k) {
+    platform::KeyWaiting();
+    const uint64_t now = host::Stats().presents;
+    quiet = now == presents ? quiet + 1 : 0;
+    presents = now;
+  }
+}
+
+// The polls until the next present, up to a bound.
+void PollUntilPresented(uint64_t presentsBefore) {
+  for (int k = 0; k < 20 && host::Stats().presents == presentsBefore; ++k) platform::KeyWaiting();
+}
+
+TEST_F(HostVideo, OnlyChangedRowsAreUploadedAndOnlyAChangeIsPresented) {
+  const uint8_t rgb[] = {0, 0, 0, 63, 0, 0, 0, 63, 0, 0, 0, 63};
+  platform::SetDacRegisters(0, 4, rgb); // 1 red, 2 green, 3 blue
+  uint8_t* screen = platform::ScreenMemory();
+  for (int i = 0; i < platform::kScreenBytes; ++i) screen[i] = 1;
+  Settle();
+  host::WindowStats before = host::Stats();
+  Settle();
+  EXPECT_EQ(host::Stats().presents, before.presents) << "nothing changed, nothing presented";
+  EXPECT_EQ(host::Stats().rowsUploaded, before.rowsUploaded);
+
+  // Rows 0, 7, 8 and 199 change: those four go up, the others stay as shown.
+  screen[0] = 2;
+  screen[7 * 320 + 100] = 2;
+  screen[8 * 320 + 319] = 2;
+  screen[199 * 320 + 160] = 2;
+  PollUntilPresented(before.presents);
+  EXPECT_EQ(host::Stats().presents, before.presents + 1);
+  EXPECT_EQ(host::Stats().rowsUploaded, before.rowsUploaded + 4);
+  host::WindowPixels p = host::ReadWindowPixels(); // 3 x 3.6 window pixels a screen pixel
+  EXPECT_EQ(Pixel(p, 1, 1), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 301, 7 * 36 / 10 + 1), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 958, 8 * 36 / 10 + 2), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 481, 718), 0x00FF00u);
+  EXPECT_EQ(Pixel(p, 4, 1), 0xFF0000u);
+  EXPECT_EQ(Pixel(p, 481, 360), 0xFF0000u);
+
+  // A DAC change shows through every row.
+  Settle();
+  before = host::Stats();
+  const uint8_t yellow[] = {63, 63, 0};
+  platform::SetDacRegisters(1, 1, yellow);
+  PollUntilPresented(before.presents);
+  EXPECT_EQ(host::Stats().rowsUploaded, before.rowsUploaded + 200);
+  p = host::ReadWindowPixels();
+  EXPECT_EQ(Pixel(p, 4, 1), 0xFFFF00u);
+  EXPECT_EQ(Pixel(p, 481, 360), 0xFFFF00u);
+  EXPECT_EQ(Pixel(p, 1, 1), 0x00FF00u);
+}
+
+TEST_F(HostVideo, ChangesFasterThanTheDisplayArePresentedOncePerRefresh) {
+  Settle();
+  const uint64_t before = host::Stats().presents;
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < 300; ++k) {
+    platform::ScreenMemory()[k] = static_cast<uint8_t>(k + 1);
+    platform::MouseRead(); // a poll that refreshes but does not pace
+  }
+  const double elapsedMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const uint64_t presents = host::Stats().presents - before;
+  EXPECT_GE(presents, 1u);
+  // No display refreshes faster than the 70 a second of the polls here.
+  EXPECT_LE(presents, static_cast<uint64_t>(elapsedMs * 70 / 1000) + 1) << elapsedMs << " ms";
+  Settle();
+  EXPECT_EQ(host::ReadWindowPixels().width, 960);
 }
 
 TEST_F(HostVideo, EnteringGraphicsClearsTheScreen) {
@@ -203,6 +277,25 @@ TEST_F(HostVideo, ButtonChangesNobodyTookAreDropped) {
   EXPECT_EQ(TakeButtonChanges(), std::vector<int>{}) << "kept across graphics sessions";
 }
 
+TEST_F(HostVideo, WheelNotchesAddUpUntilTaken) {
+  platform::MouseTakeWheel();
+  host::PushTestWheel(1, false);
+  host::PushTestWheel(2, false);
+  host::PushTestWheel(-1, false);
+  EXPECT_EQ(platform::MouseTakeWheel(), 2);
+  EXPECT_EQ(platform::MouseTakeWheel(), 0);
+  host::PushTestWheel(1, true); // reported flipped: still one notch up
+  host::PushTestWheel(-3, true);
+  platform::KeyWaiting(); // taken in by a poll, kept for the taker
+  EXPECT_EQ(platform::MouseTakeWheel(), -2);
+  host::PushTestWheel(4, false);
+  platform::MouseRead();
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+  EXPECT_EQ(platform::MouseTakeWheel(), 0);
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  EXPECT_EQ(platform::MouseTakeWheel(), 0) << "a new graphics session counts afresh";
+}
+
 TEST_F(HostVideo, TheTickCountsMilliseconds) {
   const uint32_t before = platform::TickMilliseconds();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -224,59 +317,117 @@ TEST_F(HostVideo, ButtonsFollowPressesAndReleases) {
 
 struct KeyCase {
   host::TestKey key;
-  int modifiers;
+  uint8_t shiftFlags;
   std::vector<int> bytes;
 };
+
+constexpr uint8_t kNone = 0;
+constexpr uint8_t kShift = platform::kShiftLeft;
+constexpr uint8_t kCtrl = platform::kCtrl;
+constexpr uint8_t kAlt = platform::kAlt;
 
 TEST_F(HostVideo, WindowKeysArriveAsPcKeyBytes) {
   using K = host::TestKey;
   const KeyCase cases[] = {
-      {K::kF1, host::kNoModifier, {0, 0x3B}},
-      {K::kF1, host::kShift, {0, 0x54}},
-      {K::kF8, host::kShift, {0, 0x5B}},
-      {K::kF8, host::kCtrl, {0, 0x65}},
-      {K::kF8, host::kAlt, {0, 0x6F}},
-      {K::kF8, host::kCtrl | host::kShift, {0, 0x65}},
-      {K::kF8, host::kAlt | host::kCtrl, {0, 0x6F}},
-      {K::kF10, host::kNoModifier, {0, 0x44}},
-      {K::kF10, host::kAlt, {0, 0x71}},
-      {K::kF11, host::kNoModifier, {0, 0x85}},
-      {K::kF12, host::kNoModifier, {0, 0x86}},
-      {K::kF11, host::kShift, {0, 0x87}},
-      {K::kF12, host::kCtrl, {0, 0x8A}},
-      {K::kF12, host::kAlt, {0, 0x8C}},
-      {K::kUp, host::kNoModifier, {0, 0x48}},
-      {K::kDown, host::kNoModifier, {0, 0x50}},
-      {K::kLeft, host::kNoModifier, {0, 0x4B}},
-      {K::kRight, host::kNoModifier, {0, 0x4D}},
-      {K::kHome, host::kNoModifier, {0, 0x47}},
-      {K::kEnd, host::kNoModifier, {0, 0x4F}},
-      {K::kPageUp, host::kNoModifier, {0, 0x49}},
-      {K::kPageDown, host::kNoModifier, {0, 0x51}},
-      {K::kInsert, host::kNoModifier, {0, 0x52}},
-      {K::kDelete, host::kNoModifier, {0, 0x53}},
-      {K::kEnter, host::kNoModifier, {13}},
-      {K::kEscape, host::kNoModifier, {27}},
-      {K::kBackspace, host::kNoModifier, {8}},
-      {K::kTab, host::kNoModifier, {9}},
-      {K::kTab, host::kShift, {0, 0x0F}},
-      {K::kLetterA, host::kCtrl, {1}},
-      {K::kLetterA, host::kNoModifier, {}}, // its character comes as text
+      {K::kF1, kNone, {0, 0x3B}},
+      {K::kF1, kShift, {0, 0x54}},
+      {K::kF1, platform::kShiftRight, {0, 0x54}},
+      {K::kF8, kShift, {0, 0x5B}},
+      {K::kF8, kCtrl, {0, 0x65}},
+      {K::kF8, kAlt, {0, 0x6F}},
+      {K::kF8, kCtrl | kShift, {0, 0x65}},
+      {K::kF8, kAlt | kCtrl, {0, 0x6F}},
+      {K::kF10, kNone, {0, 0x44}},
+      {K::kF10, kAlt, {0, 0x71}},
+      {K::kF11, kNone, {0, 0x85}},
+      {K::kF12, kNone, {0, 0x86}},
+      {K::kF11, kShift, {0, 0x87}},
+      {K::kF12, kCtrl, {0, 0x8A}},
+      {K::kF12, kAlt, {0, 0x8C}},
+      {K::kUp, kNone, {0, 0x48}},
+      {K::kDown, kNone, {0, 0x50}},
+      {K::kLeft, kNone, {0, 0x4B}},
+      {K::kRight, kNone, {0, 0x4D}},
+      {K::kHome, kNone, {0, 0x47}},
+      {K::kEnd, kNone, {0, 0x4F}},
+      {K::kPageUp, kNone, {0, 0x49}},
+      {K::kPageDown, kNone, {0, 0x51}},
+      {K::kInsert, kNone, {0, 0x52}},
+      {K::kDelete, kNone, {0, 0x53}},
+      // The editor's keys keep their scan codes with a modifier held; the
+      // shift flags tell the modifiers.
+      {K::kLeft, kShift, {0, 0x4B}},
+      {K::kRight, kCtrl, {0, 0x4D}},
+      {K::kPageUp, kCtrl, {0, 0x49}},
+      {K::kDelete, kShift, {0, 0x53}},
+      {K::kEnter, kNone, {13}},
+      {K::kEscape, kNone, {27}},
+      {K::kBackspace, kNone, {8}},
+      {K::kTab, kNone, {9}},
+      {K::kTab, kShift, {0, 0x0F}},
   };
   for (const KeyCase& c : cases) {
-    host::PushTestKey(c.key, c.modifiers);
-    EXPECT_EQ(KeysNow(), c.bytes) << "key " << static_cast<int>(c.key) << " modifiers "
-                                  << c.modifiers;
+    host::PushTestKey(c.key, c.shiftFlags);
+    EXPECT_EQ(KeysNow(), c.bytes) << "key " << static_cast<int>(c.key) << " shift flags "
+                                  << static_cast<int>(c.shiftFlags);
   }
   host::PushTestText("aZ 7~");
   host::PushTestText("\xc3\xa9\xe2\x82\xac!"); // beyond ASCII: dropped
   EXPECT_EQ(KeysNow(), (std::vector<int>{'a', 'Z', ' ', '7', '~', '!'}));
 }
 
+TEST_F(HostVideo, CtrlWithALetterIsItsControlCode) {
+  const struct {
+    char letter;
+    uint8_t shiftFlags;
+    std::vector<int> bytes;
+  } cases[] = {
+      {'a', kCtrl, {1}},
+      {'c', kCtrl, {3}},
+      {'g', kCtrl, {7}},
+      {'v', kCtrl, {22}},
+      {'x', kCtrl, {24}},
+      {'y', kCtrl, {25}},
+      {'z', kCtrl, {26}},
+      {'z', kCtrl | kShift, {26}},
+      {'z', kCtrl | platform::kShiftRight, {26}},
+      {'z', kCtrl | kAlt, {}}, // Alt takes it out of the control codes
+      {'a', kNone, {}},        // its character comes as text
+  };
+  for (const auto& c : cases) {
+    host::PushTestLetterKey(c.letter, c.shiftFlags);
+    EXPECT_EQ(KeysNow(), c.bytes) << c.letter << " shift flags " << static_cast<int>(c.shiftFlags);
+  }
+}
+
+TEST_F(HostVideo, AKeyReadCarriesTheShiftFlagsItWasPressedWith) {
+  // Ctrl-Shift-Z and Ctrl-Z both read as 26; the shift flags tell them
+  // apart while the byte is being read, and count no longer than that.
+  host::PushTestLetterKey('z', kCtrl | kShift);
+  host::PushTestLetterKey('z', kCtrl);
+  ASSERT_TRUE(platform::KeyWaiting());
+  EXPECT_EQ(platform::ReadKeyByte(), 26);
+  EXPECT_EQ(platform::ShiftFlags(), kCtrl | kShift);
+  EXPECT_EQ(platform::ReadKeyByte(), 26);
+  EXPECT_EQ(platform::ShiftFlags(), kCtrl);
+  platform::KeyWaiting();
+  EXPECT_EQ(platform::ShiftFlags(), 0);
+  // Both bytes of an extended key, and the text that a key types.
+  host::PushTestKey(host::TestKey::kF8, platform::kShiftRight | kAlt);
+  EXPECT_EQ(platform::ReadKeyByte(), 0);
+  EXPECT_EQ(platform::ShiftFlags(), platform::kShiftRight | kAlt);
+  EXPECT_EQ(platform::ReadKeyByte(), 0x6F);
+  EXPECT_EQ(platform::ShiftFlags(), platform::kShiftRight | kAlt);
+  host::PushTestLetterKey('q', kShift);
+  host::PushTestText("Q");
+  EXPECT_EQ(platform::ReadKeyByte(), 'Q');
+  EXPECT_EQ(platform::ShiftFlags(), kShift);
+}
+
 TEST_F(HostVideo, ReadKeyByteWaitsForTheWindowKey) {
   host::PushTestText("x");
   EXPECT_EQ(platform::ReadKeyByte(), 'x');
-  host::PushTestKey(host::TestKey::kF1, host::kNoModifier);
+  host::PushTestKey(host::TestKey::kF1, 0);
   EXPECT_EQ(platform::ReadKeyByte(), 0);
   EXPECT_EQ(platform::ReadKeyByte(), 0x3B);
 }
@@ -353,6 +504,26 @@ TEST_F(HostVideoDeathTest, WithoutADisplayModeSetFailsWithOneLine) {
   EXPECT_GT(printed.size(), lead.size() + 2) << printed; // with the reason
   EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
   EXPECT_EQ(printed.substr(printed.size() - 2), ".\n") << printed;
+}
+
+TEST_F(HostVideo, TheWindowTitleIsSetAndItsBadBytesShowAsQuestionMarks) {
+  platform::SetWindowTitle("Vexlan Editor - Caf\xe9\x01");
+  EXPECT_EQ(host::TestWindowTitle(), "Vexlan Editor - Caf??");
+  platform::SetWindowTitle("Vexlan Editor");
+  EXPECT_EQ(host::TestWindowTitle(), "Vexlan Editor");
+}
+
+TEST_F(HostVideoDeathTest, ATitleSetBeforeTheWindowOpensIsItsFirstTitle) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, no window yet
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        platform::SetWindowTitle("Stone Cellars");
+        const bool opened = platform::SetVideoMode(0x13);
+        std::_Exit(opened && host::TestWindowTitle() == "Stone Cellars" ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HostVideoDeathTest, OutOfMemoryEndsWithCode203) {

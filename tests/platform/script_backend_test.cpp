@@ -2,6 +2,8 @@
 // tests rely.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/platform.h"
 #include "platform/script.h"
 
@@ -65,6 +67,59 @@ TEST_F(ScriptBackend, AnEmptyQueueIsEndedInputUntilMoreIsPushed) {
   EXPECT_EQ(platform::ReadKeyByte(), 'b');
 }
 
+TEST_F(ScriptBackend, WheelTurnsAreMouseStatesThatKeepThePointer) {
+  script::PushMouse(1, 10, 20);
+  script::PushWheel(2);
+  script::PushWheel(-3);
+  script::PushKeys("k");
+  script::PushWheel(1);
+  EXPECT_EQ(platform::MouseTakeWheel(), 0) << "the first state is a move";
+  EXPECT_FALSE(platform::KeyWaiting());
+  EXPECT_EQ(platform::MouseTakeWheel(), 2) << "one mouse state per poll";
+  EXPECT_EQ(platform::MouseTakeWheel(), 0);
+  EXPECT_FALSE(platform::KeyWaiting());
+  const platform::MouseStatus s = platform::MouseRead();
+  EXPECT_EQ(s.buttons, 1);
+  EXPECT_EQ(s.x, 20);
+  EXPECT_EQ(s.y, 20);
+  EXPECT_EQ(platform::ReadKeyByte(), 'k');
+  // The -3 that MouseRead applied was kept; the 1 comes with this call.
+  EXPECT_EQ(platform::MouseTakeWheel(), -2);
+  EXPECT_EQ(script::PendingInput(), 0u);
+  script::PushWheel(5);
+  script::Reset();
+  EXPECT_EQ(platform::MouseTakeWheel(), 0);
+}
+
+TEST_F(ScriptBackend, QueuedShiftFlagsTakeEffectWithTheItemAfterThem) {
+  constexpr uint8_t kCtrlShift = platform::kCtrl | platform::kShiftLeft;
+  script::PushKey(26);
+  script::PushShiftFlags(kCtrlShift);
+  script::PushKey(26);
+  script::PushShiftFlags(platform::kShiftRight);
+  script::PushMouse(1, 10, 10); // a Shift-click
+  script::PushShiftFlags(0);
+  script::PushKeys("x");
+  EXPECT_EQ(platform::ReadKeyByte(), 26);
+  EXPECT_EQ(platform::ShiftFlags(), 0) << "Ctrl-Z";
+  EXPECT_TRUE(platform::KeyWaiting()) << "a flags change is no input of its own";
+  EXPECT_EQ(platform::ShiftFlags(), 0) << "not before its key is read";
+  EXPECT_EQ(platform::ReadKeyByte(), 26);
+  EXPECT_EQ(platform::ShiftFlags(), kCtrlShift) << "Ctrl-Shift-Z";
+  EXPECT_EQ(platform::MouseRead().buttons, 1);
+  EXPECT_EQ(platform::ShiftFlags(), platform::kShiftRight);
+  EXPECT_EQ(platform::ReadKeyByte(), 'x');
+  EXPECT_EQ(platform::ShiftFlags(), 0);
+  script::PushShiftFlags(platform::kAlt); // nothing after it: it applies as the input ends
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_TRUE(platform::InputEnded());
+  EXPECT_EQ(platform::ShiftFlags(), platform::kAlt);
+  script::SetShiftFlags(platform::kCtrl);
+  EXPECT_EQ(platform::ShiftFlags(), platform::kCtrl);
+  script::Reset();
+  EXPECT_EQ(platform::ShiftFlags(), 0);
+}
+
 TEST_F(ScriptBackend, TranscriptMarksAndColumnPadding) {
   platform::ConsolePrint("ab");
   platform::ConsoleColumn(5);
@@ -106,12 +161,23 @@ TEST_F(ScriptBackend, VideoDacAndPointerCount) {
   EXPECT_EQ(script::Transcript(), "No graphics display available.\n");
 }
 
+TEST_F(ScriptBackend, TheWindowTitleIsKeptAsGivenUntilReset) {
+  EXPECT_EQ(script::WindowTitle(), "");
+  platform::SetWindowTitle("Vexlan Editor - Caf\xe9");
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+  EXPECT_EQ(script::WindowTitle(), "Vexlan Editor - Caf\xe9");
+  script::Reset();
+  EXPECT_EQ(script::WindowTitle(), "");
+}
+
 TEST_F(ScriptBackend, ItsQueueAndTranscriptAreNotCountedAsTheProgramsMemory) {
   const int64_t before = platform::AllocatedBytes();
   for (int k = 0; k < 3000; ++k) script::PushKey(static_cast<uint8_t>('a' + k % 26));
   script::PushMouse(1, 2, 3);
   for (int k = 0; k < 2000; ++k) platform::ConsolePrint("a line that the transcript keeps");
   platform::ConsoleColumn(500);
+  platform::SetWindowTitle(std::string(200, 't'));
   EXPECT_EQ(platform::AllocatedBytes(), before);
   while (script::PendingInput() > 0) platform::ReadKeyByte();
   script::Reset();

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -79,6 +82,46 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Bytes, KeyDecoderTable, testing::ValuesIn(kCases));
+
+// The shift flags that each key byte carries, by the bytes that made it.
+TEST(KeyDecoder, KeysCarryTheShiftFlagsTheirBytesImply) {
+  using platform::kAlt;
+  using platform::kCtrl;
+  using platform::kShiftLeft;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::pair<int, int>> keys; // byte, shift flags
+  } cases[] = {
+      {"plain keys", "a7 ~", {{'a', 0}, {'7', 0}, {' ', 0}, {'~', 0}}},
+      {"capitals", "AZ", {{'A', kShiftLeft}, {'Z', kShiftLeft}}},
+      {"control codes", "\x01\x1a\x03\x1c", {{1, kCtrl}, {26, kCtrl}, {3, kCtrl}, {28, kCtrl}}},
+      {"keys of their own", "\b\t\r\x7f\x1b", {{8, 0}, {9, 0}, {13, 0}, {8, 0}, {27, 0}}},
+      {"Shift-Tab", "\x1b[Z", {{0, kShiftLeft}, {0x0F, kShiftLeft}}},
+      {"a plain cursor key", "\x1b[A", {{0, 0}, {0x48, 0}}},
+      {"modifier parameters",
+       "\x1b[1;6C\x1b[3;3~\x1bO2P\x1b[1;9D",
+       {{0, kShiftLeft | kCtrl},
+        {0x4D, kShiftLeft | kCtrl},
+        {0, kAlt},
+        {0x53, kAlt},
+        {0, kShiftLeft},
+        {0x54, kShiftLeft},
+        {0, kAlt},
+        {0x4B, kAlt}}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    for (const char b : c.bytes) decoder.Feed(static_cast<uint8_t>(b));
+    decoder.Pause();
+    std::vector<std::pair<int, int>> keys;
+    while (decoder.HasKey()) {
+      const int byte = decoder.TakeKey();
+      keys.emplace_back(byte, decoder.TakenShiftFlags());
+    }
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
+}
 
 TEST(KeyDecoder, EscapeWaitsUntilTheNextByteOrThePause) {
   KeyDecoder decoder;

@@ -1,0 +1,258 @@
+// The tools chosen by letter (brush, bucket fill, shape fill, rectangular
+// selection, eraser), the clipboard, the frames drawn over the map and the
+// window title.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "editor/editor.h"
+#include "gfx/input.h"
+
+namespace {
+
+constexpr int16_t kLastCell = kPlaneSide - 1;
+
+const PlaneId kPlanes[] = {PlaneId::Walls, PlaneId::Sprites, PlaneId::Info};
+
+// The cells of a rectangle, row after row.
+template <typename Visit>
+void ForEachCell(const CellRect& rect, Visit visit) {
+  for (int16_t row = rect.top; row <= rect.bottom; ++row) {
+    for (int16_t column = rect.left; column <= rect.right; ++column)
+      visit(CellPosition{column, row});
+  }
+}
+
+void EndStroke(EditorState& state) {
+  if (!state.drawing) return;
+  state.drawing = false;
+  EndEditStep(state);
+}
+
+const char* PlaneName(PlaneId plane) {
+  switch (plane) {
+    case PlaneId::Walls:
+      return "walls";
+    case PlaneId::Sprites:
+      return "sprites";
+    case PlaneId::Info:
+      return "info";
+  }
+  return "walls";
+}
+
+const char* ToolName(Tool tool) {
+  switch (tool) {
+    case Tool::Brush:
+      return "brush";
+    case Tool::BucketFill:
+      return "fill";
+    case Tool::ShapeFill:
+      return "shape fill";
+    case Tool::Select:
+      return "select";
+    case Tool::Eraser:
+      return "eraser";
+  }
+  return "brush";
+}
+
+} // namespace
+
+CellRect RectBetween(CellPosition a, CellPosition b) {
+  return {std::min(a.column, b.column), std::min(a.row, b.row), std::max(a.column, b.column),
+          std::max(a.row, b.row)};
+}
+
+Clipboard& ProgramClipboard() {
+  static Clipboard clipboard;
+  return clipboard;
+}
+
+void SelectTool(EditorState& state, Tool tool) {
+  EndStroke(state);
+  state.dragStart.reset();
+  state.tool = tool;
+}
+
+CellPosition ClampedPointerCell(const EditorState& state) {
+  const CellPosition cell = PointerCell(state);
+  return {std::clamp<int16_t>(cell.column, 0, kLastCell),
+          std::clamp<int16_t>(cell.row, 0, kLastCell)};
+}
+
+// Iterative: a stack of cells still to look at, each pushed only while it
+// holds the region's value.
+void BucketFill(EditorState& state, CellPosition cell) {
+  const Plane* plane = EditorPlane(state, state.activePlane);
+  if (plane == nullptr || !InsideLevel(cell)) return;
+  const uint16_t region = CellValue(*plane, cell);
+  const uint16_t value = state.currentValue;
+  if (region == value) return;
+  std::vector<CellPosition> pending{cell};
+  while (!pending.empty()) {
+    const CellPosition at = pending.back();
+    pending.pop_back();
+    if (CellValue(*plane, at) != region) continue; // reached twice
+    SetCell(state, state.activePlane, at, value);
+    const CellPosition around[] = {{static_cast<int16_t>(at.column - 1), at.row},
+                                   {static_cast<int16_t>(at.column + 1), at.row},
+                                   {at.column, static_cast<int16_t>(at.row - 1)},
+                                   {at.column, static_cast<int16_t>(at.row + 1)}};
+    for (const CellPosition next : around) {
+      if (InsideLevel(next) && CellValue(*plane, next) == region) pending.push_back(next);
+    }
+  }
+}
+
+void FillRect(EditorState& state, PlaneId plane, CellRect rect, uint16_t value) {
+  ForEachCell(rect, [&](CellPosition cell) { SetCell(state, plane, cell, value); });
+}
+
+void CopySelection(EditorState& state) {
+  if (!state.selection) return;
+  const CellRect rect = *state.selection;
+  Clipboard& clipboard = state.clipboard;
+  clipboard.width = rect.Width();
+  clipboard.height = rect.Height();
+  for (const PlaneId id : kPlanes) {
+    std::vector<uint16_t>& cells = clipboard.planes[static_cast<size_t>(id)];
+    cells.clear();
+    cells.reserve(static_cast<size_t>(rect.Width()) * static_cast<size_t>(rect.Height()));
+    const Plane* plane = EditorPlane(state, id);
+    ForEachCell(rect, [&](CellPosition cell) {
+      cells.push_back(plane != nullptr ? CellValue(*plane, cell) : 0);
+    });
+  }
+}
+
+void CutSelection(EditorState& state) {
+  if (!state.selection) return;
+  CopySelection(state);
+  EndStroke(state);
+  EndEditStep(state);
+  for (const PlaneId id : kPlanes) FillRect(state, id, *state.selection, 0);
+  EndEditStep(state);
+}
+
+void DeleteSelection(EditorState& state) {
+  if (!state.selection) return;
+  EndStroke(state);
+  EndEditStep(state);
+  FillRect(state, state.activePlane, *state.selection, 0);
+  EndEditStep(state);
+}
+
+void StartPaste(EditorState& state) {
+  if (state.clipboard.Empty()) return;
+  state.pastePending = true;
+}
+
+void PasteAt(EditorState& state, CellPosition cell) {
+  const Clipboard& clipboard = state.clipboard;
+  if (clipboard.Empty()) return;
+  EndStroke(state);
+  EndEditStep(state);
+  for (int16_t j = 0; j < clipboard.height; ++j) {
+    for (int16_t i = 0; i < clipboard.width; ++i) {
+      const CellPosition target{static_cast<int16_t>(cell.column + i),
+                                static_cast<int16_t>(cell.row + j)};
+      if (!InsideLevel(target)) continue;
+      const size_t index =
+          static_cast<size_t>(j) * static_cast<size_t>(clipboard.width) + static_cast<size_t>(i);
+      for (const PlaneId id : kPlanes) {
+        const std::vector<uint16_t>& cells = clipboard.planes[static_cast<size_t>(id)];
+        if (index < cells.size()) SetCell(state, id, target, cells[index]);
+      }
+    }
+  }
+  EndEditStep(state);
+}
+
+bool CancelPending(EditorState& state) {
+  if (state.dragStart) {
+    state.dragStart.reset();
+    return true;
+  }
+  if (state.pastePending) {
+    state.pastePending = false;
+    return true;
+  }
+  if (state.selection) {
+    state.selection.reset();
+    return true;
+  }
+  return false;
+}
+
+void ToggleGrid(EditorState& state) {
+  state.showGrid = !state.showGrid;
+  MarkMapChanged(state);
+}
+
+// The selection shows until a selection drag has moved; the drag's own
+// frame then takes its place.
+FrameSet WantedFrames(const EditorState& state) {
+  FrameSet frames;
+  const bool selecting = state.dragStart && state.tool == Tool::Select;
+  if (state.selection && !(selecting && state.dragMoved)) {
+    frames[0] = Frame{*state.selection, FrameKind::Selection};
+  }
+  if (state.dragStart && (state.tool == Tool::ShapeFill || (selecting && state.dragMoved))) {
+    frames[1] = Frame{RectBetween(*state.dragStart, ClampedPointerCell(state)),
+                      selecting ? FrameKind::Selection : FrameKind::Drag};
+  }
+  if (state.pastePending && !state.clipboard.Empty()) {
+    const CellPosition cell = PointerCell(state);
+    if (InsideLevel(cell)) {
+      const CellRect rect{
+          cell.column, cell.row,
+          static_cast<int16_t>(std::min<int>(cell.column + state.clipboard.width - 1, kLastCell)),
+          static_cast<int16_t>(std::min<int>(cell.row + state.clipboard.height - 1, kLastCell))};
+      frames[2] = Frame{rect, FrameKind::Paste};
+    }
+  }
+  return frames;
+}
+
+void UpdateFrames(EditorState& state) {
+  const FrameSet wanted = WantedFrames(state);
+  const bool moved = wanted != state.shownFrames;
+  if (!moved && !state.framesDirty) return;
+  HideMouse();
+  if (moved) {
+    for (const std::optional<Frame>& frame : state.shownFrames) {
+      if (frame) RedrawFrameCells(state, *frame);
+    }
+  }
+  for (const std::optional<Frame>& frame : wanted) {
+    if (frame) DrawCellFrame(state, *frame);
+  }
+  ShowMouse();
+  state.shownFrames = wanted;
+  state.framesDirty = false;
+}
+
+// Bytes outside printable ASCII (a level or object name read from a file)
+// show as '?'.
+std::string EditorTitle(const EditorState& state) {
+  std::string title = "Vexlan Editor - ";
+  if (state.levelName.empty()) {
+    title += "new level";
+  } else {
+    if (!state.levelFile.empty()) title += state.levelFile + " - ";
+    title += state.levelName;
+  }
+  title += " - ";
+  title += PlaneName(state.activePlane);
+  title += " " + std::to_string(state.currentValue);
+  const ObjectDef* object =
+      FindObject(EditorCatalogue(state, state.activePlane), state.currentValue);
+  if (object != nullptr && object->name && !object->name->empty()) title += " " + *object->name;
+  title += " - ";
+  title += ToolName(state.tool);
+  for (char& c : title) {
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+  }
+  return title;
+}

@@ -1,0 +1,502 @@
+// The graphics window that stands in for video mode 13h, the DAC and the
+// mouse driver.
+//
+// Screen memory and the DAC are plain arrays that the program writes at
+// will. Whenever the program polls for input the window is refreshed from
+// them when they differ from what was last shown, at most once per display
+// refresh; an unchanged screen is never presented again.
+//
+// What a refresh costs follows what changed: the texture keeps a shadow copy
+// of the screen it was filled from, and only the rows that differ from it
+// are converted and uploaded (all of them after a DAC change). On a display
+// whose OpenGL is a software rasterizer (a virtual X server, a machine
+// without a GPU driver) every frame would be scaled by its worker threads at
+// several times the cost of SDL's own software renderer, so that one is
+// used there instead.
+//
+// The pointer: its position is the last one seen inside the window, and
+// the picture counts as left when the pointer leaves the window or moves
+// beyond it (SDL goes on reporting a pointer that a held button took
+// outside). The bars beside a letterboxed picture belong to the picture's
+// nearest edge, so that a pointer pushed against the side of a maximised
+// window still rests on an edge.
+#include "platform/host/host_window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "platform/host/host_internal.h"
+#include "platform/host/host_sdl_library.h"
+#include "platform/platform.h"
+#include "platform/uncounted.h"
+
+namespace platform::host {
+
+namespace {
+
+constexpr int kDefaultWidth = 960; // 320 x 200 shown at 4:3
+constexpr int kDefaultHeight = 720;
+
+struct Rect {
+  int x, y, w, h;
+};
+
+// The 4:3 picture centred in an area of the given size.
+Rect PictureRect(int width, int height) {
+  Rect r{};
+  if (static_cast<int64_t>(width) * 3 > static_cast<int64_t>(height) * 4) {
+    r.h = height;
+    r.w = height * 4 / 3;
+  } else {
+    r.w = width;
+    r.h = width * 3 / 4;
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+void ApplyCursor() {
+  Video& v = V();
+  if (v.window != nullptr) sdl.ShowCursor(v.showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void CloseWindow() {
+  Video& v = V();
+  if (v.texture != nullptr) sdl.DestroyTexture(v.texture);
+  if (v.renderer != nullptr) sdl.DestroyRenderer(v.renderer);
+  if (v.window != nullptr) sdl.DestroyWindow(v.window);
+  v.texture = nullptr;
+  v.renderer = nullptr;
+  v.window = nullptr;
+  v.textureValid = false;
+}
+
+// Mesa's rasterizers that run on the processor, by the names their GL
+// renderer strings carry.
+bool NamesSoftwareRasterizer(const char* name) {
+  if (name == nullptr) return false;
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* known : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+    if (lower.find(known) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// True when an accelerated renderer draws with a software rasterizer
+// underneath (a virtual display, a machine without a GPU driver). Its
+// worker threads then cost far more than SDL's own software renderer,
+// which scales the picture in one pass and hands the X server the result.
+bool RasterizesInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (sdl.GetRendererInfo(renderer, &info) != 0) return false;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return false; // SDL's own already
+  if (NamesSoftwareRasterizer(info.name)) return true;
+  // An OpenGL renderer leaves its context current once made.
+  if (sdl.GL_GetCurrentContext() == nullptr) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(sdl.GL_GetProcAddress("glGetString"));
+  return getString != nullptr &&
+         NamesSoftwareRasterizer(reinterpret_cast<const char*>(getString(kGlRenderer)));
+}
+
+// The accelerated renderer, unless it rasterizes in software or none can be
+// made: then SDL's software one. A renderer named through SDL's own setting
+// (SDL_RENDER_DRIVER) is taken as it is.
+SDL_Renderer* MakeRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = sdl.CreateRenderer(window, -1, 0);
+  if (renderer != nullptr && sdl.GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+      RasterizesInSoftware(renderer)) {
+    sdl.DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  if (renderer == nullptr) renderer = sdl.CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
+
+bool OpenWindow(std::string& error) {
+  Video& v = V();
+  if (!LoadSdl(error)) return false;
+  if (sdl.WasInit(SDL_INIT_VIDEO) == 0) {
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // the terminal half owns the signals
+    sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // The software renderer hands its frames straight to the window system;
+    // otherwise SDL would upload them through an accelerated renderer again.
+    sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = sdl.GetError();
+      return false;
+    }
+    // Without a display SDL may fall back to a driver that shows nothing
+    // (offscreen, dummy); a window there could never be seen or closed, so
+    // it counts as no display unless SDL was told to use it.
+    const char* driver = sdl.GetCurrentVideoDriver();
+    const char* wanted = sdl.GetHint(SDL_HINT_VIDEODRIVER);
+    const bool invisible = driver != nullptr && (sdl.strcasecmp(driver, "offscreen") == 0 ||
+                                                 sdl.strcasecmp(driver, "dummy") == 0 ||
+                                                 sdl.strcasecmp(driver, "evdev") == 0);
+    if (invisible && (wanted == nullptr || sdl.strcasecmp(wanted, driver) != 0)) {
+      error = "no display";
+      sdl.QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
+  }
+  v.window = sdl.CreateWindow(v.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              kDefaultWidth, kDefaultHeight, SDL_WINDOW_RESIZABLE);
+  if (v.window != nullptr) v.renderer = MakeRenderer(v.window);
+  if (v.renderer != nullptr) {
+    // Without alpha, so that no renderer blends it.
+    v.texture = sdl.CreateTexture(v.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  kScreenWidth, kScreenHeight);
+  }
+  if (v.texture == nullptr) {
+    error = sdl.GetError();
+    CloseWindow();
+    sdl.QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  v.textureValid = false;
+  sdl.SetWindowMinimumSize(v.window, kScreenWidth, kScreenHeight * 6 / 5);
+  SDL_DisplayMode mode{};
+  if (sdl.GetCurrentDisplayMode(std::max(sdl.GetWindowDisplayIndex(v.window), 0), &mode) == 0 &&
+      mode.refresh_rate > 0) {
+    v.refreshPeriod = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
+  }
+  return true;
+}
+
+// The DAC's 6-bit values widened exactly to the texture's 8 bits.
+void ConvertDac(Video& v) {
+  for (int i = 0; i < 256; ++i) {
+    uint32_t xrgb = 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t six = v.dac[i * 3 + c] & 63u;
+      xrgb |= ((six << 2) | (six >> 4)) << (16 - 8 * c);
+    }
+    v.colours[i] = xrgb;
+  }
+}
+
+bool RowUploaded(const Video& v, int y) {
+  const size_t at = static_cast<size_t>(y) * kScreenWidth;
+  return std::memcmp(v.screen.data() + at, v.uploadedScreen.data() + at, kScreenWidth) == 0;
+}
+
+// Rows first..end-1 of the screen into the texture, through the DAC.
+void UploadRows(Video& v, int first, int end) {
+  const SDL_Rect rows{0, first, kScreenWidth, end - first};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (sdl.LockTexture(v.texture, &rows, &pixels, &pitch) != 0) {
+    v.textureValid = false; // all of it again next time
+    return;
+  }
+  for (int y = first; y < end; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + (y - first) * pitch);
+    const size_t at = static_cast<size_t>(y) * kScreenWidth;
+    const uint8_t* source = v.screen.data() + at;
+    for (int x = 0; x < kScreenWidth; ++x) row[x] = v.colours[source[x]];
+    std::memcpy(v.uploadedScreen.data() + at, source, kScreenWidth);
+  }
+  sdl.UnlockTexture(v.texture);
+  v.rowsUploaded += static_cast<uint64_t>(end - first);
+}
+
+// Brings the texture up to date: the rows of the screen that changed since
+// they were last uploaded, or all of them after a DAC change. True when it
+// changed.
+bool UploadChanges() {
+  Video& v = V();
+  const bool all = !v.textureValid || v.dac != v.uploadedDac;
+  if (all) {
+    v.uploadedDac = v.dac;
+    ConvertDac(v);
+  }
+  v.textureValid = true;
+  bool changed = false;
+  for (int y = 0; y < kScreenHeight;) {
+    if (!all && RowUploaded(v, y)) {
+      ++y;
+      continue;
+    }
+    int end = y + 1;
+    while (end < kScreenHeight && (all || !RowUploaded(v, end))) ++end;
+    UploadRows(v, y, end);
+    changed = true;
+    y = end;
+  }
+  return changed;
+}
+
+bool ChangePending() {
+  const Video& v = V();
+  return v.presentWanted || !v.textureValid || v.dac != v.uploadedDac ||
+         v.screen != v.uploadedScreen;
+}
+
+// The texture scaled into the renderer's back buffer.
+void DrawPicture() {
+  Video& v = V();
+  int width = 0;
+  int height = 0;
+  sdl.GetRendererOutputSize(v.renderer, &width, &height);
+  // Not every renderer follows a resize with its viewport; take the whole
+  // output each time.
+  sdl.RenderSetViewport(v.renderer, nullptr);
+  const Rect r = PictureRect(width, height);
+  if (r.w != width || r.h != height) { // bars beside or above the picture
+    sdl.SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+    sdl.RenderClear(v.renderer);
+  }
+  const SDL_Rect target{r.x, r.y, r.w, r.h};
+  sdl.RenderCopy(v.renderer, v.texture, nullptr, &target);
+}
+
+// The length of the well-formed UTF-8 character that starts text[at] (its
+// lead byte at 0x80 or above), or 0 when none starts there.
+size_t Utf8Length(std::string_view text, size_t at) {
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[at + k]); };
+  const uint8_t lead = byte(0);
+  size_t length = 0;
+  uint8_t low = 0x80; // the range of the byte after the lead
+  uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;  // no overlong forms
+    if (lead == 0xED) high = 0x9F; // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F; // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (at + length > text.size() || byte(1) < low || byte(1) > high) return 0;
+  for (size_t k = 2; k < length; ++k) {
+    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+  }
+  return length;
+}
+
+} // namespace
+
+std::string WindowTitleText(std::string_view text) {
+  std::string title;
+  title.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<uint8_t>(text[at]);
+    if (byte < 0x80) {
+      title += byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
+      ++at;
+      continue;
+    }
+    const size_t length = Utf8Length(text, at);
+    // U+0080..U+009F, the C1 controls, are C2 80..C2 9F.
+    const bool control = length == 2 && byte == 0xC2 && static_cast<uint8_t>(text[at + 1]) < 0xA0;
+    if (length == 0 || control) {
+      title += '?';
+      at += length == 0 ? 1 : length;
+    } else {
+      title.append(text.substr(at, length));
+      at += length;
+    }
+  }
+  return title;
+}
+
+Video& V() {
+  static Video* video = [] {
+    const UncountedScope uncounted;
+    return new Video();
+  }();
+  return *video;
+}
+
+void Refresh() {
+  Video& v = V();
+  if (!v.active || v.window == nullptr) return;
+  const auto now = Clock::now();
+  if (now < v.nextPresent) return; // shown at the next poll after the display refresh
+  if (UploadChanges()) v.presentWanted = true;
+  if (!v.presentWanted) return;
+  DrawPicture();
+  sdl.RenderPresent(v.renderer);
+  v.presentWanted = false;
+  v.nextPresent = now + v.refreshPeriod;
+  ++v.presents;
+}
+
+std::optional<Clock::time_point> HeldBackPresent() {
+  const Video& v = V();
+  if (!v.active || v.window == nullptr || Clock::now() >= v.nextPresent || !ChangePending()) {
+    return std::nullopt;
+  }
+  return v.nextPresent;
+}
+
+bool VideoActive() { return V().active; }
+
+bool VideoWindowClosed() { return V().active && V().closed; }
+
+void ShutdownVideo() {
+  Video& v = V();
+  v.active = false;
+  if (!SdlLoaded() || sdl.WasInit(SDL_INIT_VIDEO) == 0) return;
+  CloseWindow();
+  sdl.Quit();
+}
+
+// ---- For the backend's own tests ------------------------------------------
+
+SDL_Window* Window() { return V().window; }
+SDL_Renderer* Renderer() { return V().renderer; }
+
+void DrawFrame() {
+  Video& v = V();
+  if (v.window == nullptr) return;
+  UploadChanges();
+  DrawPicture();
+  v.presentWanted = true; // the back buffer was drawn over; present it anew
+}
+
+WindowStats Stats() { return {V().presents, V().rowsUploaded}; }
+
+WindowPoint LastPointerInWindow() { return {V().pointerX, V().pointerY}; }
+
+} // namespace platform::host
+
+namespace platform {
+
+using host::sdl;
+using host::V;
+using host::Video;
+
+bool SetVideoMode(uint8_t mode) {
+  Video& v = V();
+  if (mode == 0x13) {
+    if (v.window == nullptr) {
+      std::string error;
+      if (!host::OpenWindow(error)) {
+        ConsolePrint("Unable to open the graphics window: " + error + ".");
+        ConsoleLineEnd();
+        return false;
+      }
+    } else {
+      sdl.ShowWindow(v.window);
+      sdl.RaiseWindow(v.window);
+    }
+    v.screen.fill(0); // setting a mode clears display memory
+    v.active = true;
+    v.closed = false;
+    v.keys.clear();
+    v.buttons = 0;
+    v.buttonChanges.clear();
+    v.wheel = 0;
+    v.presentWanted = true;
+    v.nextPresent = host::Clock::now();
+    sdl.FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // The events just flushed may have told of the pointer; SDL still knows
+    // whether it is over the window.
+    v.onPicture = false;
+    if (sdl.GetMouseFocus() == v.window) {
+      int x = 0;
+      int y = 0;
+      sdl.GetMouseState(&x, &y);
+      host::PointerAt(x, y);
+    }
+    sdl.StartTextInput();
+    host::ApplyCursor();
+    host::Refresh();
+    return true;
+  }
+  if (mode == 0x03) {
+    if (v.window != nullptr) {
+      sdl.StopTextInput();
+      sdl.ShowCursor(SDL_ENABLE);
+      sdl.HideWindow(v.window);
+      sdl.PumpEvents();
+    }
+    v.active = false;
+    v.closed = false;
+    v.keys.clear();
+    v.buttonChanges.clear();
+    v.wheel = 0;
+    v.onPicture = false;
+    return true;
+  }
+  return false;
+}
+
+uint8_t* ScreenMemory() { return V().screen.data(); }
+
+void SetWindowTitle(std::string_view title) {
+  Video& v = V();
+  {
+    const UncountedScope uncounted;
+    v.title = host::WindowTitleText(title);
+  }
+  if (v.window != nullptr) sdl.SetWindowTitle(v.window, v.title.c_str());
+}
+
+void SetDacRegisters(int first, int count, const uint8_t* rgb) {
+  Video& v = V();
+  for (int i = 0; i < count; ++i) {
+    const int reg = first + i;
+    if (reg < 0 || reg > 255) continue;
+    for (int c = 0; c < 3; ++c) v.dac[reg * 3 + c] = rgb[i * 3 + c] & 63;
+  }
+}
+
+void MouseReset() {
+  V().showCount = -1;
+  host::ApplyCursor();
+}
+
+void MouseLightPen() {}
+
+void MouseShow() {
+  if (V().showCount < 0) ++V().showCount;
+  host::ApplyCursor();
+}
+
+void MouseHide() {
+  --V().showCount;
+  host::ApplyCursor();
+}
+
+MouseStatus MouseRead() {
+  Video& v = V();
+  if (!v.active || v.window == nullptr) return {v.buttons, 0, 0};
+  host::Pump();
+  // The last position seen inside the window; in a bar beside the picture
+  // it clamps onto the picture's nearest edge below.
+  const int x = v.pointerX;
+  const int y = v.pointerY;
+  int width = 0;
+  int height = 0;
+  sdl.GetWindowSize(v.window, &width, &height);
+  const host::Rect r = host::PictureRect(width, height);
+  if (r.w <= 0 || r.h <= 0) return {v.buttons, 0, 0};
+  // The driver's x runs 0..639 across the picture, twice the screen's width.
+  constexpr int kDriverWidth = 2 * kScreenWidth;
+  const int64_t driverX = (static_cast<int64_t>(x) - r.x) * kDriverWidth / r.w;
+  const int64_t screenY = (static_cast<int64_t>(y) - r.y) * kScreenHeight / r.h;
+  const auto cx = std::clamp<int64_t>(x < r.x ? -1 : driverX, 0, kDriverWidth - 1);
+  const auto cy = std::clamp<int64_t>(y < r.y ? -1 : screenY, 0, kScreenHeight - 1);
+  return {v.buttons, static_cast<uint16_t>(cx), static_cast<uint16_t>(cy)};
+}
+
+bool MouseOnPicture() {
+  Video& v = V();
+  if (!v.active || v.window == nullptr) return false;
+  host::Pump();
+  return v.onPicture;
+}
+
+} // namespace platform

@@ -1,0 +1,85 @@
+// The graphics window's state, shared by the window itself (host_window.cpp:
+// mode set, screen memory, DAC, rendering, mouse driver) and its input
+// (host_window_events.cpp: window keys, the event pump, the pacing).
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/host/host_internal.h"
+#include "platform/platform.h"
+
+namespace platform::host {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPollPeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+
+struct ButtonChange {
+  uint16_t buttons; // the whole word just after the change
+  Clock::time_point at;
+};
+
+struct Video {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool active = false; // mode 13h
+  std::string title = "Vexlan Editor";
+  bool closed = false; // the user closed the window in this graphics session
+
+  alignas(64) std::array<uint8_t, kScreenBytes> screen{}; // cache-line aligned
+  std::array<uint8_t, 768> dac{};
+
+  // What the texture holds: the screen and the DAC it was last filled from,
+  // and the DAC as texture pixels.
+  std::array<uint8_t, kScreenBytes> uploadedScreen{};
+  std::array<uint8_t, 768> uploadedDac{};
+  std::array<uint32_t, 256> colours{};
+  bool textureValid = false;  // false: the next upload takes every row
+  bool presentWanted = false; // the window needs the frame presented again
+
+  std::deque<KeyByte> keys;
+  uint8_t textShiftFlags = 0; // those of the last key pressed, for the text it gives
+  int showCount = -1;
+  uint16_t buttons = 0;
+  std::deque<ButtonChange> buttonChanges; // oldest first
+  int wheel = 0;                          // notches not yet taken, positive up
+  int pointerX = 0; // window coordinates of the last position inside the window
+  int pointerY = 0;
+  bool onPicture = false;
+
+  Clock::duration refreshPeriod = kPollPeriod;
+  Clock::time_point nextPresent{}; // no present before this: one per display refresh
+  Clock::time_point nextPoll{};
+
+  uint64_t presents = 0; // counts for the backend's tests
+  uint64_t rowsUploaded = 0;
+};
+
+// The window state is the platform's own storage, never counted as the
+// program's (see uncounted.h); its key queue grows only under an
+// UncountedScope. The record is never destroyed, so the exit handlers that
+// close SDL can still use it.
+Video& V();
+
+// host_window.cpp
+// Shows the screen when it or the DAC changed since it was last shown, or
+// when the window asked to be drawn again; at most once per display
+// refresh.
+void Refresh();
+// While a change waits for the next display refresh: the moment it may be
+// shown.
+std::optional<Clock::time_point> HeldBackPresent();
+
+// host_window_events.cpp
+void PointerAt(int x, int y); // a pointer position in window coordinates
+void Pump();                  // takes every waiting window event, then refreshes
+
+} // namespace platform::host

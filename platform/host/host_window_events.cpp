@@ -1,0 +1,331 @@
+// The graphics window's input: its events, the PC key bytes of its keys,
+// the mouse buttons, and the pacing of the polls.
+//
+// Polls through KeyWaiting are paced to 70 a second, so an idle loop sleeps
+// most of the time. The pause comes after the refresh, never before it:
+// what a pass drew in answer to an event is on the screen before the loop
+// waits for the next tick, so a key or a click shows within one tick of
+// reaching the program. Button changes are queued from the events as they
+// come rather than sampled, so a click shorter than a poll is seen.
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "platform/host/host_internal.h"
+#include "platform/host/host_sdl_library.h"
+#include "platform/host/host_window.h"
+#include "platform/host/pc_keys.h"
+#include "platform/platform.h"
+#include "platform/uncounted.h"
+
+namespace platform::host {
+
+namespace {
+
+// Button changes not taken within this time were made while nobody polled
+// the mouse (a dialogue waiting for a key); they are dropped, not handed to
+// whatever polls next. The bound on the queue only guards against a flood.
+constexpr auto kButtonChangeLifetime = std::chrono::milliseconds(250);
+constexpr size_t kMaxButtonChanges = 32;
+// Far more notches than a hand turns between two polls; only a flood of
+// events reaches it.
+constexpr int kMaxWheel = 1 << 16;
+
+// SDL's modifier state as the BIOS shift flags.
+uint8_t ShiftFlagsOf(uint16_t mod) {
+  uint8_t flags = 0;
+  if (mod & KMOD_RSHIFT) flags |= kShiftRight;
+  if (mod & KMOD_LSHIFT) flags |= kShiftLeft;
+  if (mod & KMOD_CTRL) flags |= kCtrl;
+  if (mod & KMOD_ALT) flags |= kAlt;
+  return flags;
+}
+
+void PushKey(uint8_t byte, uint8_t shiftFlags) { V().keys.push_back({byte, shiftFlags}); }
+
+void PushExtended(uint8_t scan, uint8_t shiftFlags) {
+  PushKey(0, shiftFlags);
+  PushKey(scan, shiftFlags);
+}
+
+// The function key row of the held modifiers: Alt wins over Ctrl and Ctrl
+// over Shift.
+FunctionRow FunctionRowOf(uint16_t mod) {
+  return (mod & KMOD_ALT)     ? kAltRow
+         : (mod & KMOD_CTRL)  ? kCtrlRow
+         : (mod & KMOD_SHIFT) ? kShiftRow
+                              : kPlainRow;
+}
+
+// The cursor block, and the keypad when Num Lock is off.
+uint8_t NavigationScan(SDL_Scancode code, uint16_t mod) {
+  struct NavigationKey {
+    SDL_Scancode key;
+    SDL_Scancode keypad;
+    uint8_t scan;
+  };
+  static constexpr NavigationKey kKeys[] = {
+      {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, kScanUp},
+      {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, kScanDown},
+      {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, kScanLeft},
+      {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, kScanRight},
+      {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, kScanHome},
+      {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, kScanEnd},
+      {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, kScanPgUp},
+      {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, kScanPgDn},
+      {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, kScanInsert},
+      {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, kScanDelete},
+  };
+  const bool keypad = (mod & KMOD_NUM) == 0;
+  for (const NavigationKey& k : kKeys) {
+    if (code == k.key || (keypad && code == k.keypad)) return k.scan;
+  }
+  return 0;
+}
+
+// Keys that give no text event: control keys, function and cursor keys,
+// and Ctrl with a letter (the control codes 1..26, with Shift too, as a
+// DOS keyboard gives them). Every byte carries the modifiers held with it.
+void OnKeyDown(const SDL_Keysym& key) {
+  const uint16_t mod = key.mod;
+  const uint8_t flags = ShiftFlagsOf(mod);
+  V().textShiftFlags = flags;
+  if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F12) {
+    PushExtended(FunctionScan(key.scancode - SDL_SCANCODE_F1 + 1, FunctionRowOf(mod)), flags);
+    return;
+  }
+  if (const uint8_t scan = NavigationScan(key.scancode, mod); scan != 0) {
+    PushExtended(scan, flags);
+    return;
+  }
+  switch (key.scancode) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      PushKey(13, flags);
+      return;
+    case SDL_SCANCODE_ESCAPE:
+      PushKey(27, flags);
+      return;
+    case SDL_SCANCODE_BACKSPACE:
+      PushKey(8, flags);
+      return;
+    case SDL_SCANCODE_TAB:
+      if (mod & KMOD_SHIFT) {
+        PushExtended(kScanShiftTab, flags);
+      } else {
+        PushKey(9, flags);
+      }
+      return;
+    default:
+      break;
+  }
+  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    PushKey(static_cast<uint8_t>(key.sym - SDLK_a + 1), flags);
+  }
+}
+
+// Printable text: the ASCII characters map to their own codes; what lies
+// beyond ASCII has no code that the program's font is known to hold. The
+// text comes just after the key that typed it.
+void OnText(const char* utf8) {
+  for (const auto* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0; ++p) {
+    if (*p >= 32 && *p < 127) PushKey(*p, V().textShiftFlags);
+  }
+}
+
+void SetButtons(uint16_t buttons) {
+  Video& v = V();
+  if (buttons == v.buttons) return;
+  v.buttons = buttons;
+  if (v.buttonChanges.size() >= kMaxButtonChanges) v.buttonChanges.pop_front();
+  v.buttonChanges.push_back({buttons, Clock::now()});
+}
+
+void OnEvent(const SDL_Event& e) {
+  const UncountedScope uncounted;
+  Video& v = V();
+  switch (e.type) {
+    case SDL_QUIT:
+      v.closed = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          v.closed = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          v.presentWanted = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          SetButtons(0);
+          break;
+        case SDL_WINDOWEVENT_ENTER:
+          v.onPicture = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          v.onPicture = false;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET: // the texture's contents are lost
+      v.textureValid = false;
+      break;
+    case SDL_KEYDOWN:
+      OnKeyDown(e.key.keysym);
+      break;
+    case SDL_TEXTINPUT:
+      OnText(e.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      PointerAt(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const uint16_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                           : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                           : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                  : 0;
+      PointerAt(e.button.x, e.button.y);
+      SetButtons(e.type == SDL_MOUSEBUTTONDOWN ? static_cast<uint16_t>(v.buttons | bit)
+                                               : static_cast<uint16_t>(v.buttons & ~bit));
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      v.wheel = std::clamp(v.wheel + notches, -kMaxWheel, kMaxWheel);
+      break;
+    }
+    default:
+      break;
+  }
+  if (v.closed) v.keys.clear();
+}
+
+} // namespace
+
+void PointerAt(int x, int y) {
+  Video& v = V();
+  int width = 0;
+  int height = 0;
+  if (v.window != nullptr) sdl.GetWindowSize(v.window, &width, &height);
+  if (x < 0 || y < 0 || x >= width || y >= height) {
+    v.onPicture = false;
+    return;
+  }
+  v.pointerX = x;
+  v.pointerY = y;
+  v.onPicture = true;
+}
+
+void Pump() {
+  SDL_Event e;
+  while (sdl.PollEvent(&e) != 0) OnEvent(e);
+  Refresh();
+}
+
+// Sleeps until `until`, waking on the way to show a change that waited
+// for the display refresh.
+void SleepShowingChanges(Clock::time_point until) {
+  for (;;) {
+    const std::optional<Clock::time_point> held = HeldBackPresent();
+    if (!held || *held >= until) break;
+    std::this_thread::sleep_until(*held);
+    Refresh();
+  }
+  std::this_thread::sleep_until(until);
+}
+
+bool VideoKeyWaiting() {
+  Video& v = V();
+  // What this pass drew is shown before the pause, not after it.
+  Refresh();
+  auto now = Clock::now();
+  if (now < v.nextPoll) {
+    SleepShowingChanges(v.nextPoll);
+    now = Clock::now();
+  }
+  // Keep to the 1/70 s ticks; after a long pass start counting afresh.
+  v.nextPoll = now - v.nextPoll > kPollPeriod ? now + kPollPeriod : v.nextPoll + kPollPeriod;
+  Pump();
+  return VideoKeyQueued();
+}
+
+bool VideoKeyQueued() { return V().closed || !V().keys.empty(); }
+
+void VideoRefresh() { Refresh(); }
+
+uint8_t VideoShiftFlags() {
+  const Video& v = V();
+  return v.active && v.window != nullptr ? ShiftFlagsOf(sdl.GetModState()) : 0;
+}
+
+KeyByte VideoReadKeyByte() {
+  Video& v = V();
+  for (;;) {
+    if (v.closed) return {27, 0};
+    if (!v.keys.empty()) {
+      const KeyByte key = v.keys.front();
+      v.keys.pop_front();
+      return key;
+    }
+    Refresh();
+    // Wake for the next event, or a poll later, or when a change that waits
+    // for the display refresh may be shown.
+    auto wait = kPollPeriod;
+    if (const std::optional<Clock::time_point> held = HeldBackPresent()) {
+      wait = std::min<Clock::duration>(wait, *held - Clock::now());
+    }
+    const int waitMs =
+        std::max(1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    SDL_Event e;
+    if (sdl.WaitEventTimeout(&e, waitMs) != 0) {
+      OnEvent(e);
+      Pump();
+    }
+  }
+}
+
+void PumpWindowEvents() {
+  if (V().window != nullptr) Pump();
+}
+
+} // namespace platform::host
+
+namespace platform {
+
+std::optional<uint16_t> MouseTakeButtonChange() {
+  host::Video& v = host::V();
+  if (!v.active || v.window == nullptr) return std::nullopt;
+  host::Pump();
+  const auto now = host::Clock::now();
+  while (!v.buttonChanges.empty() &&
+         now - v.buttonChanges.front().at > host::kButtonChangeLifetime) {
+    v.buttonChanges.pop_front();
+  }
+  if (v.buttonChanges.empty()) return std::nullopt;
+  const uint16_t buttons = v.buttonChanges.front().buttons;
+  v.buttonChanges.pop_front();
+  return buttons;
+}
+
+int MouseTakeWheel() {
+  host::Video& v = host::V();
+  if (!v.active || v.window == nullptr) return 0;
+  host::Pump();
+  const int notches = v.wheel;
+  v.wheel = 0;
+  return notches;
+}
+
+uint32_t TickMilliseconds() {
+  static const host::Clock::time_point start = host::Clock::now();
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(host::Clock::now() - start).count());
+}
+
+} // namespace platform

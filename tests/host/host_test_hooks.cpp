@@ -1,0 +1,162 @@
+// The test helpers of host_test_hooks.h: SDL events pushed into the queue
+// that the backend pumps, and the renderer's output read back, through the
+// SDL functions that the backend has loaded.
+#include "tests/host/host_test_hooks.h"
+
+#include <SDL2/SDL.h>
+#include <termios.h>
+
+#include <cstring>
+
+#include "platform/host/host_internal.h"
+#include "platform/platform.h"
+
+namespace platform::host {
+
+namespace {
+
+// The loaded library's SDL_name, with its own type.
+#define SDL_CALL(name) (reinterpret_cast<decltype(&::SDL_##name)>(SdlFunction("SDL_" #name)))
+
+bool SdlAvailable() { return SdlFunction("SDL_PushEvent") != nullptr; }
+
+uint32_t TestWindowId() { return Window() != nullptr ? SDL_CALL(GetWindowID)(Window()) : 0; }
+
+void Push(SDL_Event& e) { SDL_CALL(PushEvent)(&e); }
+
+} // namespace
+
+WindowPixels ReadWindowPixels() {
+  WindowPixels result;
+  if (Window() == nullptr) return result;
+  DrawFrame();
+  SDL_CALL(GetRendererOutputSize)(Renderer(), &result.width, &result.height);
+  result.argb.resize(static_cast<size_t>(result.width) * result.height);
+  if (SDL_CALL(RenderReadPixels)(Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, result.argb.data(),
+                                 result.width * 4) != 0) {
+    result = {};
+  }
+  return result;
+}
+
+void ResizeTestWindow(int width, int height) {
+  if (Window() == nullptr) return;
+  SDL_CALL(SetWindowSize)(Window(), width, height);
+  PumpWindowEvents();
+}
+
+namespace {
+
+void PushKeyDown(SDL_Scancode code, uint8_t shiftFlags) {
+  if (!SdlAvailable()) return;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = TestWindowId();
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = code;
+  e.key.keysym.sym = SDL_CALL(GetKeyFromScancode)(code);
+  uint16_t mod = 0;
+  if (shiftFlags & kShiftRight) mod |= KMOD_RSHIFT;
+  if (shiftFlags & kShiftLeft) mod |= KMOD_LSHIFT;
+  if (shiftFlags & kCtrl) mod |= KMOD_LCTRL;
+  if (shiftFlags & kAlt) mod |= KMOD_LALT;
+  e.key.keysym.mod = mod;
+  Push(e);
+}
+
+} // namespace
+
+void PushTestKey(TestKey key, uint8_t shiftFlags) {
+  static constexpr SDL_Scancode kCodes[] = {
+      SDL_SCANCODE_F1,       SDL_SCANCODE_F8,        SDL_SCANCODE_F10,    SDL_SCANCODE_F11,
+      SDL_SCANCODE_F12,      SDL_SCANCODE_UP,        SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT,
+      SDL_SCANCODE_RIGHT,    SDL_SCANCODE_HOME,      SDL_SCANCODE_END,    SDL_SCANCODE_PAGEUP,
+      SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_INSERT,    SDL_SCANCODE_DELETE, SDL_SCANCODE_RETURN,
+      SDL_SCANCODE_ESCAPE,   SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_TAB,
+  };
+  PushKeyDown(kCodes[static_cast<int>(key)], shiftFlags);
+}
+
+void PushTestLetterKey(char letter, uint8_t shiftFlags) {
+  PushKeyDown(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (letter - 'a')), shiftFlags);
+}
+
+void PushTestText(const char* utf8) {
+  if (!SdlAvailable()) return;
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = TestWindowId();
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  Push(e);
+}
+
+void PushTestMouseMotion(int windowX, int windowY) {
+  if (!SdlAvailable()) return;
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = TestWindowId();
+  e.motion.x = windowX;
+  e.motion.y = windowY;
+  Push(e);
+}
+
+void PushTestMouseButton(int button, bool down) {
+  if (!SdlAvailable()) return;
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = TestWindowId();
+  e.button.button = static_cast<uint8_t>(button);
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  const WindowPoint at = LastPointerInWindow();
+  e.button.x = at.x;
+  e.button.y = at.y;
+  Push(e);
+}
+
+void PushTestWheel(int y, bool flipped) {
+  if (!SdlAvailable()) return;
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = TestWindowId();
+  e.wheel.y = flipped ? -y : y;
+  e.wheel.preciseY = static_cast<float>(e.wheel.y);
+  e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+  Push(e);
+}
+
+void PushTestPointerCrossing(bool entering) {
+  if (!SdlAvailable()) return;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = TestWindowId();
+  e.window.event = entering ? SDL_WINDOWEVENT_ENTER : SDL_WINDOWEVENT_LEAVE;
+  Push(e);
+}
+
+void PushTestWindowClose() {
+  if (!SdlAvailable()) return;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = TestWindowId();
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  Push(e);
+}
+
+bool TestCursorShown() { return SdlAvailable() && SDL_CALL(ShowCursor)(SDL_QUERY) == SDL_ENABLE; }
+
+std::string TestRendererName() {
+  SDL_RendererInfo info{};
+  if (Renderer() == nullptr || SDL_CALL(GetRendererInfo)(Renderer(), &info) != 0) return {};
+  return info.name;
+}
+
+std::string TestWindowTitle() {
+  return Window() != nullptr ? SDL_CALL(GetWindowTitle)(Window()) : std::string();
+}
+
+bool TestTerminalIsCooked(int fd) {
+  termios now{};
+  return tcgetattr(fd, &now) == 0 && (now.c_lflag & ECHO) != 0 && (now.c_lflag & ICANON) != 0;
+}
+
+} // namespace platform::host
