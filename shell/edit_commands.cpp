@@ -68,11 +68,12 @@ void SaveLevel() {
 }
 
 // Runs the editor on the planes and offers the save; without a graphics
-// display nothing was edited and nothing is asked.
-void EditAndSave() {
+// display nothing was edited and nothing is asked. `context` names the
+// level in the window's title (a new level by default).
+void EditAndSave(const EditorContext& context = {}) {
   const Catalogues catalogues{gProgram.wallCatalogue.get(), gProgram.spriteCatalogue.get(),
                               gProgram.infoCatalogue.get()};
-  if (!PlanesPresent() || !RunEditor(gProgram.levelPlanes, catalogues)) return;
+  if (!PlanesPresent() || !RunEditor(gProgram.levelPlanes, catalogues, context)) return;
   SaveLevel();
 }
 
@@ -122,5 +123,5 @@ void EditCommand() {
     planes.info = ReadPlane(fileName, found->planeOffset[2], found->planeLength[2], found->rleTag);
   }
   if (!PlanesPresent()) return;
-  EditAndSave();
+  EditAndSave(EditorContext{*gProgram.OpenLevelFileName, LevelSlotName(*found)});
 }

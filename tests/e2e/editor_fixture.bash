@@ -31,7 +31,7 @@ SDL_VIDEODRIVER=x11 "$build/vexlan" <"$work/in" >"$work/out.txt" 2>"$work/err.tx
 pid=$!
 exec 3>"$work/in"
 
-visible_window() { xdotool search --onlyvisible --name '^Vexlan Editor$' 2>/dev/null | head -n 1; }
+visible_window() { xdotool search --onlyvisible --name '^Vexlan Editor( - .*)?$' 2>/dev/null | head -n 1; }
 wait_visible() {
   for _ in $(seq 100); do
     wid=$(visible_window)

@@ -27,7 +27,7 @@ def run(*argv):
 
 def window():
     for _ in range(100):
-        found = run("xdotool", "search", "--onlyvisible", "--name", "^Vexlan Editor$")
+        found = run("xdotool", "search", "--onlyvisible", "--name", "^Vexlan Editor( - .*)?$")
         if found:
             return found.split()[0]
         time.sleep(0.1)

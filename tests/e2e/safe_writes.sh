@@ -34,7 +34,7 @@ cmp -s new.rtl old.rtl && fail "Built did not replace the output"
 [ "$(stat -c %s new.rtl)" -eq $((6408 + 90 * 90000)) ] || fail "new output has the wrong size"
 cmp -s out.rtl.~1~ old.rtl || fail "no backup of the old output"
 
-kills=0 olds=0 news=0
+kills=0 olds=0 news=0 strays=0
 for ((round = 0; round < 60; round++)); do
   rm -f out.rtl.~*~
   cp old.rtl out.rtl
@@ -46,7 +46,16 @@ for ((round = 0; round < 60; round++)); do
   kill -s "$signal" "$pid" 2>/dev/null && kills=$((kills + 1))
   wait "$pid" 2>/dev/null
   stray=$(ls -a | grep -E '\.tmp[0-9]' || true)
-  [ -z "$stray" ] || fail "round $round (SIG$signal): temporary file left: $stray"
+  if [ -n "$stray" ]; then
+    # Only a SIGKILL landing between the link of the finished file and its
+    # rename over the target can leave a name behind: then it is the whole
+    # new output, flushed, and the target is still the old one.
+    [ "$signal" = KILL ] && [ "$(wc -l <<<"$stray")" -eq 1 ] && cmp -s "$stray" new.rtl &&
+      cmp -s out.rtl old.rtl ||
+      fail "round $round (SIG$signal): temporary file left: $stray"
+    rm -f -- "$stray"
+    strays=$((strays + 1))
+  fi
   for file in out.rtl out.rtl.~*~; do
     [ -e "$file" ] || continue
     if cmp -s "$file" old.rtl; then
@@ -58,7 +67,7 @@ for ((round = 0; round < 60; round++)); do
     fi
   done
 done
-echo "60 rounds, $kills killed while running; output old in $olds, new in $news"
+echo "60 rounds, $kills killed while running; output old in $olds, new in $news; $strays finished files left between link and rename"
 
 # Through a symbolic link: the file it names is replaced, the link stays.
 mkdir levels
