@@ -1,6 +1,9 @@
 #include "core/file_read.h"
 
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/file.h"
 
@@ -18,6 +21,42 @@ bool ReadRange(std::FILE* file, uint64_t offset, uint64_t length, std::vector<ui
   if (::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
   out.resize(static_cast<size_t>(length));
   return ReadExactly(file, out);
+}
+
+bool ReadAt(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
+  const int fd = ::fileno(file);
+  size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t got = ::pread(fd, into.data() + done, into.size() - done,
+                                static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
+  const std::optional<uint64_t> stated = platform::RegularFileSize(file);
+  if (!stated) return std::nullopt;
+  const int fd = ::fileno(file);
+  // One byte more than the stated size is asked for: a read that comes up
+  // short at or past the stated size has met the end, so a file whose size
+  // is what it says takes one read. A file that says less than it holds
+  // (some system files say 0) is read on until a read gives nothing.
+  std::vector<uint8_t> bytes(static_cast<size_t>(*stated) + 1);
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(2 * bytes.size());
+    const size_t want = bytes.size() - have;
+    const ssize_t got = ::pread(fd, bytes.data() + have, want, static_cast<off_t>(have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    have += static_cast<size_t>(got);
+    if (got == 0 || (have >= *stated && static_cast<size_t>(got) < want)) break;
+  }
+  bytes.resize(have);
+  return bytes;
 }
 
 std::optional<std::vector<uint8_t>> ReadToEnd(std::FILE* file) {

@@ -17,6 +17,16 @@ bool ReadExactly(std::FILE* file, std::span<uint8_t> into);
 // when the file does not hold them all.
 bool ReadRange(std::FILE* file, uint64_t offset, uint64_t length, std::vector<uint8_t>& out);
 
+// Reads exactly `into.size()` bytes at `offset` of an open file without
+// moving its position (and without its stream buffer); false when the file
+// ends before them or a read fails.
+bool ReadAt(std::FILE* file, uint64_t offset, std::span<uint8_t> into);
+
+// The whole of an open regular file, from its start to its end, read with
+// one read into a block of its size when the file is as large as it says;
+// none for anything but a regular file, or when a read fails.
+std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file);
+
 // The file's bytes from the current position to its end, or none when a read
 // fails. Read in blocks, so that nothing depends on a length the file
 // reports of itself.

@@ -10,7 +10,8 @@
 //   a record cut off by the end of the file.
 // - A name read back keeps all L - 1 bytes before its final NUL.
 // - The file is read whole with one read and closed, then taken apart in
-//   memory.
+//   memory: objects and icons are made in one block each (see objects.h).
+// - A catalogue is written with one write of all its records.
 // - The file is written as a new file beside the old one and moved into
 //   place only when every record is written and flushed to the disk (see
 //   platform/replacement_file.h), so a failed write leaves the earlier file,
@@ -42,9 +43,9 @@ using File = platform::File;
 
 using little_endian::AppendU16;
 
-// The record of one object, or false when the object cannot be stored.
-bool EncodeRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
-  record.clear();
+// Appends the record of one object, or gives false when the object cannot
+// be stored.
+bool AppendRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
   AppendU16(record, object.id);
   if (object.icon && object.icon->width != 0 && object.icon->height != 0) {
     const Image& icon = *object.icon;
@@ -69,46 +70,95 @@ bool EncodeRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
   return true;
 }
 
-// The whole file in memory, read field by field; a read past its end sets
-// `failed`, and every read after it does nothing, so a run of reads is
-// tested once.
-class Reader {
- public:
-  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-
-  bool AtEnd() const { return position_ >= bytes_.size(); }
-
-  uint16_t U16() {
-    uint8_t bytes[2] = {};
-    Bytes(bytes);
-    return little_endian::GetU16(bytes, 0);
-  }
-
-  void Bytes(std::span<uint8_t> into) {
-    const auto taken = Take(into.size());
-    std::copy(taken.begin(), taken.end(), into.begin());
-  }
-
-  // The next `count` bytes where they lie; empty after a failure.
-  std::span<const uint8_t> Take(size_t count) {
-    if (failed) return {};
-    if (bytes_.size() - position_ < count) {
-      failed = true;
-      return {};
-    }
-    const auto taken = bytes_.subspan(position_, count);
-    position_ += count;
-    return taken;
-  }
-
-  bool failed = false;
-
- private:
-  std::span<const uint8_t> bytes_;
-  size_t position_ = 0;
+// Where the fields of one record lie in a run of records.
+struct RecordView {
+  uint16_t id = 0;
+  uint16_t width = 0; // both 0 for a record without icon
+  uint16_t height = 0;
+  size_t pixels = 0;  // position of the icon's pixels
+  uint16_t nameLength = 0; // with its NUL; 0 without a name
+  size_t name = 0;
 };
 
+// The record at `position`, moving `position` past it; none when it is cut
+// off or damaged.
+std::optional<RecordView> NextRecord(std::span<const uint8_t> bytes, size_t& position) {
+  const size_t size = bytes.size();
+  size_t p = position;
+  if (size - p < 6) return std::nullopt;
+  RecordView record;
+  record.id = little_endian::GetU16(bytes, p);
+  record.width = little_endian::GetU16(bytes, p + 2);
+  record.height = little_endian::GetU16(bytes, p + 4);
+  p += 6;
+  if (record.width == 0 || record.height == 0) {
+    record.width = record.height = 0;
+  } else {
+    const size_t pixels = size_t{record.width} * record.height;
+    if (pixels >= kMaxIconPixels || size - p < pixels) return std::nullopt;
+    record.pixels = p;
+    p += pixels;
+  }
+  if (size - p < 2) return std::nullopt;
+  record.nameLength = little_endian::GetU16(bytes, p);
+  p += 2;
+  if (record.nameLength != 0) {
+    if (size - p < record.nameLength || bytes[p + record.nameLength - 1] != 0) return std::nullopt;
+    record.name = p;
+    p += record.nameLength;
+  }
+  position = p;
+  return record;
+}
+
 } // namespace
+
+std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
+                                                      bool& damaged) {
+  damaged = false;
+  // A first pass checks every record and counts objects and icons, so that
+  // both blocks are made at their size.
+  size_t objects = 0;
+  size_t icons = 0;
+  for (size_t p = 0; p < records.size();) {
+    const std::optional<RecordView> record = NextRecord(records, p);
+    if (!record) {
+      damaged = true;
+      return nullptr;
+    }
+    ++objects;
+    icons += record->width != 0 ? 1 : 0;
+  }
+  if (objects == 0) return nullptr;
+  auto catalogue = std::make_unique<ObjectCatalogue>();
+  catalogue->objectBlock = std::make_unique<ObjectDef[]>(objects);
+  if (icons != 0) catalogue->iconBlock = std::make_unique<Image[]>(icons);
+  size_t icon = 0;
+  size_t p = 0;
+  for (size_t k = 0; k < objects; ++k) {
+    const RecordView record = *NextRecord(records, p);
+    ObjectDef& object = catalogue->objectBlock[k];
+    object.inBlock = true;
+    object.id = record.id;
+    if (record.width != 0) {
+      Image& image = catalogue->iconBlock[icon++];
+      image.width = record.width;
+      image.height = record.height;
+      const auto pixels = records.subspan(record.pixels, size_t{record.width} * record.height);
+      image.pixels.assign(pixels.begin(), pixels.end());
+      object.icon.reset(&image);
+      object.iconInBlock = true;
+    }
+    if (record.nameLength != 0) {
+      const auto* text = reinterpret_cast<const char*>(records.data() + record.name);
+      object.name.emplace(text, record.nameLength - size_t{1});
+    }
+    if (k + 1 < objects) object.next.reset(&catalogue->objectBlock[k + 1]);
+  }
+  catalogue->first.reset(&catalogue->objectBlock[0]);
+  BuildCatalogueIndex(*catalogue);
+  return catalogue;
+}
 
 bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
   ReplacementFile file;
@@ -116,17 +166,16 @@ bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
     PrintOpenError(fileName);
     return false;
   }
-  std::vector<uint8_t> record;
-  uint64_t offset = 0;
+  // Every record into one block, written with one write.
+  std::vector<uint8_t> bytes;
   const ObjectDef* object = catalogue != nullptr ? catalogue->first.get() : nullptr;
   for (; object != nullptr; object = object->next.get()) {
-    if (!EncodeRecord(*object, record) || !file.WriteAt(offset, record)) {
+    if (!AppendRecord(*object, bytes)) {
       PrintWriteError(fileName);
       return false;
     }
-    offset += record.size();
   }
-  if (!file.Commit()) {
+  if ((!bytes.empty() && !file.WriteAt(0, bytes)) || !file.Commit()) {
     PrintWriteError(fileName);
     return false;
   }
@@ -139,45 +188,14 @@ std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName) {
     PrintOpenError(fileName);
     return nullptr;
   }
-  const auto bytes = ReadToEnd(file.get());
+  const auto bytes = ReadWhole(file.get());
   file.reset();
   if (!bytes) {
     PrintReadError(fileName);
     return nullptr;
   }
-  auto catalogue = std::make_unique<ObjectCatalogue>();
-  std::unique_ptr<ObjectDef>* tail = &catalogue->first;
-  Reader reader(*bytes);
-  while (!reader.AtEnd()) {
-    auto object = std::make_unique<ObjectDef>();
-    object->id = reader.U16();
-    const uint16_t width = reader.U16();
-    const uint16_t height = reader.U16();
-    bool damaged = false;
-    if (!reader.failed && width != 0 && height != 0) {
-      if (size_t{width} * height >= kMaxIconPixels) {
-        damaged = true;
-      } else {
-        object->icon = NewImage(width, height);
-        reader.Bytes(object->icon->pixels);
-      }
-    }
-    if (!damaged) {
-      const uint16_t length = reader.U16();
-      if (!reader.failed && length != 0) {
-        const auto text = reader.Take(length);
-        if (!reader.failed && text.back() != 0) damaged = true;
-        if (!reader.failed && !damaged) object->name.emplace(text.begin(), text.end() - 1);
-      }
-    }
-    if (reader.failed || damaged) {
-      PrintReadError(fileName);
-      return nullptr;
-    }
-    *tail = std::move(object);
-    tail = &(*tail)->next;
-  }
-  if (!catalogue->first) return nullptr;
-  BuildCatalogueIndex(*catalogue);
+  bool damaged = false;
+  auto catalogue = CatalogueFromRecords(*bytes, damaged);
+  if (damaged) PrintReadError(fileName);
   return catalogue;
 }
