@@ -36,6 +36,14 @@ bool ReadAt(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
   return true;
 }
 
+size_t ReadSome(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
+  for (;;) {
+    const ssize_t got = ::pread(::fileno(file), into.data(), into.size(), static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return kReadFailed;
+  }
+}
+
 std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
   const std::optional<uint64_t> stated = platform::RegularFileSize(file);
   if (!stated) return std::nullopt;

@@ -22,6 +22,14 @@ bool ReadRange(std::FILE* file, uint64_t offset, uint64_t length, std::vector<ui
 // ends before them or a read fails.
 bool ReadAt(std::FILE* file, uint64_t offset, std::span<uint8_t> into);
 
+// What ReadSome gives for a failed read.
+inline constexpr size_t kReadFailed = static_cast<size_t>(-1);
+
+// Reads what the file holds at `offset`, up to `into.size()` bytes, without
+// moving its position: the number of bytes read, 0 at the end of the file,
+// kReadFailed when the read fails.
+size_t ReadSome(std::FILE* file, uint64_t offset, std::span<uint8_t> into);
+
 // The whole of an open regular file, from its start to its end, read with
 // one read into a block of its size when the file is as large as it says;
 // none for anything but a regular file, or when a read fails.

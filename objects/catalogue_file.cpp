@@ -9,8 +9,13 @@
 //   65,532 pixels or more (more than an Image holds), is a read error like
 //   a record cut off by the end of the file.
 // - A name read back keeps all L - 1 bytes before its final NUL.
-// - The file is read whole with one read and closed, then taken apart in
-//   memory: objects and icons are made in one block each (see objects.h).
+// - The file is read in two passes through a 64 KiB window that moves on
+//   with positioned reads: the first checks and counts the records, the
+//   second fills one block of objects and one of icons (see objects.h). A
+//   block of the whole file would cost as much memory again as the icons
+//   themselves for the time of the reading, and the touching of its
+//   pages about as long as the rest of the reading; 40 reads cost
+//   less. A file that changes between the passes is a read error.
 // - A catalogue is written with one write of all its records.
 // - The file is written as a new file beside the old one and moved into
 //   place only when every record is written and flushed to the disk (see
@@ -22,6 +27,7 @@
 //   write error; the compiler never makes one.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -70,58 +76,115 @@ bool AppendRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
   return true;
 }
 
-// Where the fields of one record lie in a run of records.
+// Records held in memory (a compile's records).
+class MemoryRecords {
+ public:
+  explicit MemoryRecords(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  void Restart() { start_ = 0; }
+  bool AtEnd() { return start_ >= bytes_.size(); }
+  // The next `count` bytes from the current record's start, or null when
+  // the bytes end before them. Valid until the next call.
+  const uint8_t* Window(size_t count) {
+    return bytes_.size() - start_ < count ? nullptr : bytes_.data() + start_;
+  }
+  void Advance(size_t count) { start_ += count; }
+  bool ReadFailed() const { return false; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t start_ = 0;
+};
+
+// Records read from an open file through a window of kWindow bytes (more
+// only for a record larger than that), which moves on with positioned reads.
+class FileRecords {
+ public:
+  static constexpr size_t kWindow = 64 * 1024;
+  explicit FileRecords(std::FILE* file) : file_(file), window_(kWindow) {}
+  void Restart() {
+    start_ = end_ = 0;
+    offset_ = 0;
+  }
+  bool AtEnd() { return Window(1) == nullptr; }
+  const uint8_t* Window(size_t count) {
+    if (end_ - start_ >= count) return window_.data() + start_;
+    if (failed_) return nullptr;
+    std::memmove(window_.data(), window_.data() + start_, end_ - start_);
+    end_ -= start_;
+    start_ = 0;
+    if (window_.size() < count) window_.resize(count);
+    while (end_ < count) {
+      const size_t got = ReadSome(file_, offset_, std::span<uint8_t>(window_).subspan(end_));
+      if (got == kReadFailed) failed_ = true;
+      if (got == 0 || got == kReadFailed) return nullptr;
+      end_ += got;
+      offset_ += got;
+    }
+    return window_.data();
+  }
+  void Advance(size_t count) { start_ += count; }
+  bool ReadFailed() const { return failed_; }
+
+ private:
+  std::FILE* file_;
+  std::vector<uint8_t> window_;
+  size_t start_ = 0; // the current record's first byte in the window
+  size_t end_ = 0;   // bytes of the window that hold file bytes
+  uint64_t offset_ = 0; // file position of window_[end_]
+  bool failed_ = false;
+};
+
+// Where the fields of one record lie; valid until the source moves on.
 struct RecordView {
   uint16_t id = 0;
   uint16_t width = 0; // both 0 for a record without icon
   uint16_t height = 0;
-  size_t pixels = 0;  // position of the icon's pixels
+  const uint8_t* pixels = nullptr;
   uint16_t nameLength = 0; // with its NUL; 0 without a name
-  size_t name = 0;
+  const uint8_t* name = nullptr;
 };
 
-// The record at `position`, moving `position` past it; none when it is cut
-// off or damaged.
-std::optional<RecordView> NextRecord(std::span<const uint8_t> bytes, size_t& position) {
-  const size_t size = bytes.size();
-  size_t p = position;
-  if (size - p < 6) return std::nullopt;
+// The next record, moving the source past it; none when it is cut off or
+// damaged.
+template <class Source>
+std::optional<RecordView> NextRecord(Source& source) {
+  const uint8_t* bytes = source.Window(6);
+  if (bytes == nullptr) return std::nullopt;
   RecordView record;
-  record.id = little_endian::GetU16(bytes, p);
-  record.width = little_endian::GetU16(bytes, p + 2);
-  record.height = little_endian::GetU16(bytes, p + 4);
-  p += 6;
+  record.id = little_endian::GetU16(std::span(bytes, 6), 0);
+  record.width = little_endian::GetU16(std::span(bytes, 6), 2);
+  record.height = little_endian::GetU16(std::span(bytes, 6), 4);
+  size_t pixels = 0;
   if (record.width == 0 || record.height == 0) {
     record.width = record.height = 0;
   } else {
-    const size_t pixels = size_t{record.width} * record.height;
-    if (pixels >= kMaxIconPixels || size - p < pixels) return std::nullopt;
-    record.pixels = p;
-    p += pixels;
+    pixels = size_t{record.width} * record.height;
+    if (pixels >= kMaxIconPixels) return std::nullopt;
   }
-  if (size - p < 2) return std::nullopt;
-  record.nameLength = little_endian::GetU16(bytes, p);
-  p += 2;
+  bytes = source.Window(6 + pixels + 2);
+  if (bytes == nullptr) return std::nullopt;
+  record.nameLength = little_endian::GetU16(std::span(bytes + 6 + pixels, 2), 0);
+  const size_t total = 8 + pixels + record.nameLength;
   if (record.nameLength != 0) {
-    if (size - p < record.nameLength || bytes[p + record.nameLength - 1] != 0) return std::nullopt;
-    record.name = p;
-    p += record.nameLength;
+    bytes = source.Window(total);
+    if (bytes == nullptr || bytes[total - 1] != 0) return std::nullopt;
+    record.name = bytes + 8 + pixels;
   }
-  position = p;
+  if (pixels != 0) record.pixels = bytes + 6;
+  source.Advance(total);
   return record;
 }
 
-} // namespace
-
-std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
-                                                      bool& damaged) {
+// The catalogue of the source's records (see CatalogueFromRecords). A first
+// pass checks every record and counts objects and icons, so that both
+// blocks are made at their size; the second fills them.
+template <class Source>
+std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, bool& damaged) {
   damaged = false;
-  // A first pass checks every record and counts objects and icons, so that
-  // both blocks are made at their size.
   size_t objects = 0;
   size_t icons = 0;
-  for (size_t p = 0; p < records.size();) {
-    const std::optional<RecordView> record = NextRecord(records, p);
+  while (!source.AtEnd()) {
+    const std::optional<RecordView> record = NextRecord(source);
     if (!record) {
       damaged = true;
       return nullptr;
@@ -129,35 +192,48 @@ std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> r
     ++objects;
     icons += record->width != 0 ? 1 : 0;
   }
-  if (objects == 0) return nullptr;
+  if (source.ReadFailed()) damaged = true;
+  if (objects == 0 || damaged) return nullptr;
+  source.Restart();
   auto catalogue = std::make_unique<ObjectCatalogue>();
   catalogue->objectBlock = std::make_unique<ObjectDef[]>(objects);
   if (icons != 0) catalogue->iconBlock = std::make_unique<Image[]>(icons);
   size_t icon = 0;
-  size_t p = 0;
   for (size_t k = 0; k < objects; ++k) {
-    const RecordView record = *NextRecord(records, p);
+    const std::optional<RecordView> record = NextRecord(source);
+    // A file that changed between the passes is a failed read.
+    if (!record || (record->width != 0 && icon == icons)) {
+      damaged = true;
+      return nullptr;
+    }
     ObjectDef& object = catalogue->objectBlock[k];
     object.inBlock = true;
-    object.id = record.id;
-    if (record.width != 0) {
+    object.id = record->id;
+    if (record->width != 0) {
       Image& image = catalogue->iconBlock[icon++];
-      image.width = record.width;
-      image.height = record.height;
-      const auto pixels = records.subspan(record.pixels, size_t{record.width} * record.height);
-      image.pixels.assign(pixels.begin(), pixels.end());
+      image.width = record->width;
+      image.height = record->height;
+      image.pixels.assign(record->pixels, record->pixels + size_t{record->width} * record->height);
       object.icon.reset(&image);
       object.iconInBlock = true;
     }
-    if (record.nameLength != 0) {
-      const auto* text = reinterpret_cast<const char*>(records.data() + record.name);
-      object.name.emplace(text, record.nameLength - size_t{1});
+    if (record->nameLength != 0) {
+      object.name.emplace(reinterpret_cast<const char*>(record->name),
+                          record->nameLength - size_t{1});
     }
     if (k + 1 < objects) object.next.reset(&catalogue->objectBlock[k + 1]);
   }
   catalogue->first.reset(&catalogue->objectBlock[0]);
   BuildCatalogueIndex(*catalogue);
   return catalogue;
+}
+
+} // namespace
+
+std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
+                                                      bool& damaged) {
+  MemoryRecords source(records);
+  return BuildCatalogue(source, damaged);
 }
 
 bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
@@ -188,14 +264,9 @@ std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName) {
     PrintOpenError(fileName);
     return nullptr;
   }
-  const auto bytes = ReadWhole(file.get());
-  file.reset();
-  if (!bytes) {
-    PrintReadError(fileName);
-    return nullptr;
-  }
+  FileRecords source(file.get());
   bool damaged = false;
-  auto catalogue = CatalogueFromRecords(*bytes, damaged);
+  auto catalogue = BuildCatalogue(source, damaged);
   if (damaged) PrintReadError(fileName);
   return catalogue;
 }
