@@ -9,13 +9,12 @@
 //   65,532 pixels or more (more than an Image holds), is a read error like
 //   a record cut off by the end of the file.
 // - A name read back keeps all L - 1 bytes before its final NUL.
-// - The file is read in two passes through a 64 KiB window that moves on
-//   with positioned reads: the first checks and counts the records, the
-//   second fills one block of objects and one of icons (see objects.h). A
-//   block of the whole file would cost as much memory again as the icons
-//   themselves for the time of the reading, and the touching of its
-//   pages about as long as the rest of the reading; 40 reads cost
-//   less. A file that changes between the passes is a read error.
+// - The file is read in one pass through a 64 KiB window that moves on
+//   with positioned reads, into one block of objects and one of icons (see
+//   objects.h). A block of the whole file would cost as much memory again
+//   as the icons themselves for the time of the reading, and the touching
+//   of its pages about as long as the rest of the reading; 21 reads of a
+//   file of 5000 objects cost less.
 // - A catalogue is written with one write of all its records.
 // - The file is written as a new file beside the old one and moved into
 //   place only when every record is written and flushed to the disk (see
@@ -80,7 +79,6 @@ bool AppendRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
 class MemoryRecords {
  public:
   explicit MemoryRecords(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  void Restart() { start_ = 0; }
   bool AtEnd() { return start_ >= bytes_.size(); }
   // The next `count` bytes from the current record's start, or null when
   // the bytes end before them. Valid until the next call.
@@ -101,10 +99,6 @@ class FileRecords {
  public:
   static constexpr size_t kWindow = 64 * 1024;
   explicit FileRecords(std::FILE* file) : file_(file), window_(kWindow) {}
-  void Restart() {
-    start_ = end_ = 0;
-    offset_ = 0;
-  }
   bool AtEnd() { return Window(1) == nullptr; }
   const uint8_t* Window(size_t count) {
     if (end_ - start_ >= count) return window_.data() + start_;
@@ -175,55 +169,51 @@ std::optional<RecordView> NextRecord(Source& source) {
   return record;
 }
 
-// The catalogue of the source's records (see CatalogueFromRecords). A first
-// pass checks every record and counts objects and icons, so that both
-// blocks are made at their size; the second fills them.
+// The catalogue of the source's records (see CatalogueFromRecords), read in
+// one pass. The blocks are sized beforehand for `expected` bytes of records
+// with icons, grow if there are more objects, and are trimmed when much
+// stays unused; links and icons are set once every object is in place.
 template <class Source>
-std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, bool& damaged) {
+std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected, bool& damaged) {
   damaged = false;
-  size_t objects = 0;
-  size_t icons = 0;
+  constexpr size_t kIconRecord = 8 + 256; // a record of a 16 x 16 icon and no name
+  auto catalogue = std::make_unique<ObjectCatalogue>();
+  std::vector<ObjectDef>& objects = catalogue->objectBlock;
+  std::vector<Image>& icons = catalogue->iconBlock;
+  objects.reserve(expected / kIconRecord + 1);
+  icons.reserve(expected / kIconRecord + 1);
   while (!source.AtEnd()) {
     const std::optional<RecordView> record = NextRecord(source);
     if (!record) {
       damaged = true;
       return nullptr;
     }
-    ++objects;
-    icons += record->width != 0 ? 1 : 0;
-  }
-  if (source.ReadFailed()) damaged = true;
-  if (objects == 0 || damaged) return nullptr;
-  source.Restart();
-  auto catalogue = std::make_unique<ObjectCatalogue>();
-  catalogue->objectBlock = std::make_unique<ObjectDef[]>(objects);
-  if (icons != 0) catalogue->iconBlock = std::make_unique<Image[]>(icons);
-  size_t icon = 0;
-  for (size_t k = 0; k < objects; ++k) {
-    const std::optional<RecordView> record = NextRecord(source);
-    // A file that changed between the passes is a failed read.
-    if (!record || (record->width != 0 && icon == icons)) {
-      damaged = true;
-      return nullptr;
-    }
-    ObjectDef& object = catalogue->objectBlock[k];
+    ObjectDef& object = objects.emplace_back();
     object.inBlock = true;
     object.id = record->id;
     if (record->width != 0) {
-      Image& image = catalogue->iconBlock[icon++];
+      Image& image = icons.emplace_back();
       image.width = record->width;
       image.height = record->height;
       image.pixels.assign(record->pixels, record->pixels + size_t{record->width} * record->height);
-      object.icon.reset(&image);
       object.iconInBlock = true;
     }
     if (record->nameLength != 0) {
       object.name.emplace(reinterpret_cast<const char*>(record->name),
                           record->nameLength - size_t{1});
     }
-    if (k + 1 < objects) object.next.reset(&catalogue->objectBlock[k + 1]);
   }
-  catalogue->first.reset(&catalogue->objectBlock[0]);
+  if (source.ReadFailed()) damaged = true;
+  if (objects.empty() || damaged) return nullptr;
+  if (objects.capacity() - objects.size() > objects.size() / 8) objects.shrink_to_fit();
+  if (icons.capacity() - icons.size() > icons.size() / 8) icons.shrink_to_fit();
+  size_t icon = 0;
+  for (size_t k = 0; k < objects.size(); ++k) {
+    ObjectDef& object = objects[k];
+    if (object.iconInBlock) object.icon.reset(&icons[icon++]);
+    if (k + 1 < objects.size()) object.next.reset(&objects[k + 1]);
+  }
+  catalogue->first.reset(&objects[0]);
   BuildCatalogueIndex(*catalogue);
   return catalogue;
 }
@@ -233,7 +223,7 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, bool& damaged) {
 std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
                                                       bool& damaged) {
   MemoryRecords source(records);
-  return BuildCatalogue(source, damaged);
+  return BuildCatalogue(source, records.size(), damaged);
 }
 
 bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
@@ -266,7 +256,8 @@ std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName) {
   }
   FileRecords source(file.get());
   bool damaged = false;
-  auto catalogue = BuildCatalogue(source, damaged);
+  auto catalogue =
+      BuildCatalogue(source, platform::RegularFileSize(file.get()).value_or(0), damaged);
   if (damaged) PrintReadError(fileName);
   return catalogue;
 }

@@ -38,12 +38,14 @@ struct ObjectDef {
   std::unique_ptr<Image> icon;     // 16x16, or none
   std::optional<std::string> name; // or none
   std::unique_ptr<ObjectDef> next;
+  ObjectDef() = default;
+  ObjectDef(ObjectDef&& other) noexcept = default; // for the blocks, before any link is set
   ~ObjectDef();
 };
 
 struct ObjectCatalogue {
-  std::unique_ptr<Image[]> iconBlock;
-  std::unique_ptr<ObjectDef[]> objectBlock;
+  std::vector<Image> iconBlock;
+  std::vector<ObjectDef> objectBlock;
   std::unique_ptr<ObjectDef> first;
   std::vector<const ObjectDef*> lookup; // first object of each id, sorted by id
 
