@@ -44,29 +44,6 @@ size_t ReadSome(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
   }
 }
 
-std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
-  const std::optional<uint64_t> stated = platform::RegularFileSize(file);
-  if (!stated) return std::nullopt;
-  const int fd = ::fileno(file);
-  // One byte more than the stated size is asked for: a read that comes up
-  // short at or past the stated size has met the end, so a file whose size
-  // is what it says takes one read. A file that says less than it holds
-  // (some system files say 0) is read on until a read gives nothing.
-  std::vector<uint8_t> bytes(static_cast<size_t>(*stated) + 1);
-  size_t have = 0;
-  for (;;) {
-    if (have == bytes.size()) bytes.resize(2 * bytes.size());
-    const size_t want = bytes.size() - have;
-    const ssize_t got = ::pread(fd, bytes.data() + have, want, static_cast<off_t>(have));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    have += static_cast<size_t>(got);
-    if (got == 0 || (have >= *stated && static_cast<size_t>(got) < want)) break;
-  }
-  bytes.resize(have);
-  return bytes;
-}
-
 std::optional<std::vector<uint8_t>> ReadToEnd(std::FILE* file) {
   constexpr size_t kBlock = 64 * 1024;
   std::vector<uint8_t> bytes;

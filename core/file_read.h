@@ -30,11 +30,6 @@ inline constexpr size_t kReadFailed = static_cast<size_t>(-1);
 // kReadFailed when the read fails.
 size_t ReadSome(std::FILE* file, uint64_t offset, std::span<uint8_t> into);
 
-// The whole of an open regular file, from its start to its end, read with
-// one read into a block of its size when the file is as large as it says;
-// none for anything but a regular file, or when a read fails.
-std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file);
-
 // The file's bytes from the current position to its end, or none when a read
 // fails. Read in blocks, so that nothing depends on a length the file
 // reports of itself.

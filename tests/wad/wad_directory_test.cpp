@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/script.h"
@@ -215,6 +216,73 @@ TEST_F(WadDirectoryTest, LumpsOfAReadDirectoryCanBeRead) {
   EXPECT_EQ(ReadLump("test.wad", entry.offset, entry.size), (std::vector<uint8_t>{9, 8}));
   const WadEntry& marker = *gProgram.wadDirectory->entries[0];
   EXPECT_FALSE(ReadLump("test.wad", marker.offset, marker.size));
+}
+
+// A read directory keeps its WAD file open: its lumps and pictures come
+// from the file it was read from even after that name is removed or
+// names another file.
+TEST_F(WadDirectoryTest, EntriesAreReadThroughTheFileTheDirectoryWasReadFrom) {
+  const std::vector<uint8_t> wall = wad_fixture::ColumnLump(64, 64, 0);
+  WriteFile("test.wad",
+            BuildWad({{"WALLSTRT", {}}, {"ONE", {1, 2, 3}}, {"WALL", wall}, {"TAIL", {5}}}));
+  auto directory = ReadWadDirectory("test.wad");
+  ASSERT_NE(directory, nullptr);
+  ASSERT_TRUE(directory->file);
+  std::filesystem::remove("test.wad");
+  WriteFile("test.wad", BuildWad({{"OTHER", std::vector<uint8_t>(5000, 0)}}));
+
+  std::vector<uint8_t> lump = {42};
+  EXPECT_TRUE(ReadEntryLump(*directory, 1, lump));
+  EXPECT_EQ(lump, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(ReadEntryLump(*directory, 2, lump));
+  EXPECT_EQ(lump, wall);
+  const auto picture = ReadEntryPicture(*directory, 2);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->pixels, DecodePicture(PictureKind::Wall, wall)->pixels);
+  // None, with the block emptied: a marker, indexes outside the directory.
+  for (const int32_t index : {0, -1, 4}) {
+    EXPECT_FALSE(ReadEntryLump(*directory, index, lump)) << index;
+    EXPECT_TRUE(lump.empty()) << index;
+  }
+  // An entry that reaches past the file's end gives none.
+  directory->entries[3]->size = 1000;
+  EXPECT_FALSE(ReadEntryLump(*directory, 3, lump));
+  EXPECT_EQ(script::Transcript(), "");
+}
+
+// A directory made in memory has no open file: its lumps are read by the
+// file name it carries, so a missing file gives none.
+TEST_F(WadDirectoryTest, ADirectoryWithoutOpenFileReadsByName) {
+  WriteFile("named.wad", BuildWad({{"ONE", {4, 5}}}));
+  auto directory = NewWadDirectory(1);
+  directory->fileName = "named.wad";
+  directory->entries[0] = std::make_unique<WadEntry>();
+  directory->entries[0]->offset = 12;
+  directory->entries[0]->size = 2;
+  std::vector<uint8_t> lump;
+  EXPECT_TRUE(ReadEntryLump(*directory, 0, lump));
+  EXPECT_EQ(lump, (std::vector<uint8_t>{4, 5}));
+  directory->fileName = "absent.wad";
+  EXPECT_FALSE(ReadEntryLump(*directory, 0, lump));
+}
+
+// The entries of a read directory live in one block; releasing the
+// directory gives back every byte it took, and entries made one by one
+// may stand beside them.
+TEST_F(WadDirectoryTest, ReleasingAReadDirectoryGivesBackWhatItHeld) {
+  std::vector<wad_builder::Lump> lumps;
+  for (int i = 0; i < 3000; ++i) lumps.push_back({"L" + std::to_string(i), {1}});
+  WriteFile("test.wad", BuildWad(lumps));
+  const int64_t before = platform::AllocatedBytes();
+  auto directory = ReadWadDirectory("test.wad");
+  ASSERT_NE(directory, nullptr);
+  EXPECT_EQ(FindLump(*directory, "l2999"), 2999);
+  auto moved = std::make_unique<WadDirectory>(std::move(*directory));
+  directory.reset();
+  EXPECT_EQ(moved->entries[10]->name, std::string("L10"));
+  moved->entries.push_back(std::make_unique<WadEntry>());
+  FreeWadDirectory(moved);
+  EXPECT_EQ(platform::AllocatedBytes(), before);
 }
 
 } // namespace
