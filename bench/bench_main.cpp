@@ -1,6 +1,7 @@
-// Benchmark driver. Every benchmark is named "<group>/<case>"; the case
-// named "baseline" of a group is measured in the same run, and after the
-// run each other case of the group is printed as a ratio of it.
+// Benchmark driver. Every benchmark is named "<group>/<case>" (the library
+// may add "/iterations:N", "/manual_time" and the like); the case named
+// "baseline" of a group is measured in the same run, and after the run each
+// other case of the group is printed as a ratio of it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,7 +20,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string name = run.benchmark_name();
       const auto slash = name.find('/');
       const std::string group = slash == std::string::npos ? name : name.substr(0, slash);
-      const std::string item = slash == std::string::npos ? "" : name.substr(slash + 1);
+      const size_t next = slash == std::string::npos ? slash : name.find('/', slash + 1);
+      const std::string item =
+          slash == std::string::npos ? ""
+                                     : name.substr(slash + 1, next == std::string::npos
+                                                                  ? std::string::npos
+                                                                  : next - slash - 1);
       const double time = run.GetAdjustedRealTime();
       if (item == "baseline") {
         baselines_[group] = time;
