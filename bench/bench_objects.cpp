@@ -219,7 +219,8 @@ void BM_Classify(benchmark::State& state) {
   Scale& scale = TheScale();
   for (auto _ : state) {
     int pictures = 0;
-    for (int32_t k : scale.pictureLumps) pictures += ClassifyLump(*scale.wadDirectory, k) != PictureKind::NoPicture;
+    for (int32_t k : scale.pictureLumps)
+      pictures += ClassifyLump(*scale.wadDirectory, k) != PictureKind::NoPicture;
     benchmark::DoNotOptimize(pictures);
   }
 }
@@ -330,12 +331,12 @@ struct StartupSamples {
         return;
       }
     }
-    const fs::path dir = fs::temp_directory_path() /
-                         ("vexlan-bench-startup-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("vexlan-bench-startup-" + std::to_string(::getpid()));
     const fs::path set = dir / "set";
     fs::create_directories(dir);
-    const std::string make = "'" + (build / "vexlan-bigdata").string() + "' '" + set.string() +
-                             "' >/dev/null";
+    const std::string make =
+        "'" + (build / "vexlan-bigdata").string() + "' '" + set.string() + "' >/dev/null";
     if (std::system(make.c_str()) != 0) {
       error = "vexlan-bigdata failed";
       return;

@@ -27,8 +27,8 @@ bool ReadAt(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
   const int fd = ::fileno(file);
   size_t done = 0;
   while (done < into.size()) {
-    const ssize_t got = ::pread(fd, into.data() + done, into.size() - done,
-                                static_cast<off_t>(offset + done));
+    const ssize_t got =
+        ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     done += static_cast<size_t>(got);
@@ -38,7 +38,8 @@ bool ReadAt(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
 
 size_t ReadSome(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
   for (;;) {
-    const ssize_t got = ::pread(::fileno(file), into.data(), into.size(), static_cast<off_t>(offset));
+    const ssize_t got =
+        ::pread(::fileno(file), into.data(), into.size(), static_cast<off_t>(offset));
     if (got >= 0) return static_cast<size_t>(got);
     if (errno != EINTR) return kReadFailed;
   }

@@ -36,9 +36,9 @@
 #include "core/console.h"
 #include "core/file_read.h"
 #include "core/little_endian.h"
-#include "platform/replacement_file.h"
 #include "objects/objects.h"
 #include "platform/file.h"
+#include "platform/replacement_file.h"
 
 namespace {
 
@@ -122,8 +122,8 @@ class FileRecords {
  private:
   std::FILE* file_;
   std::vector<uint8_t> window_;
-  size_t start_ = 0; // the current record's first byte in the window
-  size_t end_ = 0;   // bytes of the window that hold file bytes
+  size_t start_ = 0;    // the current record's first byte in the window
+  size_t end_ = 0;      // bytes of the window that hold file bytes
   uint64_t offset_ = 0; // file position of window_[end_]
   bool failed_ = false;
 };

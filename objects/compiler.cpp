@@ -27,9 +27,9 @@
 #include "core/console.h"
 #include "core/dos_text.h"
 #include "core/little_endian.h"
+#include "core/parse_integer.h"
 #include "objects/objects.h"
 #include "platform/file.h"
-#include "core/parse_integer.h"
 #include "wad/wad.h"
 
 namespace {

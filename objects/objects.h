@@ -33,8 +33,8 @@
 
 struct ObjectDef {
   uint16_t id = 0;
-  bool inBlock = false;     // one of a catalogue's objectBlock
-  bool iconInBlock = false; // `icon` is one of a catalogue's iconBlock
+  bool inBlock = false;            // one of a catalogue's objectBlock
+  bool iconInBlock = false;        // `icon` is one of a catalogue's iconBlock
   std::unique_ptr<Image> icon;     // 16x16, or none
   std::optional<std::string> name; // or none
   std::unique_ptr<ObjectDef> next;

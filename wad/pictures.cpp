@@ -133,16 +133,15 @@ IconSampling SamplingFor(uint32_t w, uint32_t h, int alignment) {
   } else if (w <= 128 && h <= 128) {
     const uint32_t shift = (16 * (128 - w)) / 256;
     const uint32_t r = top ? 0 : (16 * (128 - h)) / 128;
-    fill(
-        (16 * w) / 128, (16 * h) / 128,
-        [shift](uint32_t k, uint32_t& source, uint32_t& target) {
-          source = 8 * k;
-          target = k + shift;
-        },
-        [r](uint32_t k, uint32_t& source, uint32_t& target) {
-          source = 8 * k;
-          target = k + r;
-        });
+    fill((16 * w) / 128, (16 * h) / 128,
+         [shift](uint32_t k, uint32_t& source, uint32_t& target) {
+           source = 8 * k;
+           target = k + shift;
+         },
+         [r](uint32_t k, uint32_t& source, uint32_t& target) {
+           source = 8 * k;
+           target = k + r;
+         });
   } else if (w == 256 && h == 200) {
     const auto sky = [](uint32_t k, uint32_t& source, uint32_t& target) {
       source = (200 * k) / 16;
@@ -160,7 +159,8 @@ bool SampleColumns(std::span<const uint8_t> lump, uint32_t width, uint32_t heigh
   const IconSampling s = SamplingFor(width, height, alignment);
   for (uint32_t i = 0; i < s.columns; ++i) {
     const uint8_t* column = lump.data() + start + static_cast<size_t>(s.sourceColumn[i]) * height;
-    for (uint32_t j = 0; j < s.rows; ++j) icon[16 * s.iconRow[j] + s.iconColumn[i]] = column[s.sourceRow[j]];
+    for (uint32_t j = 0; j < s.rows; ++j)
+      icon[16 * s.iconRow[j] + s.iconColumn[i]] = column[s.sourceRow[j]];
   }
   return true;
 }
@@ -324,7 +324,8 @@ bool MakeIconFromLump(PictureKind kind, std::span<const uint8_t> lump, int align
 std::unique_ptr<Image> MakeIconFromLump(PictureKind kind, std::span<const uint8_t> lump,
                                         int alignment) {
   auto icon = NewImage(16, 16);
-  if (!icon || !MakeIconFromLump(kind, lump, alignment, std::span<uint8_t, 256>(icon->pixels.data(), 256)))
+  if (!icon ||
+      !MakeIconFromLump(kind, lump, alignment, std::span<uint8_t, 256>(icon->pixels.data(), 256)))
     return nullptr;
   return icon;
 }

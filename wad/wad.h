@@ -22,7 +22,7 @@
 struct WadEntry {
   int32_t offset = 0;
   int32_t size = 0;
-  char name[9] = {}; // the 8 stored name bytes plus a NUL
+  char name[9] = {};    // the 8 stored name bytes plus a NUL
   bool inBlock = false; // set only for the entries of an entry block
 };
 

@@ -35,7 +35,6 @@ using platform::OpenForReading;
 
 using little_endian::GetI32;
 
-
 // The name as a key: bytes up to the first NUL (at most 8), upper-cased,
 // NUL-padded. None for names longer than 8 characters, which no entry has.
 std::optional<uint64_t> NameKey(const char* name) {
@@ -177,7 +176,8 @@ std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offse
 
 bool ReadEntryLump(const WadDirectory& directory, int32_t index, std::vector<uint8_t>& into) {
   into.clear();
-  if (index < 0 || index >= directory.count || static_cast<size_t>(index) >= directory.entries.size())
+  if (index < 0 || index >= directory.count ||
+      static_cast<size_t>(index) >= directory.entries.size())
     return false;
   const WadEntry* entry = directory.entries[static_cast<size_t>(index)].get();
   if (entry == nullptr) return false;

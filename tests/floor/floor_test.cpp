@@ -83,8 +83,9 @@ TEST_P(FloorTest, FirstStartWritesTheEditorsCatalogueBytes) {
   ASSERT_EQ(RunShell("cd " + Quoted(editor) + " && printf 'q\\r' | " + Quoted(kBuild + "/vexlan") +
                      " >warm-output.txt 2>&1"),
             0);
-  EXPECT_EQ(ReadText((editor / "warm-output.txt").string()),
-            head + "Reading 'wall.bin'...\nReading 'sprite.bin'...\nReading 'info.bin'...\n" + tail);
+  EXPECT_EQ(
+      ReadText((editor / "warm-output.txt").string()),
+      head + "Reading 'wall.bin'...\nReading 'sprite.bin'...\nReading 'info.bin'...\n" + tail);
   size_t k = 0;
   for (const char* name : {"wall.bin", "sprite.bin", "info.bin"})
     EXPECT_TRUE(ReadFile((editor / name).string()) == written[k++]) << name;

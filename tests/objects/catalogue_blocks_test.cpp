@@ -111,8 +111,8 @@ TEST_F(CatalogueBlocksTest, RecordsOfEverySizeReadBackAndAreReleasedWhole) {
 // held.
 TEST_F(CatalogueBlocksTest, CompiledCataloguesAreReleasedWhole) {
   objects_fixture::LoadFixtureWad();
-  objects_fixture::WriteDefinitions("test.def", {"\"1\" \"WALL1\" \"\" \"Wall\"",
-                                                 "\"2\" \"SKY1\"", "\"3\" \"BADSHAPE\" \"1\" \"Bad\"",
+  objects_fixture::WriteDefinitions("test.def", {"\"1\" \"WALL1\" \"\" \"Wall\"", "\"2\" \"SKY1\"",
+                                                 "\"3\" \"BADSHAPE\" \"1\" \"Bad\"",
                                                  "\"4\" \"\" \"\" \"A name longer than fifteen\""});
   // A first compile builds the directory's look-up caches, which stay.
   auto compiled = CompileDefinitions("test.def", *gProgram.wadDirectory);

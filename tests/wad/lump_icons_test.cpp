@@ -105,7 +105,7 @@ TEST(LumpIconsTest, FixedSizeKindsWholeShortAndLonger) {
 TEST(LumpIconsTest, PostKindsOfEverySamplingCase) {
   const struct {
     uint16_t width, height;
-  } sizes[] = {{64, 64}, {64, 44},  {64, 100}, {40, 30},  {128, 128}, {129, 128}, {7, 7},
+  } sizes[] = {{64, 64}, {64, 44}, {64, 100},  {40, 30},   {128, 128}, {129, 128}, {7, 7},
                {8, 8},   {1, 200}, {256, 200}, {255, 200}, {320, 200}, {0, 10},    {10, 0}};
   std::mt19937 random(20261223);
   for (const bool masked : {false, true}) {

@@ -141,7 +141,8 @@ TEST_F(WadDirectoryTest, FindLumpIgnoresLetterCaseOnlyAndTakesTheFirstMatch) {
       {"a[1", 3},        {"A{1", -1},     {"\xC4z", 4},    {"\xE4Z", -1},   {"abcdefgh", 6},
       {"ABCDEFGHI", -1}, {"ABCDEFG", -1}, {"BRICK", -1},   {"BRICK12", -1}, {"", -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindLump(*gProgram.wadDirectory, c.name), c.index) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(FindLump(*gProgram.wadDirectory, c.name), c.index) << c.name;
 }
 
 TEST_F(WadDirectoryTest, FindLumpAgreesWithAScanInDirectoryOrder) {
