@@ -185,14 +185,13 @@ void BM_IconsFromLumps(benchmark::State& state) {
   Scale& scale = TheScale();
   std::vector<PictureKind> kinds;
   for (int32_t k : scale.pictureLumps) kinds.push_back(ClassifyLump(*scale.wadDirectory, k));
-  std::vector<uint8_t> lump;
+  std::vector<uint8_t> block;
   uint8_t icon[256];
   for (auto _ : state) {
     size_t icons = 0;
     for (size_t i = 0; i < kinds.size(); ++i) {
-      if (ReadEntryLump(*scale.wadDirectory, scale.pictureLumps[i], lump) &&
-          MakeIconFromLump(kinds[i], lump, static_cast<int>(i % 2), icon))
-        ++icons;
+      const auto lump = ReadEntryLump(*scale.wadDirectory, scale.pictureLumps[i], block);
+      if (!lump.empty() && MakeIconFromLump(kinds[i], lump, static_cast<int>(i % 2), icon)) ++icons;
     }
     benchmark::DoNotOptimize(icons);
   }

@@ -65,7 +65,7 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const 
     return nullptr;
   }
   std::vector<uint8_t> records;
-  std::vector<uint8_t> lump;
+  std::vector<uint8_t> block; // every lump is read into this one
   DosLineReader reader(file.get());
   std::string line;
   std::string number;
@@ -112,7 +112,7 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const 
         ReportLine(line, "Invalid alignment type.");
         return nullptr;
       }
-      if (ReadEntryLump(wad, k, lump)) {
+      if (const std::span<const uint8_t> lump = ReadEntryLump(wad, k, block); !lump.empty()) {
         const size_t at = records.size();
         little_endian::AppendU16(records, 16);
         little_endian::AppendU16(records, 16);

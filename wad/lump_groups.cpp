@@ -108,7 +108,8 @@ std::unique_ptr<Image> ReadEntryPicture(const WadDirectory& directory, int32_t i
   if (entry == nullptr) return nullptr;
   const PictureKind kind = ClassifyLump(directory, index);
   if (kind == PictureKind::NoPicture) return nullptr;
-  std::vector<uint8_t> lump;
-  if (!ReadEntryLump(directory, index, lump)) return nullptr;
+  std::vector<uint8_t> block;
+  const std::span<const uint8_t> lump = ReadEntryLump(directory, index, block);
+  if (lump.empty()) return nullptr;
   return DecodePicture(kind, lump);
 }

@@ -71,11 +71,12 @@ int32_t FindLump(const WadDirectory& directory, const char* name);
 // lump not wholly inside the file). Lumps of any size are read whole.
 // Prints nothing.
 std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offset, int32_t size);
-// The bytes of entry `index` into `into` (resized to the lump's size, its
-// block reused), read through the directory's open file, or by its
-// `fileName` when it has none. False as for ReadLump, and for an index
-// outside the directory.
-bool ReadEntryLump(const WadDirectory& directory, int32_t index, std::vector<uint8_t>& into);
+// The bytes of entry `index`, read into `block` (grown when too small, never
+// shrunk, so that one block serves many reads) through the directory's open
+// file, or by its `fileName` when it has none. Empty for none: as for
+// ReadLump, and for an index outside the directory.
+std::span<const uint8_t> ReadEntryLump(const WadDirectory& directory, int32_t index,
+                                       std::vector<uint8_t>& block);
 
 // ---- Lump groups ------------------------------------------------------------
 enum class PictureKind { NoPicture, Wall, Floor, Sky, Shape, MaskedWall };

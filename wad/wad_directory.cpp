@@ -174,32 +174,31 @@ std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offse
   return block;
 }
 
-bool ReadEntryLump(const WadDirectory& directory, int32_t index, std::vector<uint8_t>& into) {
-  into.clear();
+std::span<const uint8_t> ReadEntryLump(const WadDirectory& directory, int32_t index,
+                                       std::vector<uint8_t>& block) {
   if (index < 0 || index >= directory.count ||
       static_cast<size_t>(index) >= directory.entries.size())
-    return false;
+    return {};
   const WadEntry* entry = directory.entries[static_cast<size_t>(index)].get();
-  if (entry == nullptr) return false;
+  if (entry == nullptr) return {};
   if (!directory.file) {
     auto lump = ReadLump(directory.fileName.c_str(), entry->offset, entry->size);
-    if (!lump) return false;
-    into = std::move(*lump);
-    return true;
+    if (!lump) return {};
+    block = std::move(*lump);
+    return block;
   }
-  if (entry->size <= 0 || entry->offset < 0) return false;
+  if (entry->size <= 0 || entry->offset < 0) return {};
   // The lump must lie inside the file; checked before the block is sized.
   // The size seen at the open is asked again only for a lump beyond it,
   // which the file may have grown to since.
   const uint64_t end = static_cast<uint64_t>(entry->offset) + static_cast<uint64_t>(entry->size);
   if (end > directory.fileSize) {
     const std::optional<uint64_t> length = platform::RegularFileSize(directory.file.get());
-    if (!length || end > *length) return false;
+    if (!length || end > *length) return {};
   }
-  into.resize(static_cast<size_t>(entry->size));
-  if (!ReadAt(directory.file.get(), static_cast<uint64_t>(entry->offset), into)) {
-    into.clear();
-    return false;
-  }
-  return true;
+  const auto size = static_cast<size_t>(entry->size);
+  if (block.size() < size) block.resize(size);
+  const std::span<uint8_t> lump(block.data(), size);
+  if (!ReadAt(directory.file.get(), static_cast<uint64_t>(entry->offset), lump)) return {};
+  return lump;
 }

@@ -5,6 +5,7 @@
 // directory's open file equals the lump read by name.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -56,10 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check((entryPicture != nullptr) == (picture != nullptr));
       if (picture) Check(entryPicture->pixels == picture->pixels);
     }
-    std::vector<uint8_t> lump;
+    std::vector<uint8_t> block;
     const auto byName = ReadLump(InputFile().c_str(), entry.offset, entry.size);
-    Check(ReadEntryLump(directory, k, lump) == byName.has_value());
-    if (byName) Check(lump == *byName);
+    const std::span<const uint8_t> lump = ReadEntryLump(directory, k, block);
+    Check(!lump.empty() == byName.has_value());
+    if (byName) Check(std::equal(lump.begin(), lump.end(), byName->begin(), byName->end()));
   }
   FreeWadDirectory(gProgram.wadDirectory);
   return 0;

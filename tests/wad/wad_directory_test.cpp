@@ -232,22 +232,25 @@ TEST_F(WadDirectoryTest, EntriesAreReadThroughTheFileTheDirectoryWasReadFrom) {
   std::filesystem::remove("test.wad");
   WriteFile("test.wad", BuildWad({{"OTHER", std::vector<uint8_t>(5000, 0)}}));
 
-  std::vector<uint8_t> lump = {42};
-  EXPECT_TRUE(ReadEntryLump(*directory, 1, lump));
-  EXPECT_EQ(lump, (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_TRUE(ReadEntryLump(*directory, 2, lump));
-  EXPECT_EQ(lump, wall);
+  using Bytes = std::vector<uint8_t>;
+  auto read = [&directory](int32_t index, Bytes& block) {
+    const std::span<const uint8_t> lump = ReadEntryLump(*directory, index, block);
+    return Bytes(lump.begin(), lump.end());
+  };
+  // One block serves every read: it grows for the wall and is not shrunk
+  // for the three bytes read after it.
+  Bytes block = {42};
+  EXPECT_EQ(read(2, block), wall);
+  EXPECT_EQ(read(1, block), (Bytes{1, 2, 3}));
+  EXPECT_EQ(block.size(), wall.size());
   const auto picture = ReadEntryPicture(*directory, 2);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->pixels, DecodePicture(PictureKind::Wall, wall)->pixels);
-  // None, with the block emptied: a marker, indexes outside the directory.
-  for (const int32_t index : {0, -1, 4}) {
-    EXPECT_FALSE(ReadEntryLump(*directory, index, lump)) << index;
-    EXPECT_TRUE(lump.empty()) << index;
-  }
+  // None: a marker, indexes outside the directory.
+  for (const int32_t index : {0, -1, 4}) EXPECT_TRUE(read(index, block).empty()) << index;
   // An entry that reaches past the file's end gives none.
   directory->entries[3]->size = 1000;
-  EXPECT_FALSE(ReadEntryLump(*directory, 3, lump));
+  EXPECT_TRUE(read(3, block).empty());
   EXPECT_EQ(script::Transcript(), "");
 }
 
@@ -260,11 +263,11 @@ TEST_F(WadDirectoryTest, ADirectoryWithoutOpenFileReadsByName) {
   directory->entries[0] = std::make_unique<WadEntry>();
   directory->entries[0]->offset = 12;
   directory->entries[0]->size = 2;
-  std::vector<uint8_t> lump;
-  EXPECT_TRUE(ReadEntryLump(*directory, 0, lump));
-  EXPECT_EQ(lump, (std::vector<uint8_t>{4, 5}));
+  std::vector<uint8_t> block;
+  const std::span<const uint8_t> lump = ReadEntryLump(*directory, 0, block);
+  EXPECT_EQ(std::vector<uint8_t>(lump.begin(), lump.end()), (std::vector<uint8_t>{4, 5}));
   directory->fileName = "absent.wad";
-  EXPECT_FALSE(ReadEntryLump(*directory, 0, lump));
+  EXPECT_TRUE(ReadEntryLump(*directory, 0, block).empty());
 }
 
 // The entries of a read directory live in one block; releasing the
