@@ -8,9 +8,10 @@
 //   16 bits). A lump that does not lie wholly inside the file, or has a
 //   negative offset or size, gives none before anything is allocated, so a
 //   damaged size field cannot ask for gigabytes.
-// - The WAD file stays open for the directory's life: the header and the
-//   whole directory are read with one read each, and every lump later with
-//   one positioned read on that file, never by name. A file replaced or
+// - The WAD file stays open for the directory's life: the header is read
+//   with one read, the directory with one read per 4096 entries through one
+//   64 KiB block, and every lump later with one positioned read on that
+//   file, never by name. A file replaced or
 //   removed under its name during a run is thus still the file the
 //   directory was read from.
 // - FindLump keeps a sorted index of upper-cased names in the directory
@@ -121,26 +122,37 @@ std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName) {
     PrintLine("Invalid file format.");
     return nullptr;
   }
-  // The whole directory in one read; a position before the file's start or
-  // a directory that runs past its end is a failed read (a count of 0 reads
-  // nothing).
-  std::vector<uint8_t> raw(16 * static_cast<size_t>(count));
-  if (count > 0 && (position < 0 || !ReadAt(file.get(), static_cast<uint64_t>(position), raw))) {
+  // The directory is read in runs of up to kEntriesPerRead entries through
+  // one small block; a position before the file's start or a directory that
+  // runs past its end is a failed read (a count of 0 reads nothing).
+  if (count > 0 && position < 0) {
     PrintReadError(fileName);
     return nullptr;
   }
+  constexpr int32_t kEntriesPerRead = 4096;
+  std::vector<uint8_t> raw(16 * static_cast<size_t>(std::min(count, kEntriesPerRead)));
   auto directory = NewWadDirectory(count);
   directory->fileName = fileName;
   directory->entryBlock = std::make_unique<WadEntry[]>(static_cast<size_t>(count));
-  for (int32_t k = 0; k < count; ++k) {
-    WadEntry& entry = directory->entryBlock[static_cast<size_t>(k)];
-    const size_t at = 16 * static_cast<size_t>(k);
-    entry.offset = GetI32(raw, at);
-    entry.size = GetI32(raw, at + 4);
-    std::memcpy(entry.name, raw.data() + at + 8, 8);
-    entry.name[8] = '\0';
-    entry.inBlock = true;
-    directory->entries[static_cast<size_t>(k)].reset(&entry);
+  for (int32_t first = 0; first < count; first += kEntriesPerRead) {
+    const int32_t run = std::min(kEntriesPerRead, count - first);
+    const std::span<uint8_t> bytes(raw.data(), 16 * static_cast<size_t>(run));
+    if (!ReadAt(file.get(), static_cast<uint64_t>(position) + 16 * static_cast<uint64_t>(first),
+                bytes)) {
+      PrintReadError(fileName);
+      return nullptr;
+    }
+    for (int32_t i = 0; i < run; ++i) {
+      const int32_t k = first + i;
+      WadEntry& entry = directory->entryBlock[static_cast<size_t>(k)];
+      const size_t at = 16 * static_cast<size_t>(i);
+      entry.offset = GetI32(bytes, at);
+      entry.size = GetI32(bytes, at + 4);
+      std::memcpy(entry.name, bytes.data() + at + 8, 8);
+      entry.name[8] = '\0';
+      entry.inBlock = true;
+      directory->entries[static_cast<size_t>(k)].reset(&entry);
+    }
   }
   directory->fileSize = platform::RegularFileSize(file.get()).value_or(0);
   directory->file = std::move(file);

@@ -272,20 +272,29 @@ TEST_F(WadDirectoryTest, ADirectoryWithoutOpenFileReadsByName) {
 
 // The entries of a read directory live in one block; releasing the
 // directory gives back every byte it took, and entries made one by one
-// may stand beside them.
+// may stand beside them. A directory of more entries than one read takes
+// that is cut off in a later read is a read error that holds nothing.
 TEST_F(WadDirectoryTest, ReleasingAReadDirectoryGivesBackWhatItHeld) {
   std::vector<wad_builder::Lump> lumps;
-  for (int i = 0; i < 3000; ++i) lumps.push_back({"L" + std::to_string(i), {1}});
-  WriteFile("test.wad", BuildWad(lumps));
+  for (int i = 0; i < 5000; ++i) lumps.push_back({"L" + std::to_string(i), {1}});
+  const std::vector<uint8_t> file = BuildWad(lumps);
+  WriteFile("test.wad", file);
   const int64_t before = platform::AllocatedBytes();
   auto directory = ReadWadDirectory("test.wad");
   ASSERT_NE(directory, nullptr);
-  EXPECT_EQ(FindLump(*directory, "l2999"), 2999);
+  EXPECT_EQ(FindLump(*directory, "l4999"), 4999);
+  EXPECT_EQ(directory->entries[4500]->offset, 12 + 4500);
   auto moved = std::make_unique<WadDirectory>(std::move(*directory));
   directory.reset();
   EXPECT_EQ(moved->entries[10]->name, std::string("L10"));
   moved->entries.push_back(std::make_unique<WadEntry>());
   FreeWadDirectory(moved);
+  EXPECT_EQ(platform::AllocatedBytes(), before);
+
+  WriteFile("cut.wad", std::vector<uint8_t>(file.begin(), file.end() - 1));
+  script::ClearTranscript();
+  EXPECT_EQ(ReadWadDirectory("cut.wad"), nullptr);
+  EXPECT_EQ(script::Transcript(), "Error reading from file 'cut.wad'.\n");
   EXPECT_EQ(platform::AllocatedBytes(), before);
 }
 
