@@ -45,13 +45,18 @@ void BuildCatalogueIndex(ObjectCatalogue& catalogue) {
     catalogue.lookup.push_back(object);
   }
   if (ascending) return;
-  // A stable sort keeps catalogue order among equal ids, so the first
-  // object of each id is the one that stays.
-  std::stable_sort(catalogue.lookup.begin(), catalogue.lookup.end(),
-                   [](const ObjectDef* a, const ObjectDef* b) { return a->id < b->id; });
-  const auto end =
-      std::unique(catalogue.lookup.begin(), catalogue.lookup.end(),
-                  [](const ObjectDef* a, const ObjectDef* b) { return a->id == b->id; });
-  catalogue.lookup.erase(end, catalogue.lookup.end());
-  catalogue.lookup.shrink_to_fit();
+  // Sorted as keys of id and position in the catalogue, so that among equal
+  // ids the first in catalogue order comes first and is the one kept; the
+  // keys sort without reaching into the objects.
+  std::vector<uint64_t> keys(catalogue.lookup.size());
+  for (size_t k = 0; k < keys.size(); ++k) keys[k] = uint64_t{catalogue.lookup[k]->id} << 32 | k;
+  std::sort(keys.begin(), keys.end());
+  std::vector<const ObjectDef*> firsts;
+  firsts.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0 && keys[i] >> 32 == keys[i - 1] >> 32) continue;
+    firsts.push_back(catalogue.lookup[keys[i] & 0xFFFFFFFF]);
+  }
+  firsts.shrink_to_fit();
+  catalogue.lookup = std::move(firsts);
 }
