@@ -1,17 +1,28 @@
-// Object catalogues at scale: compiling a definition file of 5000 objects
-// over a WAD of 16,000 entries against reading the same 5000 lumps raw, and
-// reading the three compiled catalogues against a bare process start.
+// Object catalogues at scale, each group against a baseline that does the
+// same job the floor programs' way (one read of the whole file, flat arrays):
+// - compile/: a definition file of 5000 objects over a WAD of 16,000
+//   entries; the baseline reads the whole WAD once and makes the 5000 icons
+//   from it in memory.
+// - catalogues/: the three compiled catalogues read and released; the
+//   baseline reads each file with one read into a flat table of records.
+// - startup_first/, startup_warm/: the whole program's start-up as the
+//   first thing a fresh process does, against the floor programs
+//   (bench/floor/) on the large measuring set of vexlan-bigdata; the pairs
+//   of processes run interleaved (see StartupSamples).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/floor/floor_io.h"
+#include "core/little_endian.h"
 #include "objects/objects.h"
 #include "platform/script.h"
 #include "tests/support/wad_builder.h"
@@ -146,45 +157,69 @@ Scale& TheScale() {
   return scale;
 }
 
-void BM_ReadLumpsRaw(benchmark::State& state) {
-  Scale& scale = TheScale();
-  for (auto _ : state) {
-    size_t bytes = 0;
-    for (int32_t k : scale.pictureLumps) {
-      const WadEntry& entry = *scale.wadDirectory->entries[static_cast<size_t>(k)];
-      auto lump = ReadLump(scale.wad.c_str(), entry.offset, entry.size);
-      if (lump) bytes += lump->size();
-    }
-    benchmark::DoNotOptimize(bytes);
-  }
-}
-BENCHMARK(BM_ReadLumpsRaw)->Name("compile/baseline")->Unit(benchmark::kMillisecond);
-
-// What the compile cannot do without: each of the 5000 pictures read,
-// decoded and turned into an icon, kinds found beforehand.
-void BM_PicturesAndIcons(benchmark::State& state) {
+// The floor's way: the whole WAD in one read, each picture decoded whole
+// from memory and sampled, kinds found beforehand.
+void BM_CompileBaseline(benchmark::State& state) {
   Scale& scale = TheScale();
   std::vector<PictureKind> kinds;
   for (int32_t k : scale.pictureLumps) kinds.push_back(ClassifyLump(*scale.wadDirectory, k));
   for (auto _ : state) {
+    const std::vector<uint8_t> wad = floor_io::ReadWhole(scale.wad.c_str());
     size_t icons = 0;
     for (size_t i = 0; i < kinds.size(); ++i) {
       const WadEntry& entry =
           *scale.wadDirectory->entries[static_cast<size_t>(scale.pictureLumps[i])];
-      auto picture = ReadLumpPicture(kinds[i], scale.wad.c_str(), entry.offset, entry.size);
+      const std::span<const uint8_t> lump(wad.data() + entry.offset,
+                                          static_cast<size_t>(entry.size));
+      auto picture = DecodePicture(kinds[i], lump);
       if (picture && MakeIcon(*picture, static_cast<int>(i % 2))) ++icons;
     }
     benchmark::DoNotOptimize(icons);
   }
 }
-BENCHMARK(BM_PicturesAndIcons)->Name("compile/pictures_and_icons")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileBaseline)->Name("compile/baseline")->Unit(benchmark::kMillisecond);
+
+// The compiler's way for the same 5000: each lump read through the
+// directory's open file, its icon sampled straight from the bytes.
+void BM_IconsFromLumps(benchmark::State& state) {
+  Scale& scale = TheScale();
+  std::vector<PictureKind> kinds;
+  for (int32_t k : scale.pictureLumps) kinds.push_back(ClassifyLump(*scale.wadDirectory, k));
+  std::vector<uint8_t> block;
+  uint8_t icon[256];
+  for (auto _ : state) {
+    size_t icons = 0;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      const auto lump = ReadEntryLump(*scale.wadDirectory, scale.pictureLumps[i], block);
+      if (!lump.empty() && MakeIconFromLump(kinds[i], lump, static_cast<int>(i % 2), icon)) ++icons;
+    }
+    benchmark::DoNotOptimize(icons);
+  }
+}
+BENCHMARK(BM_IconsFromLumps)->Name("compile/icons_from_lumps")->Unit(benchmark::kMillisecond);
+
+// The viewer's way for the same 5000: each picture read through the open
+// file and decoded whole, then made an icon.
+void BM_PicturesThenIcons(benchmark::State& state) {
+  Scale& scale = TheScale();
+  for (auto _ : state) {
+    size_t icons = 0;
+    for (size_t i = 0; i < scale.pictureLumps.size(); ++i) {
+      auto picture = ReadEntryPicture(*scale.wadDirectory, scale.pictureLumps[i]);
+      if (picture && MakeIcon(*picture, static_cast<int>(i % 2))) ++icons;
+    }
+    benchmark::DoNotOptimize(icons);
+  }
+}
+BENCHMARK(BM_PicturesThenIcons)->Name("compile/pictures_then_icons")->Unit(benchmark::kMillisecond);
 
 // The group look-up of the 5000 lumps alone.
 void BM_Classify(benchmark::State& state) {
   Scale& scale = TheScale();
   for (auto _ : state) {
     int pictures = 0;
-    for (int32_t k : scale.pictureLumps) pictures += ClassifyLump(*scale.wadDirectory, k) != PictureKind::NoPicture;
+    for (int32_t k : scale.pictureLumps)
+      pictures += ClassifyLump(*scale.wadDirectory, k) != PictureKind::NoPicture;
     benchmark::DoNotOptimize(pictures);
   }
 }
@@ -201,21 +236,40 @@ void BM_CompileDefinitions(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileDefinitions)->Name("compile/definitions")->Unit(benchmark::kMillisecond);
 
-// A bare process start: spawn a program that does nothing, wait for it.
-void BM_ProcessStart(benchmark::State& state) {
-  char program[] = "/bin/true";
-  char* argv[] = {program, nullptr};
+// The floor's way: each compiled file read with one read into its bytes
+// and a flat table of where each record's icon and name lie.
+void BM_CataloguesBaseline(benchmark::State& state) {
+  Scale& scale = TheScale();
+  struct Record {
+    uint16_t id, width, height, nameLength;
+    uint32_t icon, name;
+  };
   for (auto _ : state) {
-    pid_t child = 0;
-    if (posix_spawn(&child, program, nullptr, nullptr, argv, environ) != 0) {
-      state.SkipWithError("cannot start /bin/true");
-      break;
+    size_t objects = 0;
+    for (const std::string& file : scale.compiled) {
+      const std::vector<uint8_t> bytes = floor_io::ReadWhole(file.c_str());
+      std::vector<Record> records;
+      records.reserve(bytes.size() / 262 + 1);
+      for (size_t p = 0; p + 6 <= bytes.size();) {
+        Record r{};
+        r.id = little_endian::GetU16(bytes, p);
+        r.width = little_endian::GetU16(bytes, p + 2);
+        r.height = little_endian::GetU16(bytes, p + 4);
+        p += 6;
+        r.icon = static_cast<uint32_t>(p);
+        p += size_t{r.width} * r.height;
+        if (p + 2 > bytes.size()) break;
+        r.nameLength = little_endian::GetU16(bytes, p);
+        r.name = static_cast<uint32_t>(p + 2);
+        p += 2 + r.nameLength;
+        records.push_back(r);
+      }
+      objects += records.size();
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    benchmark::DoNotOptimize(objects);
   }
 }
-BENCHMARK(BM_ProcessStart)->Name("warmstart/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CataloguesBaseline)->Name("catalogues/baseline")->Unit(benchmark::kMillisecond);
 
 void BM_ReadCompiled(benchmark::State& state) {
   Scale& scale = TheScale();
@@ -228,48 +282,153 @@ void BM_ReadCompiled(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ReadCompiled)->Name("warmstart/read_catalogues")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCompiled)->Name("catalogues/read")->Unit(benchmark::kMillisecond);
 
-// The real program started in the directory of the compiled files (settings
-// naming the 16,000-entry WAD), quitting at once: read settings, WAD
-// directory and the three catalogues, then shut down. Measured only when
-// "vexlan" lies beside this benchmark program.
-void BM_ProgramWarmStart(benchmark::State& state) {
-  Scale& scale = TheScale();
-  const std::filesystem::path program =
-      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vexlan";
-  if (!std::filesystem::exists(program)) {
-    state.SkipWithError("no vexlan beside the benchmark program");
-    return;
-  }
-  const std::string ini = (scale.dir / "vexlan.ini").string();
-  const std::string quit = (scale.dir / "quit.txt").string();
-  const std::string settings = "\"WadFilename\" \"scale.wad\"\r\n";
-  Scale::WriteBytes(ini, std::vector<uint8_t>(settings.begin(), settings.end()));
-  Scale::WriteBytes(quit, {'q', '\r'});
+// ---- Start-up in fresh processes ----------------------------------------------
+
+// Runs `program` in `dir` with standard input from `input` (or /dev/null)
+// and standard output to /dev/null; the time until it has ended, or none
+// when it could not be started or did not end with exit code 0.
+std::optional<double> TimedRun(const std::filesystem::path& program,
+                               const std::filesystem::path& dir, const char* input) {
   std::string path = program.string();
   char* argv[] = {path.data(), nullptr};
-  for (auto _ : state) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, scale.dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, quit.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int started = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-      state.SkipWithError("cannot start vexlan");
-      break;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("vexlan did not end with exit code 0");
-      break;
-    }
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int started = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return std::nullopt;
+  int status = 0;
+  waitpid(child, &status, 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return seconds;
 }
-BENCHMARK(BM_ProgramWarmStart)->Name("warmstart/program")->Unit(benchmark::kMillisecond);
+
+// The measuring set of vexlan-bigdata in two copies, one for the program
+// and one for its floor, and the times of `kRuns` pairs of runs taken once:
+// program and floor one after the other, which one goes first changing from
+// pair to pair, so that a drifting machine moves both alike. The compiled
+// files are removed before each first start, outside the times.
+struct StartupSamples {
+  static constexpr int kRuns = 15;
+  std::vector<double> programFirst, floorFirst, programWarm, floorWarm;
+  std::string error;
+
+  StartupSamples() {
+    namespace fs = std::filesystem;
+    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path();
+    for (const char* name : {"vexlan", "vexlan-bigdata", "floor_first_start", "floor_warm_start"}) {
+      if (!fs::exists(build / name)) {
+        error = std::string("no ") + name + " beside the benchmark program";
+        return;
+      }
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("vexlan-bench-startup-" + std::to_string(::getpid()));
+    const fs::path set = dir / "set";
+    fs::create_directories(dir);
+    const std::string make =
+        "'" + (build / "vexlan-bigdata").string() + "' '" + set.string() + "' >/dev/null";
+    if (std::system(make.c_str()) != 0) {
+      error = "vexlan-bigdata failed";
+      return;
+    }
+    const fs::path ours = dir / "ours";
+    const fs::path floor = dir / "floor";
+    fs::copy(set, ours, fs::copy_options::recursive);
+    fs::copy(set, floor, fs::copy_options::recursive);
+    const std::string quit = (dir / "quit.txt").string();
+    Scale::WriteBytes(quit, {'q', '\r'});
+    auto clean = [](const fs::path& at) {
+      for (const char* name : {"wall.bin", "sprite.bin", "info.bin"}) fs::remove(at / name);
+    };
+    auto record = [this](std::optional<double> time, std::vector<double>& into) {
+      if (!time) error = "a start-up did not end with exit code 0";
+      into.push_back(time.value_or(0));
+    };
+    for (int i = 0; i < kRuns && error.empty(); ++i) {
+      clean(ours);
+      clean(floor);
+      if (i % 2 == 0) {
+        record(TimedRun(build / "vexlan", ours, quit.c_str()), programFirst);
+        record(TimedRun(build / "floor_first_start", floor, "/dev/null"), floorFirst);
+      } else {
+        record(TimedRun(build / "floor_first_start", floor, "/dev/null"), floorFirst);
+        record(TimedRun(build / "vexlan", ours, quit.c_str()), programFirst);
+      }
+    }
+    // The warm starts read the compiled files that the program wrote.
+    for (int i = 0; i < 2 * kRuns && error.empty(); ++i) {
+      if (i % 2 == 0) {
+        record(TimedRun(build / "vexlan", ours, quit.c_str()), programWarm);
+        record(TimedRun(build / "floor_warm_start", ours, "/dev/null"), floorWarm);
+      } else {
+        record(TimedRun(build / "floor_warm_start", ours, "/dev/null"), floorWarm);
+        record(TimedRun(build / "vexlan", ours, quit.c_str()), programWarm);
+      }
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+};
+
+StartupSamples& TheStartupSamples() {
+  static StartupSamples samples;
+  return samples;
+}
+
+// Reports the samples one per iteration, as manual times.
+void ReportSamples(benchmark::State& state, std::vector<double> StartupSamples::*which) {
+  StartupSamples& samples = TheStartupSamples();
+  if (!samples.error.empty()) {
+    state.SkipWithError(samples.error.c_str());
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const std::vector<double>& times = samples.*which;
+  size_t i = 0;
+  for (auto _ : state) state.SetIterationTime(times[i++ % times.size()]);
+}
+
+void BM_FirstStartFloor(benchmark::State& state) {
+  ReportSamples(state, &StartupSamples::floorFirst);
+}
+void BM_FirstStartProgram(benchmark::State& state) {
+  ReportSamples(state, &StartupSamples::programFirst);
+}
+void BM_WarmStartFloor(benchmark::State& state) {
+  ReportSamples(state, &StartupSamples::floorWarm);
+}
+void BM_WarmStartProgram(benchmark::State& state) {
+  ReportSamples(state, &StartupSamples::programWarm);
+}
+BENCHMARK(BM_FirstStartFloor)
+    ->Name("startup_first/baseline")
+    ->UseManualTime()
+    ->Iterations(StartupSamples::kRuns)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStartProgram)
+    ->Name("startup_first/vexlan")
+    ->UseManualTime()
+    ->Iterations(StartupSamples::kRuns)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmStartFloor)
+    ->Name("startup_warm/baseline")
+    ->UseManualTime()
+    ->Iterations(2 * StartupSamples::kRuns)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmStartProgram)
+    ->Name("startup_warm/vexlan")
+    ->UseManualTime()
+    ->Iterations(2 * StartupSamples::kRuns)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "core/file_read.h"
 
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/file.h"
 
@@ -18,6 +21,28 @@ bool ReadRange(std::FILE* file, uint64_t offset, uint64_t length, std::vector<ui
   if (::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
   out.resize(static_cast<size_t>(length));
   return ReadExactly(file, out);
+}
+
+bool ReadAt(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
+  const int fd = ::fileno(file);
+  size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t got =
+        ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+size_t ReadSome(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
+  for (;;) {
+    const ssize_t got =
+        ::pread(::fileno(file), into.data(), into.size(), static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return kReadFailed;
+  }
 }
 
 std::optional<std::vector<uint8_t>> ReadToEnd(std::FILE* file) {

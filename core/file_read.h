@@ -17,6 +17,19 @@ bool ReadExactly(std::FILE* file, std::span<uint8_t> into);
 // when the file does not hold them all.
 bool ReadRange(std::FILE* file, uint64_t offset, uint64_t length, std::vector<uint8_t>& out);
 
+// Reads exactly `into.size()` bytes at `offset` of an open file without
+// moving its position (and without its stream buffer); false when the file
+// ends before them or a read fails.
+bool ReadAt(std::FILE* file, uint64_t offset, std::span<uint8_t> into);
+
+// What ReadSome gives for a failed read.
+inline constexpr size_t kReadFailed = static_cast<size_t>(-1);
+
+// Reads what the file holds at `offset`, up to `into.size()` bytes, without
+// moving its position: the number of bytes read, 0 at the end of the file,
+// kReadFailed when the read fails.
+size_t ReadSome(std::FILE* file, uint64_t offset, std::span<uint8_t> into);
+
 // The file's bytes from the current position to its end, or none when a read
 // fails. Read in blocks, so that nothing depends on a length the file
 // reports of itself.

@@ -9,8 +9,13 @@
 //   65,532 pixels or more (more than an Image holds), is a read error like
 //   a record cut off by the end of the file.
 // - A name read back keeps all L - 1 bytes before its final NUL.
-// - The file is read whole with one read and closed, then taken apart in
-//   memory.
+// - The file is read in one pass through a 64 KiB window that moves on
+//   with positioned reads, into one block of objects and one of icons (see
+//   objects.h). A block of the whole file would cost as much memory again
+//   as the icons themselves for the time of the reading, and the touching
+//   of its pages about as long as the rest of the reading; 21 reads of a
+//   file of 5000 objects cost less.
+// - A catalogue is written with one write of all its records.
 // - The file is written as a new file beside the old one and moved into
 //   place only when every record is written and flushed to the disk (see
 //   platform/replacement_file.h), so a failed write leaves the earlier file,
@@ -21,6 +26,7 @@
 //   write error; the compiler never makes one.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,9 +36,9 @@
 #include "core/console.h"
 #include "core/file_read.h"
 #include "core/little_endian.h"
-#include "platform/replacement_file.h"
 #include "objects/objects.h"
 #include "platform/file.h"
+#include "platform/replacement_file.h"
 
 namespace {
 
@@ -42,9 +48,9 @@ using File = platform::File;
 
 using little_endian::AppendU16;
 
-// The record of one object, or false when the object cannot be stored.
-bool EncodeRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
-  record.clear();
+// Appends the record of one object, or gives false when the object cannot
+// be stored.
+bool AppendRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
   AppendU16(record, object.id);
   if (object.icon && object.icon->width != 0 && object.icon->height != 0) {
     const Image& icon = *object.icon;
@@ -69,46 +75,156 @@ bool EncodeRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
   return true;
 }
 
-// The whole file in memory, read field by field; a read past its end sets
-// `failed`, and every read after it does nothing, so a run of reads is
-// tested once.
-class Reader {
+// Records held in memory (a compile's records).
+class MemoryRecords {
  public:
-  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-
-  bool AtEnd() const { return position_ >= bytes_.size(); }
-
-  uint16_t U16() {
-    uint8_t bytes[2] = {};
-    Bytes(bytes);
-    return little_endian::GetU16(bytes, 0);
+  explicit MemoryRecords(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  bool AtEnd() { return start_ >= bytes_.size(); }
+  // The next `count` bytes from the current record's start, or null when
+  // the bytes end before them. Valid until the next call.
+  const uint8_t* Window(size_t count) {
+    return bytes_.size() - start_ < count ? nullptr : bytes_.data() + start_;
   }
-
-  void Bytes(std::span<uint8_t> into) {
-    const auto taken = Take(into.size());
-    std::copy(taken.begin(), taken.end(), into.begin());
-  }
-
-  // The next `count` bytes where they lie; empty after a failure.
-  std::span<const uint8_t> Take(size_t count) {
-    if (failed) return {};
-    if (bytes_.size() - position_ < count) {
-      failed = true;
-      return {};
-    }
-    const auto taken = bytes_.subspan(position_, count);
-    position_ += count;
-    return taken;
-  }
-
-  bool failed = false;
+  void Advance(size_t count) { start_ += count; }
+  bool ReadFailed() const { return false; }
 
  private:
   std::span<const uint8_t> bytes_;
-  size_t position_ = 0;
+  size_t start_ = 0;
 };
 
+// Records read from an open file through a window of kWindow bytes (more
+// only for a record larger than that), which moves on with positioned reads.
+class FileRecords {
+ public:
+  static constexpr size_t kWindow = 64 * 1024;
+  explicit FileRecords(std::FILE* file) : file_(file), window_(kWindow) {}
+  bool AtEnd() { return Window(1) == nullptr; }
+  const uint8_t* Window(size_t count) {
+    if (end_ - start_ >= count) return window_.data() + start_;
+    if (failed_) return nullptr;
+    std::memmove(window_.data(), window_.data() + start_, end_ - start_);
+    end_ -= start_;
+    start_ = 0;
+    if (window_.size() < count) window_.resize(count);
+    while (end_ < count) {
+      const size_t got = ReadSome(file_, offset_, std::span<uint8_t>(window_).subspan(end_));
+      if (got == kReadFailed) failed_ = true;
+      if (got == 0 || got == kReadFailed) return nullptr;
+      end_ += got;
+      offset_ += got;
+    }
+    return window_.data();
+  }
+  void Advance(size_t count) { start_ += count; }
+  bool ReadFailed() const { return failed_; }
+
+ private:
+  std::FILE* file_;
+  std::vector<uint8_t> window_;
+  size_t start_ = 0;    // the current record's first byte in the window
+  size_t end_ = 0;      // bytes of the window that hold file bytes
+  uint64_t offset_ = 0; // file position of window_[end_]
+  bool failed_ = false;
+};
+
+// Where the fields of one record lie; valid until the source moves on.
+struct RecordView {
+  uint16_t id = 0;
+  uint16_t width = 0; // both 0 for a record without icon
+  uint16_t height = 0;
+  const uint8_t* pixels = nullptr;
+  uint16_t nameLength = 0; // with its NUL; 0 without a name
+  const uint8_t* name = nullptr;
+};
+
+// The next record, moving the source past it; none when it is cut off or
+// damaged.
+template <class Source>
+std::optional<RecordView> NextRecord(Source& source) {
+  const uint8_t* bytes = source.Window(6);
+  if (bytes == nullptr) return std::nullopt;
+  RecordView record;
+  record.id = little_endian::GetU16(std::span(bytes, 6), 0);
+  record.width = little_endian::GetU16(std::span(bytes, 6), 2);
+  record.height = little_endian::GetU16(std::span(bytes, 6), 4);
+  size_t pixels = 0;
+  if (record.width == 0 || record.height == 0) {
+    record.width = record.height = 0;
+  } else {
+    pixels = size_t{record.width} * record.height;
+    if (pixels >= kMaxIconPixels) return std::nullopt;
+  }
+  bytes = source.Window(6 + pixels + 2);
+  if (bytes == nullptr) return std::nullopt;
+  record.nameLength = little_endian::GetU16(std::span(bytes + 6 + pixels, 2), 0);
+  const size_t total = 8 + pixels + record.nameLength;
+  if (record.nameLength != 0) {
+    bytes = source.Window(total);
+    if (bytes == nullptr || bytes[total - 1] != 0) return std::nullopt;
+    record.name = bytes + 8 + pixels;
+  }
+  if (pixels != 0) record.pixels = bytes + 6;
+  source.Advance(total);
+  return record;
+}
+
+// The catalogue of the source's records (see CatalogueFromRecords), read in
+// one pass. The blocks are sized beforehand for `expected` bytes of records
+// with icons, grow if there are more objects, and are trimmed when much
+// stays unused; links and icons are set once every object is in place.
+template <class Source>
+std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected, bool& damaged) {
+  damaged = false;
+  constexpr size_t kIconRecord = 8 + 256; // a record of a 16 x 16 icon and no name
+  auto catalogue = std::make_unique<ObjectCatalogue>();
+  std::vector<ObjectDef>& objects = catalogue->objectBlock;
+  std::vector<Image>& icons = catalogue->iconBlock;
+  objects.reserve(expected / kIconRecord + 1);
+  icons.reserve(expected / kIconRecord + 1);
+  while (!source.AtEnd()) {
+    const std::optional<RecordView> record = NextRecord(source);
+    if (!record) {
+      damaged = true;
+      return nullptr;
+    }
+    ObjectDef& object = objects.emplace_back();
+    object.inBlock = true;
+    object.id = record->id;
+    if (record->width != 0) {
+      Image& image = icons.emplace_back();
+      image.width = record->width;
+      image.height = record->height;
+      image.pixels.assign(record->pixels, record->pixels + size_t{record->width} * record->height);
+      object.iconInBlock = true;
+    }
+    if (record->nameLength != 0) {
+      object.name.emplace(reinterpret_cast<const char*>(record->name),
+                          record->nameLength - size_t{1});
+    }
+  }
+  if (source.ReadFailed()) damaged = true;
+  if (objects.empty() || damaged) return nullptr;
+  if (objects.capacity() - objects.size() > objects.size() / 8) objects.shrink_to_fit();
+  if (icons.capacity() - icons.size() > icons.size() / 8) icons.shrink_to_fit();
+  size_t icon = 0;
+  for (size_t k = 0; k < objects.size(); ++k) {
+    ObjectDef& object = objects[k];
+    if (object.iconInBlock) object.icon.reset(&icons[icon++]);
+    if (k + 1 < objects.size()) object.next.reset(&objects[k + 1]);
+  }
+  catalogue->first.reset(&objects[0]);
+  BuildCatalogueIndex(*catalogue);
+  return catalogue;
+}
+
 } // namespace
+
+std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
+                                                      bool& damaged) {
+  MemoryRecords source(records);
+  return BuildCatalogue(source, records.size(), damaged);
+}
 
 bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
   ReplacementFile file;
@@ -116,17 +232,16 @@ bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
     PrintOpenError(fileName);
     return false;
   }
-  std::vector<uint8_t> record;
-  uint64_t offset = 0;
+  // Every record into one block, written with one write.
+  std::vector<uint8_t> bytes;
   const ObjectDef* object = catalogue != nullptr ? catalogue->first.get() : nullptr;
   for (; object != nullptr; object = object->next.get()) {
-    if (!EncodeRecord(*object, record) || !file.WriteAt(offset, record)) {
+    if (!AppendRecord(*object, bytes)) {
       PrintWriteError(fileName);
       return false;
     }
-    offset += record.size();
   }
-  if (!file.Commit()) {
+  if ((!bytes.empty() && !file.WriteAt(0, bytes)) || !file.Commit()) {
     PrintWriteError(fileName);
     return false;
   }
@@ -139,45 +254,10 @@ std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName) {
     PrintOpenError(fileName);
     return nullptr;
   }
-  const auto bytes = ReadToEnd(file.get());
-  file.reset();
-  if (!bytes) {
-    PrintReadError(fileName);
-    return nullptr;
-  }
-  auto catalogue = std::make_unique<ObjectCatalogue>();
-  std::unique_ptr<ObjectDef>* tail = &catalogue->first;
-  Reader reader(*bytes);
-  while (!reader.AtEnd()) {
-    auto object = std::make_unique<ObjectDef>();
-    object->id = reader.U16();
-    const uint16_t width = reader.U16();
-    const uint16_t height = reader.U16();
-    bool damaged = false;
-    if (!reader.failed && width != 0 && height != 0) {
-      if (size_t{width} * height >= kMaxIconPixels) {
-        damaged = true;
-      } else {
-        object->icon = NewImage(width, height);
-        reader.Bytes(object->icon->pixels);
-      }
-    }
-    if (!damaged) {
-      const uint16_t length = reader.U16();
-      if (!reader.failed && length != 0) {
-        const auto text = reader.Take(length);
-        if (!reader.failed && text.back() != 0) damaged = true;
-        if (!reader.failed && !damaged) object->name.emplace(text.begin(), text.end() - 1);
-      }
-    }
-    if (reader.failed || damaged) {
-      PrintReadError(fileName);
-      return nullptr;
-    }
-    *tail = std::move(object);
-    tail = &(*tail)->next;
-  }
-  if (!catalogue->first) return nullptr;
-  BuildCatalogueIndex(*catalogue);
+  FileRecords source(file.get());
+  bool damaged = false;
+  auto catalogue =
+      BuildCatalogue(source, platform::RegularFileSize(file.get()).value_or(0), damaged);
+  if (damaged) PrintReadError(fileName);
   return catalogue;
 }

@@ -9,6 +9,11 @@
 // - A line keeps its first 255 characters; the rest of it is skipped.
 // - A lump that is classified as a picture but whose picture cannot be read
 //   or decoded gives an object without an icon; nothing is printed.
+// - Icons are sampled straight from the lump's bytes (MakeIconFromLump), and
+//   lumps are read through the WAD directory's open file into one reused
+//   block. The objects are gathered as compiled records, which become the
+//   catalogue's blocks at the end (CatalogueFromRecords), as when a
+//   compiled file is read.
 // - The alignment text is checked before the lump is read. Reading prints
 //   nothing, so the messages and their order are those of reading first;
 //   a line with a bad alignment just costs no WAD access.
@@ -21,9 +26,10 @@
 
 #include "core/console.h"
 #include "core/dos_text.h"
+#include "core/little_endian.h"
+#include "core/parse_integer.h"
 #include "objects/objects.h"
 #include "platform/file.h"
-#include "core/parse_integer.h"
 #include "wad/wad.h"
 
 namespace {
@@ -58,8 +64,8 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const 
     PrintOpenError(fileName);
     return nullptr;
   }
-  auto catalogue = std::make_unique<ObjectCatalogue>();
-  std::unique_ptr<ObjectDef>* tail = &catalogue->first;
+  std::vector<uint8_t> records;
+  std::vector<uint8_t> block; // every lump is read into this one
   DosLineReader reader(file.get());
   std::string line;
   std::string number;
@@ -88,7 +94,8 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const 
       ReportLine(line, "Invalid numeric format.");
       return nullptr;
     }
-    std::unique_ptr<Image> icon;
+    little_endian::AppendU16(records, *id);
+    bool iconMade = false;
     if (!iconName.empty()) {
       const int32_t k = FindIconLump(wad, iconName);
       if (k < 0) {
@@ -105,17 +112,27 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const 
         ReportLine(line, "Invalid alignment type.");
         return nullptr;
       }
-      auto picture = ReadEntryPicture(wad, k);
-      if (picture) icon = MakeIcon(*picture, *alignment);
-      FreeImage(picture);
+      if (const std::span<const uint8_t> lump = ReadEntryLump(wad, k, block); !lump.empty()) {
+        const size_t at = records.size();
+        little_endian::AppendU16(records, 16);
+        little_endian::AppendU16(records, 16);
+        records.resize(at + 4 + 256);
+        iconMade = MakeIconFromLump(kind, lump, *alignment,
+                                    std::span<uint8_t, 256>(records.data() + at + 4, 256));
+        if (!iconMade) records.resize(at);
+      }
     }
-
-    auto object = std::make_unique<ObjectDef>();
-    object->id = *id;
-    object->icon = std::move(icon);
-    if (!name.empty()) object->name = name;
-    *tail = std::move(object);
-    tail = &(*tail)->next;
+    if (!iconMade) {
+      little_endian::AppendU16(records, 0);
+      little_endian::AppendU16(records, 0);
+    }
+    if (name.empty()) {
+      little_endian::AppendU16(records, 0);
+    } else {
+      little_endian::AppendU16(records, static_cast<uint16_t>(name.size() + 1));
+      records.insert(records.end(), name.begin(), name.end());
+      records.push_back(0);
+    }
   }
   // A file that could be opened but not read (a directory, a device
   // error) is reported, not taken for a file without objects.
@@ -123,7 +140,6 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const 
     PrintReadError(fileName);
     return nullptr;
   }
-  if (!catalogue->first) return nullptr;
-  BuildCatalogueIndex(*catalogue);
-  return catalogue;
+  bool damaged = false;
+  return CatalogueFromRecords(records, damaged);
 }

@@ -2,9 +2,19 @@
 // catalogue files.
 //
 // Design notes:
-// - A catalogue is a chain of ObjectDef records in definition order, owned
-//   through `first`; ~ObjectDef unlinks its chain iteratively so that long
-//   catalogues do not recurse on release.
+// - A catalogue is a chain of ObjectDef records in definition order, reached
+//   through `first` and `next`; ~ObjectDef unlinks its chain iteratively so
+//   that long catalogues do not recurse on release.
+// - ReadCatalogue and CompileDefinitions make every object of a catalogue
+//   in one block (`objectBlock`) and every icon in another (`iconBlock`):
+//   `first`, `next` and `icon` of those objects point into the blocks, and
+//   the blocks go with the catalogue, so reading a catalogue takes a few
+//   allocations besides one pixel block per icon, and releasing it as few.
+//   The links into a block are let go, never deleted, by ~ObjectDef and
+//   ~ObjectCatalogue (`inBlock`, `iconInBlock`), so such a catalogue is
+//   read only, as every catalogue is once made: its `first`, `next` and
+//   `icon` must not be reset or replaced. Objects made one by one with
+//   std::make_unique are owned through their links as usual.
 // - `lookup` holds, sorted by id, the first object of every id; it is built
 //   once by BuildCatalogueIndex when a catalogue is complete, so that a
 //   look-up by id is a binary search and still finds the first object of
@@ -14,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,15 +33,26 @@
 
 struct ObjectDef {
   uint16_t id = 0;
+  bool inBlock = false;            // one of a catalogue's objectBlock
+  bool iconInBlock = false;        // `icon` is one of a catalogue's iconBlock
   std::unique_ptr<Image> icon;     // 16x16, or none
   std::optional<std::string> name; // or none
   std::unique_ptr<ObjectDef> next;
+  ObjectDef() = default;
+  ObjectDef(ObjectDef&& other) noexcept = default; // for the blocks, before any link is set
   ~ObjectDef();
 };
 
 struct ObjectCatalogue {
+  std::vector<Image> iconBlock;
+  std::vector<ObjectDef> objectBlock;
   std::unique_ptr<ObjectDef> first;
   std::vector<const ObjectDef*> lookup; // first object of each id, sorted by id
+
+  ObjectCatalogue() = default;
+  ObjectCatalogue(ObjectCatalogue&& other) noexcept = default;
+  ObjectCatalogue& operator=(ObjectCatalogue&& other) noexcept;
+  ~ObjectCatalogue();
 };
 
 // The wall, sprite and info catalogues together, as the map editor and the
@@ -49,6 +71,13 @@ void BuildCatalogueIndex(ObjectCatalogue& catalogue);
 bool ParseArgument(const std::string& line, size_t& position, std::string& argument);
 // Icons are made from the pictures of the WAD whose directory is given.
 std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const WadDirectory& wad);
+
+// The catalogue of a run of compiled records (the layout of the compiled
+// files), objects and icons in one block each; none for no records. A record
+// cut off by the end of the bytes, an icon of 65,532 pixels or more or a
+// name that does not end in NUL sets `damaged` and gives none.
+std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
+                                                      bool& damaged);
 
 bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue);
 std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName);

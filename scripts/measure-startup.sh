@@ -3,8 +3,9 @@
 #
 # Whole-process start-up of the editor on the large measuring set against
 # the floor programs, on this machine, now:
-# - first start (no compiled catalogues: `printf 'q\r' | vexlan`) against
-#   floor_first_start, the compiled files removed before every run;
+# - first start (no compiled catalogues: `vexlan < quit.txt`, a file that
+#   holds the Quit command) against floor_first_start, the compiled files
+#   removed before every run;
 # - warm start (compiled catalogues present) against floor_warm_start;
 # - the median peak resident memory of each (GNU time, %M);
 # - the system calls of one first start of each (strace -c -f).
@@ -34,10 +35,21 @@ done
 # Scratch space inside the build folder, not in a shared /tmp.
 work="$(mktemp -d "$build/measure-startup.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+# The editor's input comes from a file, not from a pipe: a pipe would add
+# the start of a second process to every timed run of the editor, which the
+# floors, reading no input, do not pay. PIPE=1 measures the piped way.
+printf 'q\r' >"$work/quit.txt"
+if [ "${PIPE:-0}" = 1 ]; then
+  feed="printf 'q\\r' |"
+  input=""
+else
+  feed=""
+  input="< '$work/quit.txt'"
+fi
 "$build/vexlan-bigdata" "$work/set"
 for copy in first floor warm; do cp -r "$work/set" "$work/$copy"; done
 # The warm directory gets its compiled files from the editor itself.
-(cd "$work/warm" && printf 'q\r' | "$build/vexlan" >/dev/null)
+(cd "$work/warm" && "$build/vexlan" <"$work/quit.txt" >/dev/null)
 for name in wall sprite info; do
   [ -s "$work/warm/$name.bin" ] || { echo "measure-startup: no $name.bin" >&2; exit 1; }
 done
@@ -50,9 +62,9 @@ for name in wall sprite info; do
   }
 done
 
-first_cmd="cd '$work/first' && printf 'q\\r' | '$build/vexlan' >/dev/null"
+first_cmd="cd '$work/first' && $feed '$build/vexlan' $input >/dev/null"
 floor_first_cmd="cd '$work/floor' && '$build/floor_first_start'"
-warm_cmd="cd '$work/warm' && printf 'q\\r' | '$build/vexlan' >/dev/null"
+warm_cmd="cd '$work/warm' && $feed '$build/vexlan' $input >/dev/null"
 floor_warm_cmd="cd '$work/warm' && '$build/floor_warm_start' >/dev/null"
 
 echo "== timing: $rounds rounds of $per_round runs per command"
@@ -75,7 +87,7 @@ peak() {
   for _ in 1 2 3 4 5; do
     [ "$clean" = yes ] && rm -f "$dir"/*.bin
     if [ "$quit" = yes ]; then
-      (cd "$dir" && printf 'q\r' | /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null)
+      (cd "$dir" && /usr/bin/time -f %M -o "$work/peak" "$@" <"$work/quit.txt" >/dev/null)
     else
       (cd "$dir" && /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null)
     fi
@@ -114,7 +126,7 @@ syscalls() {
   shift 2
   rm -f "$dir"/*.bin
   if [ "$quit" = yes ]; then
-    (cd "$dir" && printf 'q\r' | strace -c -f -o "$work/strace" "$@" >/dev/null)
+    (cd "$dir" && strace -c -f -o "$work/strace" "$@" <"$work/quit.txt" >/dev/null)
   else
     (cd "$dir" && strace -c -f -o "$work/strace" "$@" >/dev/null)
   fi

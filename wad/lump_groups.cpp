@@ -108,5 +108,8 @@ std::unique_ptr<Image> ReadEntryPicture(const WadDirectory& directory, int32_t i
   if (entry == nullptr) return nullptr;
   const PictureKind kind = ClassifyLump(directory, index);
   if (kind == PictureKind::NoPicture) return nullptr;
-  return ReadLumpPicture(kind, directory.fileName.c_str(), entry->offset, entry->size);
+  std::vector<uint8_t> block;
+  const std::span<const uint8_t> lump = ReadEntryLump(directory, index, block);
+  if (lump.empty()) return nullptr;
+  return DecodePicture(kind, lump);
 }

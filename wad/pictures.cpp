@@ -1,11 +1,17 @@
 // The five picture formats of the WAD, decoded into images, and the 16x16
-// icon made from a decoded picture.
+// icon made from a decoded picture or straight from a lump.
+//
+// MakeIconFromLump is what the definition compiler uses: it looks up only
+// the (at most 256) pixels that MakeIcon samples, but walks every column's
+// posts with the decoder's checks, so a lump gives an icon exactly when it
+// decodes, and the same icon.
 //
 // Pictures are stored column by column; images hold their pixels row after
 // row. Decoding reads only inside the lump's bytes: a lump too short for
 // its format, or a column offset or post that points past the lump's end,
 // gives none, as does a post that runs past the picture's height and a
 // shape or masked wall of kMaxPicturePixels pixels or more.
+#include <algorithm>
 #include <cstddef>
 
 #include "core/little_endian.h"
@@ -83,6 +89,123 @@ std::unique_ptr<Image> DecodePosts(std::span<const uint8_t> lump, bool masked) {
     }
   }
   return image;
+}
+
+// Which pixels an icon samples: icon (iconColumn[i], iconRow[j]) is picture
+// (sourceColumn[i], sourceRow[j]); source columns and rows ascend. The cases
+// and their order are those of MakeIcon.
+struct IconSampling {
+  uint32_t columns = 0;
+  uint32_t rows = 0;
+  uint32_t sourceColumn[16] = {};
+  uint32_t iconColumn[16] = {};
+  uint32_t sourceRow[16] = {};
+  uint32_t iconRow[16] = {};
+};
+
+IconSampling SamplingFor(uint32_t w, uint32_t h, int alignment) {
+  IconSampling s;
+  const bool top = alignment == 1;
+  auto fill = [&s](uint32_t columns, uint32_t rows, auto column, auto row) {
+    s.columns = columns;
+    s.rows = rows;
+    for (uint32_t i = 0; i < columns; ++i) column(i, s.sourceColumn[i], s.iconColumn[i]);
+    for (uint32_t j = 0; j < rows; ++j) row(j, s.sourceRow[j], s.iconRow[j]);
+  };
+  if (w == 64 && h == 64) {
+    const auto step4 = [](uint32_t k, uint32_t& source, uint32_t& target) {
+      source = 4 * k;
+      target = k;
+    };
+    fill(16, 16, step4, step4);
+  } else if (w == 64 && h == 44) {
+    const uint32_t r = top ? 0 : 5;
+    fill(
+        16, 11,
+        [](uint32_t k, uint32_t& source, uint32_t& target) {
+          source = 4 * k;
+          target = k;
+        },
+        [r](uint32_t k, uint32_t& source, uint32_t& target) {
+          source = 4 * k;
+          target = k + r;
+        });
+  } else if (w <= 128 && h <= 128) {
+    const uint32_t shift = (16 * (128 - w)) / 256;
+    const uint32_t r = top ? 0 : (16 * (128 - h)) / 128;
+    fill((16 * w) / 128, (16 * h) / 128,
+         [shift](uint32_t k, uint32_t& source, uint32_t& target) {
+           source = 8 * k;
+           target = k + shift;
+         },
+         [r](uint32_t k, uint32_t& source, uint32_t& target) {
+           source = 8 * k;
+           target = k + r;
+         });
+  } else if (w == 256 && h == 200) {
+    const auto sky = [](uint32_t k, uint32_t& source, uint32_t& target) {
+      source = (200 * k) / 16;
+      target = k;
+    };
+    fill(16, 16, sky, sky);
+  }
+  return s;
+}
+
+// Wall, floor and sky: the sampled pixels are bytes start + height*x + y.
+bool SampleColumns(std::span<const uint8_t> lump, uint32_t width, uint32_t height, size_t start,
+                   int alignment, std::span<uint8_t, 256> icon) {
+  if (lump.size() < start + static_cast<size_t>(width) * height) return false;
+  const IconSampling s = SamplingFor(width, height, alignment);
+  for (uint32_t i = 0; i < s.columns; ++i) {
+    const uint8_t* column = lump.data() + start + static_cast<size_t>(s.sourceColumn[i]) * height;
+    for (uint32_t j = 0; j < s.rows; ++j)
+      icon[16 * s.iconRow[j] + s.iconColumn[i]] = column[s.sourceRow[j]];
+  }
+  return true;
+}
+
+// Shapes and masked walls: every post of every column is walked with the
+// checks of DecodePosts; only the sampled rows of sampled columns are read.
+bool SamplePosts(std::span<const uint8_t> lump, bool masked, int alignment,
+                 std::span<uint8_t, 256> icon) {
+  const size_t table = masked ? 12 : 10;
+  if (lump.size() < 6) return false;
+  const uint16_t width = GetU16(lump, 2);
+  const uint16_t height = GetU16(lump, 4);
+  if (static_cast<uint32_t>(width) * height >= kMaxPicturePixels) return false;
+  if (lump.size() < table + 2 * static_cast<size_t>(width)) return false;
+  const IconSampling s = SamplingFor(width, height, alignment);
+  const size_t size = lump.size();
+  uint32_t next = 0; // the next sampled column
+  for (uint32_t x = 0; x < width; ++x) {
+    const bool sampled = next < s.columns && s.sourceColumn[next] == x;
+    const uint32_t iconColumn = sampled ? s.iconColumn[next++] : 0;
+    size_t p = GetU16(lump, table + 2 * x);
+    for (;;) {
+      if (p >= size) return false;
+      const uint8_t top = lump[p];
+      if (top == kEndOfColumn) break;
+      if (p + 1 >= size) return false;
+      const uint8_t length = lump[p + 1];
+      if (static_cast<uint32_t>(top) + length > height) return false;
+      bool fill = false;
+      if (masked) {
+        if (p + 2 >= size) return false;
+        fill = lump[p + 2] == kFillRun;
+      }
+      if (!fill && p + 2 + length > size) return false;
+      if (sampled) {
+        for (uint32_t j = 0; j < s.rows; ++j) {
+          const uint32_t row = s.sourceRow[j];
+          if (row < top || row >= static_cast<uint32_t>(top) + length) continue;
+          icon[16 * s.iconRow[j] + iconColumn] = fill ? kFillColour : lump[p + 2 + (row - top)];
+        }
+      }
+      p += fill ? 3 : 2 + static_cast<size_t>(length);
+    }
+  }
+  return true;
 }
 
 std::unique_ptr<Image> ReadAndDecode(PictureKind kind, const char* fileName, int32_t offset,
@@ -175,5 +298,34 @@ std::unique_ptr<Image> MakeIcon(const Image& picture, int alignment) {
       for (uint32_t x = 0; x < 16; ++x)
         SetPixel(*icon, x, y, sample((200 * x) / 16, (200 * y) / 16));
   }
+  return icon;
+}
+
+bool MakeIconFromLump(PictureKind kind, std::span<const uint8_t> lump, int alignment,
+                      std::span<uint8_t, 256> icon) {
+  std::fill(icon.begin(), icon.end(), uint8_t{255});
+  switch (kind) {
+    case PictureKind::Wall:
+      return SampleColumns(lump, 64, 64, 0, alignment, icon);
+    case PictureKind::Floor:
+      return SampleColumns(lump, 128, 128, 8, alignment, icon);
+    case PictureKind::Sky:
+      return SampleColumns(lump, 256, 200, 0, alignment, icon);
+    case PictureKind::Shape:
+      return SamplePosts(lump, false, alignment, icon);
+    case PictureKind::MaskedWall:
+      return SamplePosts(lump, true, alignment, icon);
+    case PictureKind::NoPicture:
+      break;
+  }
+  return false;
+}
+
+std::unique_ptr<Image> MakeIconFromLump(PictureKind kind, std::span<const uint8_t> lump,
+                                        int alignment) {
+  auto icon = NewImage(16, 16);
+  if (!icon ||
+      !MakeIconFromLump(kind, lump, alignment, std::span<uint8_t, 256>(icon->pixels.data(), 256)))
+    return nullptr;
   return icon;
 }

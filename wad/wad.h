@@ -10,12 +10,20 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "platform/file.h"
 
 // ---- Directory ------------------------------------------------------------
+// A directory read from a file keeps all its entries in one block
+// (`WadDirectory::entryBlock`), and its `entries` point into that block;
+// ~WadDirectory lets those go (`inBlock`) and the block is released whole,
+// so releasing a directory of 16,000 entries is one release, not 16,000.
+// Such entries must not be reset or replaced. Entries made one by one
+// (std::make_unique) are owned as usual.
 struct WadEntry {
   int32_t offset = 0;
   int32_t size = 0;
-  char name[9] = {}; // the 8 stored name bytes plus a NUL
+  char name[9] = {};    // the 8 stored name bytes plus a NUL
+  bool inBlock = false; // set only for the entries of an entry block
 };
 
 // One entry of the look-up index: the upper-cased name bytes packed into 64
@@ -27,7 +35,13 @@ struct WadNameKey {
 
 struct WadDirectory {
   std::string fileName; // the WAD file the entries were read from
+  // The WAD file, open for the directory's life when the directory was read
+  // from it; lumps are read through it, by position. None for a directory
+  // made with NewWadDirectory, whose lumps are read by `fileName`.
+  platform::File file;
+  uint64_t fileSize = 0; // of `file` when it was opened
   int32_t count = 0;
+  std::unique_ptr<WadEntry[]> entryBlock;
   std::vector<std::unique_ptr<WadEntry>> entries; // `count` slots, none until filled
   // Look-up caches, not contents, so they are built on a const directory.
   // Sorted by (name, index); built by the first FindLump on this directory,
@@ -38,6 +52,11 @@ struct WadDirectory {
   // the first group test on this directory, under the same condition.
   mutable std::vector<int32_t> markerIndex;
   mutable bool markerIndexBuilt = false;
+
+  WadDirectory() = default;
+  WadDirectory(WadDirectory&& other) noexcept = default;
+  WadDirectory& operator=(WadDirectory&& other) noexcept;
+  ~WadDirectory();
 };
 
 constexpr int32_t kMaxWadEntries = 16382;
@@ -52,6 +71,12 @@ int32_t FindLump(const WadDirectory& directory, const char* name);
 // lump not wholly inside the file). Lumps of any size are read whole.
 // Prints nothing.
 std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offset, int32_t size);
+// The bytes of entry `index`, read into `block` (grown when too small, never
+// shrunk, so that one block serves many reads) through the directory's open
+// file, or by its `fileName` when it has none. Empty for none: as for
+// ReadLump, and for an index outside the directory.
+std::span<const uint8_t> ReadEntryLump(const WadDirectory& directory, int32_t index,
+                                       std::vector<uint8_t>& block);
 
 // ---- Lump groups ------------------------------------------------------------
 enum class PictureKind { NoPicture, Wall, Floor, Sky, Shape, MaskedWall };
@@ -79,3 +104,12 @@ std::unique_ptr<Image> ReadLumpPicture(PictureKind kind, const char* fileName, i
 // read the lump and call this); none when the bytes do not form a picture.
 std::unique_ptr<Image> DecodePicture(PictureKind kind, std::span<const uint8_t> lump);
 std::unique_ptr<Image> MakeIcon(const Image& picture, int alignment);
+// The icon of a picture straight from its lump's bytes: only the pixels that
+// MakeIcon samples are looked up, while the whole lump is still checked as
+// DecodePicture checks it. Writes the 256 icon pixels (row after row) into
+// `icon` and returns true exactly when DecodePicture would give a picture,
+// and then they equal MakeIcon(*DecodePicture(kind, lump), alignment).
+bool MakeIconFromLump(PictureKind kind, std::span<const uint8_t> lump, int alignment,
+                      std::span<uint8_t, 256> icon);
+std::unique_ptr<Image> MakeIconFromLump(PictureKind kind, std::span<const uint8_t> lump,
+                                        int alignment);

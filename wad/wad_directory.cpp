@@ -8,6 +8,12 @@
 //   16 bits). A lump that does not lie wholly inside the file, or has a
 //   negative offset or size, gives none before anything is allocated, so a
 //   damaged size field cannot ask for gigabytes.
+// - The WAD file stays open for the directory's life: the header is read
+//   with one read, the directory with one read per 4096 entries through one
+//   64 KiB block, and every lump later with one positioned read on that
+//   file, never by name. A file replaced or
+//   removed under its name during a run is thus still the file the
+//   directory was read from.
 // - FindLump keeps a sorted index of upper-cased names in the directory
 //   itself; the first look-up builds it. Its result is that of a scan in
 //   directory order: the lowest index whose name matches.
@@ -29,7 +35,6 @@ using File = platform::File;
 using platform::OpenForReading;
 
 using little_endian::GetI32;
-
 
 // The name as a key: bytes up to the first NUL (at most 8), upper-cased,
 // NUL-padded. None for names longer than 8 characters, which no entry has.
@@ -63,6 +68,34 @@ void BuildNameIndex(const WadDirectory& directory) {
 
 } // namespace
 
+namespace {
+
+// The entries of the block are the block's: their links are let go.
+void LetGoOfBlockEntries(std::vector<std::unique_ptr<WadEntry>>& entries) {
+  for (auto& entry : entries)
+    if (entry && entry->inBlock) static_cast<void>(entry.release());
+}
+
+} // namespace
+
+WadDirectory::~WadDirectory() { LetGoOfBlockEntries(entries); }
+
+WadDirectory& WadDirectory::operator=(WadDirectory&& other) noexcept {
+  if (this == &other) return *this;
+  LetGoOfBlockEntries(entries);
+  fileName = std::move(other.fileName);
+  file = std::move(other.file);
+  fileSize = other.fileSize;
+  count = other.count;
+  entries = std::move(other.entries);
+  entryBlock = std::move(other.entryBlock);
+  nameIndex = std::move(other.nameIndex);
+  nameIndexBuilt = other.nameIndexBuilt;
+  markerIndex = std::move(other.markerIndex);
+  markerIndexBuilt = other.markerIndexBuilt;
+  return *this;
+}
+
 std::unique_ptr<WadDirectory> NewWadDirectory(int32_t count) {
   auto directory = std::make_unique<WadDirectory>();
   directory->count = count;
@@ -79,7 +112,7 @@ std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName) {
     return nullptr;
   }
   uint8_t header[12];
-  if (!ReadExactly(file.get(), header)) {
+  if (!ReadAt(file.get(), 0, header)) {
     PrintReadError(fileName);
     return nullptr;
   }
@@ -89,24 +122,40 @@ std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName) {
     PrintLine("Invalid file format.");
     return nullptr;
   }
-  // A failed move shows up as a failed read of the first entry.
-  const bool moved = position >= 0 && std::fseek(file.get(), position, SEEK_SET) == 0;
+  // The directory is read in runs of up to kEntriesPerRead entries through
+  // one small block; a position before the file's start or a directory that
+  // runs past its end is a failed read (a count of 0 reads nothing).
+  if (count > 0 && position < 0) {
+    PrintReadError(fileName);
+    return nullptr;
+  }
+  constexpr int32_t kEntriesPerRead = 4096;
+  std::vector<uint8_t> raw(16 * static_cast<size_t>(std::min(count, kEntriesPerRead)));
   auto directory = NewWadDirectory(count);
   directory->fileName = fileName;
-  for (int32_t k = 0; k < count; ++k) {
-    auto& entry = directory->entries[static_cast<size_t>(k)];
-    entry = std::make_unique<WadEntry>();
-    uint8_t bytes[16];
-    if (!moved || !ReadExactly(file.get(), bytes)) {
+  directory->entryBlock = std::make_unique<WadEntry[]>(static_cast<size_t>(count));
+  for (int32_t first = 0; first < count; first += kEntriesPerRead) {
+    const int32_t run = std::min(kEntriesPerRead, count - first);
+    const std::span<uint8_t> bytes(raw.data(), 16 * static_cast<size_t>(run));
+    if (!ReadAt(file.get(), static_cast<uint64_t>(position) + 16 * static_cast<uint64_t>(first),
+                bytes)) {
       PrintReadError(fileName);
-      FreeWadDirectory(directory);
       return nullptr;
     }
-    entry->offset = GetI32(bytes, 0);
-    entry->size = GetI32(bytes, 4);
-    std::memcpy(entry->name, bytes + 8, 8);
-    entry->name[8] = '\0';
+    for (int32_t i = 0; i < run; ++i) {
+      const int32_t k = first + i;
+      WadEntry& entry = directory->entryBlock[static_cast<size_t>(k)];
+      const size_t at = 16 * static_cast<size_t>(i);
+      entry.offset = GetI32(bytes, at);
+      entry.size = GetI32(bytes, at + 4);
+      std::memcpy(entry.name, bytes.data() + at + 8, 8);
+      entry.name[8] = '\0';
+      entry.inBlock = true;
+      directory->entries[static_cast<size_t>(k)].reset(&entry);
+    }
   }
+  directory->fileSize = platform::RegularFileSize(file.get()).value_or(0);
+  directory->file = std::move(file);
   return directory;
 }
 
@@ -135,4 +184,33 @@ std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offse
   std::vector<uint8_t> block(static_cast<size_t>(size));
   if (!ReadExactly(file.get(), block)) return std::nullopt;
   return block;
+}
+
+std::span<const uint8_t> ReadEntryLump(const WadDirectory& directory, int32_t index,
+                                       std::vector<uint8_t>& block) {
+  if (index < 0 || index >= directory.count ||
+      static_cast<size_t>(index) >= directory.entries.size())
+    return {};
+  const WadEntry* entry = directory.entries[static_cast<size_t>(index)].get();
+  if (entry == nullptr) return {};
+  if (!directory.file) {
+    auto lump = ReadLump(directory.fileName.c_str(), entry->offset, entry->size);
+    if (!lump) return {};
+    block = std::move(*lump);
+    return block;
+  }
+  if (entry->size <= 0 || entry->offset < 0) return {};
+  // The lump must lie inside the file; checked before the block is sized.
+  // The size seen at the open is asked again only for a lump beyond it,
+  // which the file may have grown to since.
+  const uint64_t end = static_cast<uint64_t>(entry->offset) + static_cast<uint64_t>(entry->size);
+  if (end > directory.fileSize) {
+    const std::optional<uint64_t> length = platform::RegularFileSize(directory.file.get());
+    if (!length || end > *length) return {};
+  }
+  const auto size = static_cast<size_t>(entry->size);
+  if (block.size() < size) block.resize(size);
+  const std::span<uint8_t> lump(block.data(), size);
+  if (!ReadAt(directory.file.get(), static_cast<uint64_t>(entry->offset), lump)) return {};
+  return lump;
 }

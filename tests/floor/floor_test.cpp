@@ -1,12 +1,15 @@
 // The start-up floors against the real program: in two copies of one data
 // directory, `vexlan` (first start, then Quit) and floor_first_start must
 // leave byte-identical "wall.bin", "sprite.bin" and "info.bin", and
-// floor_warm_start must read back every object the generator defined.
+// floor_warm_start must read back every object the generator defined. The
+// console lines of a first and a warm start are exactly those below, and a
+// warm start leaves the compiled files as they were.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -50,10 +53,15 @@ TEST_P(FloorTest, FirstStartWritesTheEditorsCatalogueBytes) {
             0)
       << ReadText((editor / "output.txt").string());
   const std::string output = ReadText((editor / "output.txt").string());
-  for (const char* line :
-       {"Compiling 'wall.def'...", "Compiling 'sprite.def'...", "Compiling 'info.def'..."}) {
-    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+  const std::string head =
+      "Vexlan Editor v1.0\n\nReading initialization file...\nReading wad file...\n";
+  const std::string tail = "\nCommand <Help>: q\nThanks for using Vexlan Editor.\n";
+  std::string compiled;
+  for (const char* name : {"wall", "sprite", "info"}) {
+    compiled += std::string("Reading '") + name + ".bin'...\nError opening file '" + name +
+                ".bin'.\nCompiling '" + name + ".def'...\n";
   }
+  EXPECT_EQ(output, head + compiled + tail);
   ASSERT_EQ(RunShell("cd " + Quoted(floor) + " && " + Quoted(kBuild + "/floor_first_start")), 0);
 
   for (const char* name : {"wall.bin", "sprite.bin", "info.bin"}) {
@@ -67,6 +75,20 @@ TEST_P(FloorTest, FirstStartWritesTheEditorsCatalogueBytes) {
     EXPECT_TRUE(expected == got) << name << ": " << got.size() << " bytes from the floor, "
                                  << expected.size() << " from the editor";
   }
+
+  // A warm start reads the three files and writes none of them.
+  std::vector<std::vector<uint8_t>> written;
+  for (const char* name : {"wall.bin", "sprite.bin", "info.bin"})
+    written.push_back(ReadFile((editor / name).string()));
+  ASSERT_EQ(RunShell("cd " + Quoted(editor) + " && printf 'q\\r' | " + Quoted(kBuild + "/vexlan") +
+                     " >warm-output.txt 2>&1"),
+            0);
+  EXPECT_EQ(
+      ReadText((editor / "warm-output.txt").string()),
+      head + "Reading 'wall.bin'...\nReading 'sprite.bin'...\nReading 'info.bin'...\n" + tail);
+  size_t k = 0;
+  for (const char* name : {"wall.bin", "sprite.bin", "info.bin"})
+    EXPECT_TRUE(ReadFile((editor / name).string()) == written[k++]) << name;
 
   if (set.objectsEach > 0) {
     ASSERT_EQ(RunShell("cd " + Quoted(editor) + " && " + Quoted(kBuild + "/floor_warm_start") +

@@ -1,7 +1,9 @@
 // Fuzzes the picture decoders and the icon maker.
 //
 // Input: byte 0 picks the picture kind (mod 6), byte 1 the icon alignment,
-// the rest is the lump. The decoded picture, if any, is turned into icons;
+// the rest is the lump. The decoded picture, if any, is turned into icons,
+// and the icon sampled straight from the lump must be there exactly when
+// the picture is, with the same pixels;
 // the same bytes also make a raw image of a chosen size for MakeIcon, so
 // that every size case of the icon maker is reached.
 #include <cstddef>
@@ -32,11 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int alignment = data[1] % 3; // 2 stands for any value other than 0 and 1
   const std::span<const uint8_t> lump(data + 2, size - 2);
 
-  if (auto picture = DecodePicture(kind, lump)) {
+  auto picture = DecodePicture(kind, lump);
+  const auto sampled = MakeIconFromLump(kind, lump, alignment);
+  Check((sampled != nullptr) == (picture != nullptr));
+  if (picture) {
     Check(kind != PictureKind::NoPicture);
     Check(picture->pixels.size() == size_t{picture->width} * picture->height);
     Check(size_t{picture->width} * picture->height < 65532);
     CheckIcon(*picture, alignment);
+    Check(MakeIcon(*picture, alignment)->pixels == sampled->pixels);
   }
 
   // A raw picture: width and height from the first lump bytes, pixels from

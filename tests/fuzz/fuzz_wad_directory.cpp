@@ -1,9 +1,11 @@
 // Fuzzes the WAD directory reader: the input is written to a file and read
 // as the program-wide directory. When a directory comes back, every entry is
 // classified, looked up by its own name and read as a picture, all of which
-// must stay inside the bytes that were read.
+// must stay inside the bytes that were read; each lump read through the
+// directory's open file equals the lump read by name.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/script.h"
 #include "shell/program_state.h"
@@ -50,7 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kind != PictureKind::NoPicture && entry.size <= 65536) {
       auto picture = ReadLumpPicture(kind, InputFile().c_str(), entry.offset, entry.size);
       if (picture) Check(picture->pixels.size() == size_t{picture->width} * picture->height);
+      auto entryPicture = ReadEntryPicture(directory, k);
+      Check((entryPicture != nullptr) == (picture != nullptr));
+      if (picture) Check(entryPicture->pixels == picture->pixels);
     }
+    std::vector<uint8_t> block;
+    const auto byName = ReadLump(InputFile().c_str(), entry.offset, entry.size);
+    const std::span<const uint8_t> lump = ReadEntryLump(directory, k, block);
+    Check(!lump.empty() == byName.has_value());
+    if (byName) Check(std::equal(lump.begin(), lump.end(), byName->begin(), byName->end()));
   }
   FreeWadDirectory(gProgram.wadDirectory);
   return 0;

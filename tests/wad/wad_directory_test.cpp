@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/script.h"
@@ -140,7 +141,8 @@ TEST_F(WadDirectoryTest, FindLumpIgnoresLetterCaseOnlyAndTakesTheFirstMatch) {
       {"a[1", 3},        {"A{1", -1},     {"\xC4z", 4},    {"\xE4Z", -1},   {"abcdefgh", 6},
       {"ABCDEFGHI", -1}, {"ABCDEFG", -1}, {"BRICK", -1},   {"BRICK12", -1}, {"", -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindLump(*gProgram.wadDirectory, c.name), c.index) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(FindLump(*gProgram.wadDirectory, c.name), c.index) << c.name;
 }
 
 TEST_F(WadDirectoryTest, FindLumpAgreesWithAScanInDirectoryOrder) {
@@ -215,6 +217,85 @@ TEST_F(WadDirectoryTest, LumpsOfAReadDirectoryCanBeRead) {
   EXPECT_EQ(ReadLump("test.wad", entry.offset, entry.size), (std::vector<uint8_t>{9, 8}));
   const WadEntry& marker = *gProgram.wadDirectory->entries[0];
   EXPECT_FALSE(ReadLump("test.wad", marker.offset, marker.size));
+}
+
+// A read directory keeps its WAD file open: its lumps and pictures come
+// from the file it was read from even after that name is removed or
+// names another file.
+TEST_F(WadDirectoryTest, EntriesAreReadThroughTheFileTheDirectoryWasReadFrom) {
+  const std::vector<uint8_t> wall = wad_fixture::ColumnLump(64, 64, 0);
+  WriteFile("test.wad",
+            BuildWad({{"WALLSTRT", {}}, {"ONE", {1, 2, 3}}, {"WALL", wall}, {"TAIL", {5}}}));
+  auto directory = ReadWadDirectory("test.wad");
+  ASSERT_NE(directory, nullptr);
+  ASSERT_TRUE(directory->file);
+  std::filesystem::remove("test.wad");
+  WriteFile("test.wad", BuildWad({{"OTHER", std::vector<uint8_t>(5000, 0)}}));
+
+  using Bytes = std::vector<uint8_t>;
+  auto read = [&directory](int32_t index, Bytes& block) {
+    const std::span<const uint8_t> lump = ReadEntryLump(*directory, index, block);
+    return Bytes(lump.begin(), lump.end());
+  };
+  // One block serves every read: it grows for the wall and is not shrunk
+  // for the three bytes read after it.
+  Bytes block = {42};
+  EXPECT_EQ(read(2, block), wall);
+  EXPECT_EQ(read(1, block), (Bytes{1, 2, 3}));
+  EXPECT_EQ(block.size(), wall.size());
+  const auto picture = ReadEntryPicture(*directory, 2);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->pixels, DecodePicture(PictureKind::Wall, wall)->pixels);
+  // None: a marker, indexes outside the directory.
+  for (const int32_t index : {0, -1, 4}) EXPECT_TRUE(read(index, block).empty()) << index;
+  // An entry that reaches past the file's end gives none.
+  directory->entries[3]->size = 1000;
+  EXPECT_TRUE(read(3, block).empty());
+  EXPECT_EQ(script::Transcript(), "");
+}
+
+// A directory made in memory has no open file: its lumps are read by the
+// file name it carries, so a missing file gives none.
+TEST_F(WadDirectoryTest, ADirectoryWithoutOpenFileReadsByName) {
+  WriteFile("named.wad", BuildWad({{"ONE", {4, 5}}}));
+  auto directory = NewWadDirectory(1);
+  directory->fileName = "named.wad";
+  directory->entries[0] = std::make_unique<WadEntry>();
+  directory->entries[0]->offset = 12;
+  directory->entries[0]->size = 2;
+  std::vector<uint8_t> block;
+  const std::span<const uint8_t> lump = ReadEntryLump(*directory, 0, block);
+  EXPECT_EQ(std::vector<uint8_t>(lump.begin(), lump.end()), (std::vector<uint8_t>{4, 5}));
+  directory->fileName = "absent.wad";
+  EXPECT_TRUE(ReadEntryLump(*directory, 0, block).empty());
+}
+
+// The entries of a read directory live in one block; releasing the
+// directory gives back every byte it took, and entries made one by one
+// may stand beside them. A directory of more entries than one read takes
+// that is cut off in a later read is a read error that holds nothing.
+TEST_F(WadDirectoryTest, ReleasingAReadDirectoryGivesBackWhatItHeld) {
+  std::vector<wad_builder::Lump> lumps;
+  for (int i = 0; i < 5000; ++i) lumps.push_back({"L" + std::to_string(i), {1}});
+  const std::vector<uint8_t> file = BuildWad(lumps);
+  WriteFile("test.wad", file);
+  const int64_t before = platform::AllocatedBytes();
+  auto directory = ReadWadDirectory("test.wad");
+  ASSERT_NE(directory, nullptr);
+  EXPECT_EQ(FindLump(*directory, "l4999"), 4999);
+  EXPECT_EQ(directory->entries[4500]->offset, 12 + 4500);
+  auto moved = std::make_unique<WadDirectory>(std::move(*directory));
+  directory.reset();
+  EXPECT_EQ(moved->entries[10]->name, std::string("L10"));
+  moved->entries.push_back(std::make_unique<WadEntry>());
+  FreeWadDirectory(moved);
+  EXPECT_EQ(platform::AllocatedBytes(), before);
+
+  WriteFile("cut.wad", std::vector<uint8_t>(file.begin(), file.end() - 1));
+  script::ClearTranscript();
+  EXPECT_EQ(ReadWadDirectory("cut.wad"), nullptr);
+  EXPECT_EQ(script::Transcript(), "Error reading from file 'cut.wad'.\n");
+  EXPECT_EQ(platform::AllocatedBytes(), before);
 }
 
 } // namespace

@@ -1,0 +1,136 @@
+// Catalogues made in blocks: records of every size read through the
+// moving window, the release of everything a catalogue holds, and blocks
+// beside objects made one by one.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "objects/objects.h"
+#include "tests/objects/objects_fixture.h"
+
+namespace {
+
+using objects_fixture::Objects;
+
+class CatalogueBlocksTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing_support::ResetAll(); }
+  testing_support::TempDir dir_;
+};
+
+struct Expected {
+  uint16_t id;
+  uint16_t width, height;
+  uint8_t seed;
+  std::optional<std::string> name;
+};
+
+// A hand-built catalogue of these objects, pixels made from the seed.
+ObjectCatalogue HandBuilt(const std::vector<Expected>& objects) {
+  ObjectCatalogue catalogue;
+  std::unique_ptr<ObjectDef>* tail = &catalogue.first;
+  for (const Expected& e : objects) {
+    *tail = std::make_unique<ObjectDef>();
+    (*tail)->id = e.id;
+    (*tail)->name = e.name;
+    if (e.width != 0) {
+      (*tail)->icon = NewImage(e.width, e.height);
+      for (size_t i = 0; i < (*tail)->icon->pixels.size(); ++i)
+        (*tail)->icon->pixels[i] = static_cast<uint8_t>(e.seed + i * 7);
+    }
+    tail = &(*tail)->next;
+  }
+  return catalogue;
+}
+
+void ExpectObjects(const ObjectCatalogue* catalogue, const std::vector<Expected>& expected) {
+  const auto objects = Objects(catalogue);
+  ASSERT_EQ(objects.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Expected& e = expected[i];
+    EXPECT_EQ(objects[i]->id, e.id);
+    EXPECT_EQ(objects[i]->name, e.name);
+    ASSERT_EQ(objects[i]->icon != nullptr, e.width != 0);
+    if (e.width == 0) continue;
+    EXPECT_EQ(objects[i]->icon->width, e.width);
+    EXPECT_EQ(objects[i]->icon->height, e.height);
+    ASSERT_EQ(objects[i]->icon->pixels.size(), size_t{e.width} * e.height);
+    for (size_t p = 0; p < objects[i]->icon->pixels.size(); ++p)
+      ASSERT_EQ(objects[i]->icon->pixels[p], static_cast<uint8_t>(e.seed + p * 7)) << p;
+  }
+}
+
+// Records of many sizes, some larger than the reading window (an icon of
+// 65,280 pixels with a long name), read back field for field; the
+// catalogue read gives back every byte it held when released.
+TEST_F(CatalogueBlocksTest, RecordsOfEverySizeReadBackAndAreReleasedWhole) {
+  std::mt19937 random(11);
+  std::vector<Expected> expected;
+  for (int i = 0; i < 3000; ++i) {
+    Expected e{static_cast<uint16_t>(random()), 0, 0, static_cast<uint8_t>(random()), {}};
+    if (random() % 4 != 0) e.width = e.height = 16;
+    if (random() % 50 == 0) {
+      e.width = static_cast<uint16_t>(1 + random() % 200);
+      e.height = static_cast<uint16_t>(1 + random() % 200);
+    }
+    if (random() % 3 != 0) e.name = std::string(random() % 40 + 1, static_cast<char>('a' + i % 26));
+    expected.push_back(e);
+  }
+  expected.insert(expected.begin() + 1500, Expected{7, 255, 256, 3, std::string(3000, 'x')});
+  expected.push_back(Expected{8, 0, 0, 0, std::string(65533, 'y')});
+  const ObjectCatalogue built = HandBuilt(expected);
+  ASSERT_TRUE(WriteCatalogue("big.bin", &built));
+
+  {
+    const int64_t before = platform::AllocatedBytes();
+    auto once = ReadCatalogue("big.bin");
+    const bool made = once != nullptr;
+    FreeCatalogue(once);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(platform::AllocatedBytes(), before);
+  }
+  auto read = ReadCatalogue("big.bin");
+  EXPECT_EQ(script::Transcript(), "");
+  ASSERT_NE(read, nullptr);
+  ExpectObjects(read.get(), expected);
+  // A catalogue moved into another keeps its objects where they are.
+  ObjectCatalogue moved(std::move(*read));
+  read.reset();
+  ExpectObjects(&moved, expected);
+  ObjectCatalogue assigned;
+  assigned = std::move(moved);
+  ExpectObjects(&assigned, expected);
+  assigned = ObjectCatalogue();
+  EXPECT_EQ(assigned.first, nullptr);
+}
+
+// Compiled catalogues are made in blocks as well, and give back what they
+// held.
+TEST_F(CatalogueBlocksTest, CompiledCataloguesAreReleasedWhole) {
+  objects_fixture::LoadFixtureWad();
+  objects_fixture::WriteDefinitions("test.def", {"\"1\" \"WALL1\" \"\" \"Wall\"", "\"2\" \"SKY1\"",
+                                                 "\"3\" \"BADSHAPE\" \"1\" \"Bad\"",
+                                                 "\"4\" \"\" \"\" \"A name longer than fifteen\""});
+  // A first compile builds the directory's look-up caches, which stay.
+  auto compiled = CompileDefinitions("test.def", *gProgram.wadDirectory);
+  FreeCatalogue(compiled);
+  const int64_t before = platform::AllocatedBytes();
+  compiled = CompileDefinitions("test.def", *gProgram.wadDirectory);
+  const bool made = compiled != nullptr;
+  FreeCatalogue(compiled);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(platform::AllocatedBytes(), before);
+  compiled = CompileDefinitions("test.def", *gProgram.wadDirectory);
+  ASSERT_NE(compiled, nullptr);
+  const auto objects = Objects(compiled.get());
+  ASSERT_EQ(objects.size(), 4u);
+  EXPECT_NE(objects[0]->icon, nullptr);
+  EXPECT_NE(objects[1]->icon, nullptr);
+  EXPECT_EQ(objects[2]->icon, nullptr); // the lump does not decode
+  EXPECT_EQ(objects[3]->name, "A name longer than fifteen");
+}
+
+} // namespace
