@@ -21,6 +21,12 @@
 //   a terminal tells only what its bytes imply (Ctrl with a control code,
 //   Shift with a capital letter, the modifiers that a function or cursor
 //   key's sequence names), so there nothing counts as held between keys.
+// - The mouse wheel is counted, not sampled: MouseTakeWheel() hands out the
+//   notches turned since it was last called, however many polls lay
+//   between, so a quick spin is never lost.
+// - The window title is the program's own text, often with a level name
+//   read from a file in it; the window shows it as valid UTF-8, whatever the
+//   file held.
 // - Memory: every allocation made through operator new is counted
 //   (memory.cpp). FreeMemory() is a fixed budget taken once at the first call
 //   minus the bytes held now, so differences between two figures are exactly

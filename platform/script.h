@@ -44,8 +44,9 @@ struct ProgramExit {
   int code;
 };
 
-void Reset(); // empty queues and transcript, text mode, DAC zero, count -1, no shift
-              // flags, no window title
+// Empty queues and transcript, text mode, DAC zero, count -1, no shift
+// flags, no wheel notches, no window title.
+void Reset();
 
 // Queue input.
 void PushKeys(std::string_view bytes); // each byte as typed ("\r" is Enter)

@@ -6,10 +6,12 @@
 # then drag-painted with the left button held for SECONDS while the pointer
 # sweeps over the map, then scrolled by the pointer resting on the map's
 # right and left edges in turn (every pass redraws the whole map), then the
-# WAD viewer (Wads View) left idle. Prints
-# each as a share of one core, for the whole editor process, for its
-# threads by name (the renderer's own threads show up there), and for the
-# X server. Needs Xvfb and xdotool (make deps).
+# WAD viewer (Wads View) left idle. Prints each as a share of one core, for
+# the whole editor process, for its threads by name (the renderer's own
+# threads show up there), and for the X server. Then, on the demo level,
+# the latency of a key and of a click that change the picture: from the
+# event reaching the X server to the window's pixels changing. Needs Xvfb,
+# xdotool and python3 (make deps).
 set -uo pipefail
 
 build="$(cd "${1:-build}" && pwd)"
@@ -51,12 +53,15 @@ wait_window() {
   cat "$work/out.txt" >&2
   exit 1
 }
+# Waits for the program to print TEXT, after the first SKIP bytes of its
+# output when given.
 wait_output() {
   for _ in $(seq 100); do
-    grep -qF "$1" "$work/out.txt" && return 0
+    tail -c +$((${2:-0} + 1)) "$work/out.txt" | grep -qF "$1" && return 0
     sleep 0.1
   done
   echo "measure-window: the program never printed '$1'" >&2
+  tail -c 400 "$work/out.txt" >&2
   exit 1
 }
 wait_window "New"
@@ -170,3 +175,104 @@ start=$(now)
 sleep "$seconds"
 snapshot "$work/view1"
 report "idle viewer" "$work/view0" "$work/view1" "$(since "$start")"
+
+# Latency: how long a key or a click that changes the picture takes to show,
+# from the moment the X server has the event (sent through XTest, flushed)
+# to the first change of the window's pixels (polled with XGetSubImage), on
+# the demo level. F3 hides and shows the walls (the whole map is drawn
+# again); a left press paints the picked wall into an empty cell.
+printed=$(stat -c %s "$work/out.txt")
+xdotool key Escape
+wait_output "Wads List/View/Exit <Exit>: " "$printed"
+printf '\ropen\rdemo.rtl\redit\rstone CELLARS\r' >&3
+wait_window "the demo level"
+sleep 1
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool mousemove --window "$wid" $((width / 2)) $((height / 2))
+sleep 0.5
+python3 - "$wid" <<'PYTHON'
+import ctypes, random, statistics, subprocess, sys, time
+
+wid = int(sys.argv[1])
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+vp, ul, u, i = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_int
+x11.XOpenDisplay.restype = vp
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XGetImage.restype = vp
+x11.XGetImage.argtypes = [vp, ul, i, i, u, u, ul, i]
+x11.XGetSubImage.restype = vp
+x11.XGetSubImage.argtypes = [vp, ul, i, i, u, u, ul, i, vp, i, i]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [vp, ul]
+x11.XFlush.argtypes = [vp]
+xtst.XTestFakeKeyEvent.argtypes = [vp, u, i, ul]
+xtst.XTestFakeButtonEvent.argtypes = [vp, u, i, ul]
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [(name, i) for name in ("width", "height", "xoffset", "format")] + [
+        ("data", vp)] + [(name, i) for name in (
+            "byte_order", "bitmap_unit", "bitmap_bit_order", "bitmap_pad", "depth",
+            "bytes_per_line")]
+
+
+display = x11.XOpenDisplay(None)
+ZPIXMAP, ALL_PLANES = 2, 0xFFFFFFFF
+
+
+def region(x, y, w, h):
+    image = x11.XGetImage(display, wid, x, y, w, h, ALL_PLANES, ZPIXMAP)
+    fields = XImage.from_address(image)
+
+    def grab():
+        x11.XGetSubImage(display, wid, x, y, w, h, ALL_PLANES, ZPIXMAP, image, 0, 0)
+        return ctypes.string_at(fields.data, fields.bytes_per_line * fields.height)
+
+    return grab
+
+
+def time_until_change(grab, press):
+    before = grab()
+    press()
+    x11.XFlush(display)
+    start = time.monotonic_ns()
+    while grab() == before and time.monotonic_ns() - start < 1e9:
+        pass
+    return (time.monotonic_ns() - start) / 1e6
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+def report(label, times):
+    times.sort()
+    print(f"== latency, {label}: {len(times)} times, median {statistics.median(times):.1f} ms, "
+          f"90th percentile {times[len(times) * 9 // 10]:.1f} ms, longest {times[-1]:.1f} ms")
+
+
+# The window is 960 x 720: a map cell is 48 x 57.6 window pixels.
+f3 = x11.XKeysymToKeycode(display, 0xFFC0)
+walls = region(0, 0, 144, 57)
+times = []
+for _ in range(40):
+    time.sleep(0.15 + random.random() * 0.05)  # a new phase against the polls each time
+    times.append(time_until_change(walls, lambda: (xtst.XTestFakeKeyEvent(display, f3, 1, 0),
+                                                   xtst.XTestFakeKeyEvent(display, f3, 0, 0))))
+report("F3 key", times)
+xdo("mousemove", "--window", wid, 72, 28)  # a wall, picked with the right button
+time.sleep(0.1)
+xdo("click", 3)
+times = []
+for row in (5, 6):
+    for column in range(2, 16):  # empty floor on the demo level
+        x, y = column * 48, int(row * 57.6)
+        xdo("mousemove", "--window", wid, x + 24, y + 28)
+        time.sleep(0.15 + random.random() * 0.05)
+        times.append(time_until_change(region(x, y, 48, 57),
+                                       lambda: xtst.XTestFakeButtonEvent(display, 1, 1, 0)))
+        xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+        x11.XFlush(display)
+report("left press painting", times)
+PYTHON

@@ -39,7 +39,7 @@ namespace platform::host {
   X(HideWindow)                 \
   X(InitSubSystem)              \
   X(LockTexture)                \
-  X(PollEvent)                  \
+  X(PeepEvents)                 \
   X(PumpEvents)                 \
   X(Quit)                       \
   X(QuitSubSystem)              \

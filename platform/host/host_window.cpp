@@ -212,6 +212,7 @@ void UploadRows(Video& v, int first, int end) {
 bool UploadChanges() {
   Video& v = V();
   const bool all = !v.textureValid || v.dac != v.uploadedDac;
+  if (!all && v.screen == v.uploadedScreen) return false; // the usual case, in one pass
   if (all) {
     v.uploadedDac = v.dac;
     ConvertDac(v);

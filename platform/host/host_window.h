@@ -58,6 +58,7 @@ struct Video {
   Clock::duration refreshPeriod = kPollPeriod;
   Clock::time_point nextPresent{}; // no present before this: one per display refresh
   Clock::time_point nextPoll{};
+  Clock::time_point lastSystemPump{}; // the window system last asked for its events
 
   uint64_t presents = 0; // counts for the backend's tests
   uint64_t rowsUploaded = 0;

@@ -28,6 +28,9 @@ namespace {
 // whatever polls next. The bound on the queue only guards against a flood.
 constexpr auto kButtonChangeLifetime = std::chrono::milliseconds(250);
 constexpr size_t kMaxButtonChanges = 32;
+// How often the window system is asked for new events at most, far below
+// the 1/70 s of a pass.
+constexpr auto kSystemPumpInterval = std::chrono::milliseconds(2);
 // Far more notches than a hand turns between two polls; only a flood of
 // events reaches it.
 constexpr int kMaxWheel = 1 << 16;
@@ -223,8 +226,17 @@ void PointerAt(int x, int y) {
 }
 
 void Pump() {
+  Video& v = V();
+  // A pass reads the mouse several times in a row; the window system is
+  // asked for its events once for all of them, while what SDL holds (its
+  // own events, those pushed to it) is taken every time.
+  const auto now = Clock::now();
+  if (now - v.lastSystemPump >= kSystemPumpInterval) {
+    sdl.PumpEvents();
+    v.lastSystemPump = now;
+  }
   SDL_Event e;
-  while (sdl.PollEvent(&e) != 0) OnEvent(e);
+  while (sdl.PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) OnEvent(e);
   Refresh();
 }
 
