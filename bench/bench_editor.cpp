@@ -3,6 +3,10 @@
 // 5000 objects each, measured against ClearScreen. The goal is a DrawMap in
 // at most 10 times a ClearScreen.
 //
+// Drag-painting: whole editor sessions through the script backend, the
+// pointer swept across the busy map with the left button held, against
+// the same sweep with no button (what moving the pointer alone costs).
+//
 // Edits: fills of a whole plane through the edit funnel with their undo
 // steps, against a copy of the three planes (what keeping every step as a
 // snapshot would cost); and, as counters, the bytes that a history of 1000
@@ -18,6 +22,7 @@
 #include "level/level.h"
 #include "objects/objects.h"
 #include "platform/platform.h"
+#include "platform/script.h"
 
 namespace {
 
@@ -260,5 +265,41 @@ BENCHMARK(BM_HistoryOfThousandFills)
     ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// One session: the pointer sweeps the map area row by row, 8 pixels a
+// step, then the input ends (every key reads as Escape) and the editor
+// leaves. Painting alternates two values so that every step changes cells.
+void Sweep(benchmark::State& state, uint16_t buttons) {
+  BusyLevel level(kObjects);
+  uint16_t value = 1;
+  int64_t painted = 0;
+  for (auto _ : state) {
+    script::Reset();
+    StartGraphics(); // the mouse state the screens keep, as after a fresh start
+    // The button goes down where the pointer already is, as a press does.
+    script::PushMouse(0, 4, 4);
+    script::PushMouse(buttons, 4, 4);
+    for (int y = 4; y < 188; y += 8) {
+      for (int x = 4; x < 316; x += 8) script::PushMouse(buttons, x, y);
+    }
+    script::PushMouse(0, 160, 100);
+    EditorState session(level.planes, Catalogues{level.walls.get(), level.sprites.get(),
+                                                 level.info.get()});
+    session.currentValue = value;
+    value = value == 1 ? 2 : 1;
+    const Plane before = *level.planes.walls;
+    RunEditor(session);
+    for (int i = 0; i < kPlaneCells; ++i) painted += before.cells[i] != level.planes.walls->cells[i];
+    benchmark::DoNotOptimize(level.planes.walls->cells[0]);
+  }
+  state.counters["cells_painted"] =
+      benchmark::Counter(static_cast<double>(painted), benchmark::Counter::kAvgIterations);
+}
+
+void BM_SweepWithoutButton(benchmark::State& state) { Sweep(state, 0); }
+BENCHMARK(BM_SweepWithoutButton)->Name("drag/baseline")->Unit(benchmark::kMillisecond);
+
+void BM_DragPaint(benchmark::State& state) { Sweep(state, 1); }
+BENCHMARK(BM_DragPaint)->Name("drag/paint_sweep")->Unit(benchmark::kMillisecond);
 
 } // namespace
