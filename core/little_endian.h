@@ -41,9 +41,8 @@ inline void PutU32(std::span<uint8_t> bytes, size_t at, uint32_t value) {
 }
 
 inline void AppendU16(std::vector<uint8_t>& out, uint16_t value) {
-  uint8_t bytes[2];
-  StoreU16(bytes, value);
-  out.insert(out.end(), bytes, bytes + 2);
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
 inline void AppendU32(std::vector<uint8_t>& out, uint32_t value) {
