@@ -55,39 +55,67 @@ std::unique_ptr<Image> DecodeColumns(std::span<const uint8_t> lump, uint16_t wid
 }
 
 // Shapes (column offsets from byte 10) and masked walls (from byte 12, with
-// fill runs).
-std::unique_ptr<Image> DecodePosts(std::span<const uint8_t> lump, bool masked) {
+// fill runs): the header fields a walk over the posts needs, or none when the
+// lump cannot hold them.
+struct PostsHeader {
+  uint16_t width;
+  uint16_t height;
+  size_t table;
+};
+
+std::optional<PostsHeader> ReadPostsHeader(std::span<const uint8_t> lump, bool masked) {
   const size_t table = masked ? 12 : 10;
-  if (lump.size() < 6) return nullptr;
+  if (lump.size() < 6) return std::nullopt;
   const uint16_t width = GetU16(lump, 2);
   const uint16_t height = GetU16(lump, 4);
-  if (static_cast<uint32_t>(width) * height >= kMaxPicturePixels) return nullptr;
-  if (lump.size() < table + 2 * static_cast<size_t>(width)) return nullptr;
-  auto image = NewImage(width, height);
-  if (!image) return nullptr;
+  if (static_cast<uint32_t>(width) * height >= kMaxPicturePixels) return std::nullopt;
+  if (lump.size() < table + 2 * static_cast<size_t>(width)) return std::nullopt;
+  return PostsHeader{width, height, table};
+}
+
+// Walks every post of every column in column order with the format's
+// checks, calling run(x, top, length, pixels) for each post; `pixels` is
+// none for a fill run. False as soon as the lump turns out damaged.
+template <typename Run>
+bool WalkPosts(std::span<const uint8_t> lump, bool masked, const PostsHeader& header, Run&& run) {
   const size_t size = lump.size();
-  for (uint32_t x = 0; x < width; ++x) {
-    size_t p = GetU16(lump, table + 2 * x);
+  for (uint32_t x = 0; x < header.width; ++x) {
+    size_t p = GetU16(lump, header.table + 2 * x);
     for (;;) {
-      if (p >= size) return nullptr;
+      if (p >= size) return false;
       const uint8_t top = lump[p];
       if (top == kEndOfColumn) break;
-      if (p + 1 >= size) return nullptr;
+      if (p + 1 >= size) return false;
       const uint8_t length = lump[p + 1];
-      if (static_cast<uint32_t>(top) + length > height) return nullptr;
+      if (static_cast<uint32_t>(top) + length > header.height) return false;
       if (masked) {
-        if (p + 2 >= size) return nullptr;
+        if (p + 2 >= size) return false;
         if (lump[p + 2] == kFillRun) {
-          for (uint32_t k = 0; k < length; ++k) SetPixel(*image, x, top + k, kFillColour);
+          run(x, top, length, static_cast<const uint8_t*>(nullptr));
           p += 3;
           continue;
         }
       }
-      if (p + 2 + length > size) return nullptr;
-      for (uint32_t k = 0; k < length; ++k) SetPixel(*image, x, top + k, lump[p + 2 + k]);
-      p += 2 + length;
+      if (p + 2 + length > size) return false;
+      run(x, top, length, lump.data() + p + 2);
+      p += 2 + static_cast<size_t>(length);
     }
   }
+  return true;
+}
+
+std::unique_ptr<Image> DecodePosts(std::span<const uint8_t> lump, bool masked) {
+  const std::optional<PostsHeader> header = ReadPostsHeader(lump, masked);
+  if (!header) return nullptr;
+  auto image = NewImage(header->width, header->height);
+  if (!image) return nullptr;
+  const bool whole =
+      WalkPosts(lump, masked, *header,
+                [&](uint32_t x, uint32_t top, uint32_t length, const uint8_t* pixels) {
+                  for (uint32_t k = 0; k < length; ++k)
+                    SetPixel(*image, x, top + k, pixels != nullptr ? pixels[k] : kFillColour);
+                });
+  if (!whole) return nullptr;
   return image;
 }
 
@@ -169,43 +197,22 @@ bool SampleColumns(std::span<const uint8_t> lump, uint32_t width, uint32_t heigh
 // checks of DecodePosts; only the sampled rows of sampled columns are read.
 bool SamplePosts(std::span<const uint8_t> lump, bool masked, int alignment,
                  std::span<uint8_t, 256> icon) {
-  const size_t table = masked ? 12 : 10;
-  if (lump.size() < 6) return false;
-  const uint16_t width = GetU16(lump, 2);
-  const uint16_t height = GetU16(lump, 4);
-  if (static_cast<uint32_t>(width) * height >= kMaxPicturePixels) return false;
-  if (lump.size() < table + 2 * static_cast<size_t>(width)) return false;
-  const IconSampling s = SamplingFor(width, height, alignment);
-  const size_t size = lump.size();
-  uint32_t next = 0; // the next sampled column
-  for (uint32_t x = 0; x < width; ++x) {
-    const bool sampled = next < s.columns && s.sourceColumn[next] == x;
-    const uint32_t iconColumn = sampled ? s.iconColumn[next++] : 0;
-    size_t p = GetU16(lump, table + 2 * x);
-    for (;;) {
-      if (p >= size) return false;
-      const uint8_t top = lump[p];
-      if (top == kEndOfColumn) break;
-      if (p + 1 >= size) return false;
-      const uint8_t length = lump[p + 1];
-      if (static_cast<uint32_t>(top) + length > height) return false;
-      bool fill = false;
-      if (masked) {
-        if (p + 2 >= size) return false;
-        fill = lump[p + 2] == kFillRun;
-      }
-      if (!fill && p + 2 + length > size) return false;
-      if (sampled) {
-        for (uint32_t j = 0; j < s.rows; ++j) {
-          const uint32_t row = s.sourceRow[j];
-          if (row < top || row >= static_cast<uint32_t>(top) + length) continue;
-          icon[16 * s.iconRow[j] + iconColumn] = fill ? kFillColour : lump[p + 2 + (row - top)];
-        }
-      }
-      p += fill ? 3 : 2 + static_cast<size_t>(length);
-    }
-  }
-  return true;
+  const std::optional<PostsHeader> header = ReadPostsHeader(lump, masked);
+  if (!header) return false;
+  const IconSampling s = SamplingFor(header->width, header->height, alignment);
+  uint32_t next = 0; // the first sampled column not left of the post
+  return WalkPosts(lump, masked, *header,
+                   [&](uint32_t x, uint32_t top, uint32_t length, const uint8_t* pixels) {
+                     while (next < s.columns && s.sourceColumn[next] < x) ++next;
+                     if (next == s.columns || s.sourceColumn[next] != x) return;
+                     const uint32_t iconColumn = s.iconColumn[next];
+                     for (uint32_t j = 0; j < s.rows; ++j) {
+                       const uint32_t row = s.sourceRow[j];
+                       if (row < top || row >= top + length) continue;
+                       icon[16 * s.iconRow[j] + iconColumn] =
+                           pixels != nullptr ? pixels[row - top] : kFillColour;
+                     }
+                   });
 }
 
 std::unique_ptr<Image> ReadAndDecode(PictureKind kind, const char* fileName, int32_t offset,
