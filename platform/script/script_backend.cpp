@@ -150,32 +150,32 @@ void Reset() {
 void PushKeys(std::string_view bytes) {
   for (char c : bytes) PushKey(static_cast<uint8_t>(c));
 }
-void PushKey(uint8_t byte) {
+// Queues one item made by `fill`; the queue's own memory is not counted.
+// Every item but a change of the shift flags is input that revives an
+// ended queue.
+template <typename Fill>
+void Enqueue(Item::Kind kind, Fill fill) {
   const platform::UncountedScope uncounted;
   Item item;
-  item.key = byte;
-  State().queue.push_back(item);
-  State().ended = false;
+  item.kind = kind;
+  fill(item);
+  State().queue.push_back(std::move(item));
+  if (kind != Item::Kind::kShiftFlags) State().ended = false;
+}
+
+void PushKey(uint8_t byte) {
+  Enqueue(Item::Kind::kKey, [byte](Item& item) { item.key = byte; });
 }
 void PushExtended(uint8_t scanCode) {
   PushKey(0);
   PushKey(scanCode);
 }
 void PushShiftFlags(uint8_t flags) {
-  const platform::UncountedScope uncounted;
-  Item item;
-  item.kind = Item::Kind::kShiftFlags;
-  item.shiftFlags = flags;
-  State().queue.push_back(item);
+  Enqueue(Item::Kind::kShiftFlags, [flags](Item& item) { item.shiftFlags = flags; });
 }
 void SetShiftFlags(uint8_t flags) { State().shiftFlags = flags; }
 void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y) {
-  const platform::UncountedScope uncounted;
-  Item item;
-  item.kind = Item::Kind::kMouse;
-  item.mouse = {buttons, driverX, y};
-  State().queue.push_back(item);
-  State().ended = false;
+  Enqueue(Item::Kind::kMouse, [&](Item& item) { item.mouse = {buttons, driverX, y}; });
 }
 void PushMouse(uint16_t buttons, int x, int y) {
   PushDriverMouse(buttons, static_cast<uint16_t>(x * 2), static_cast<uint16_t>(y));
@@ -191,12 +191,7 @@ void PushMouseChanges(std::initializer_list<uint16_t> buttonWords, int x, int y)
   State().queue.back().buttonChanges.assign(buttonWords);
 }
 void PushWheel(int notches) {
-  const platform::UncountedScope uncounted;
-  Item item;
-  item.kind = Item::Kind::kWheel;
-  item.wheel = notches;
-  State().queue.push_back(item);
-  State().ended = false;
+  Enqueue(Item::Kind::kWheel, [notches](Item& item) { item.wheel = notches; });
 }
 size_t PendingInput() { return State().queue.size(); }
 
