@@ -283,13 +283,14 @@ void Sweep(benchmark::State& state, uint16_t buttons) {
       for (int x = 4; x < 316; x += 8) script::PushMouse(buttons, x, y);
     }
     script::PushMouse(0, 160, 100);
-    EditorState session(level.planes, Catalogues{level.walls.get(), level.sprites.get(),
-                                                 level.info.get()});
+    EditorState session(level.planes,
+                        Catalogues{level.walls.get(), level.sprites.get(), level.info.get()});
     session.currentValue = value;
     value = value == 1 ? 2 : 1;
     const Plane before = *level.planes.walls;
     RunEditor(session);
-    for (int i = 0; i < kPlaneCells; ++i) painted += before.cells[i] != level.planes.walls->cells[i];
+    for (int i = 0; i < kPlaneCells; ++i)
+      painted += before.cells[i] != level.planes.walls->cells[i];
     benchmark::DoNotOptimize(level.planes.walls->cells[0]);
   }
   state.counters["cells_painted"] =

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "level/level.h"
-#include "shell/commands.h"
 #include "platform/script.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 
 namespace {

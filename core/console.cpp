@@ -1,11 +1,10 @@
 // Console operations of the shell.
 #include "core/console.h"
 
-#include "core/ascii.h"
-#include "core/keys.h"
-
 #include <string>
 
+#include "core/ascii.h"
+#include "core/keys.h"
 #include "platform/platform.h"
 
 void PrintText(std::string_view text) { platform::ConsolePrint(text); }
@@ -95,8 +94,7 @@ bool MatchCommand(const char* input, const char* name) {
   size_t i = 0;
   for (; input[i] != '\0'; ++i) {
     if (name[i] == '\0') return false;
-    if (AsciiUpper(input[i]) != AsciiUpper(name[i]))
-      return false;
+    if (AsciiUpper(input[i]) != AsciiUpper(name[i])) return false;
   }
   return !(name[i] >= 'A' && name[i] <= 'Z');
 }

@@ -35,7 +35,8 @@ constexpr uint64_t kLargestOffset = UINT32_MAX;
 
 class BuiltOutput {
  public:
-  BuiltOutput(std::string name, bool gameLevels) : name_(std::move(name)), gameLevels_(gameLevels) {}
+  BuiltOutput(std::string name, bool gameLevels)
+      : name_(std::move(name)), gameLevels_(gameLevels) {}
 
   // Creates the output and writes the header and 100 empty slots.
   bool Start() {

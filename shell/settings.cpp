@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/ascii.h"
 #include "core/console.h"
 #include "core/dos_text.h"
 #include "platform/file.h"
-#include "core/ascii.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "core/console.h"
 #include "platform/platform.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
-#include "shell/commands.h"
 
 namespace {
 

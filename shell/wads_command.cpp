@@ -1,7 +1,5 @@
 // The Wads command: a sub-prompt that lists the WAD's entry names on the
 // console or shows the entries' pictures one at a time in graphics mode.
-#include "shell/commands.h"
-
 #include <algorithm>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "gfx/graphics_scope.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 #include "wad/wad.h"
 

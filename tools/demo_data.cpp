@@ -13,8 +13,8 @@
 
 #include "gfx/gfx.h"
 #include "level/level.h"
-#include "shell/commands.h"
 #include "platform/script.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 #include "tools/demo_internal.h"
 
@@ -382,9 +382,8 @@ void WriteLevelFiles() {
     const Level level = BuildLevel(kLevels[k]);
     const std::string part = "demo-level" + std::to_string(k + 1) + ".rtl";
     parts.names.push_back(part);
-    std::unique_ptr<LevelDirectory> written =
-        WriteLevelFile(part.c_str(), kLevels[k].name, *level.walls, *level.sprites, *level.info,
-                       kDemoOptions);
+    std::unique_ptr<LevelDirectory> written = WriteLevelFile(
+        part.c_str(), kLevels[k].name, *level.walls, *level.sprites, *level.info, kDemoOptions);
     if (written == nullptr) {
       throw std::runtime_error("WriteLevelFile failed for " + part + ": " + TakeTranscript());
     }

@@ -109,12 +109,11 @@ std::unique_ptr<Image> DecodePosts(std::span<const uint8_t> lump, bool masked) {
   if (!header) return nullptr;
   auto image = NewImage(header->width, header->height);
   if (!image) return nullptr;
-  const bool whole =
-      WalkPosts(lump, masked, *header,
-                [&](uint32_t x, uint32_t top, uint32_t length, const uint8_t* pixels) {
-                  for (uint32_t k = 0; k < length; ++k)
-                    SetPixel(*image, x, top + k, pixels != nullptr ? pixels[k] : kFillColour);
-                });
+  const bool whole = WalkPosts(
+      lump, masked, *header, [&](uint32_t x, uint32_t top, uint32_t length, const uint8_t* pixels) {
+        for (uint32_t k = 0; k < length; ++k)
+          SetPixel(*image, x, top + k, pixels != nullptr ? pixels[k] : kFillColour);
+      });
   if (!whole) return nullptr;
   return image;
 }

@@ -16,8 +16,8 @@
 
 #include "core/little_endian.h"
 #include "level/level.h"
-#include "shell/commands.h"
 #include "platform/script.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 #include "tests/fuzz/fuzz_support.h"
 

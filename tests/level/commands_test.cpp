@@ -1,11 +1,12 @@
 // The OPEn and Built commands.
+#include "shell/commands.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "level/level.h"
-#include "shell/commands.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
 #include "tests/level/level_fixture.h"

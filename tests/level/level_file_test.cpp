@@ -127,8 +127,8 @@ TEST_F(LevelFileTest, WrittenFileBytes) {
     RemoveBackups();
     const std::vector<uint8_t> old(50000, 0xEE);
     WriteFile("level.rtl", old); // replaced as a whole, and kept as its backup
-    const auto directory =
-        WriteLevelFile("level.rtl", "Hall", *level.walls, *level.sprites, *level.info, gProgram.options);
+    const auto directory = WriteLevelFile("level.rtl", "Hall", *level.walls, *level.sprites,
+                                          *level.info, gProgram.options);
     ASSERT_NE(directory, nullptr);
     EXPECT_EQ(script::Transcript(), "");
 
@@ -223,7 +223,8 @@ TEST_F(LevelFileTest, TagChoice) {
     int cell = 77;
     for (const auto& [plane, value] : c.cells)
       planes[plane]->cells[static_cast<size_t>(cell++)] = value;
-    const auto directory = WriteLevelFile("old.rtl", "x", *planes[0], *planes[1], *planes[2], gProgram.options);
+    const auto directory =
+        WriteLevelFile("old.rtl", "x", *planes[0], *planes[1], *planes[2], gProgram.options);
     if (c.tag == 0) {
       EXPECT_EQ(directory, nullptr);
       EXPECT_EQ(script::Transcript(), "Unable to find valid RLE tag.\n");
@@ -297,7 +298,8 @@ TEST_F(LevelFileTest, FailedSaveAtTheFileSizeLimitKeepsTheOldFile) {
     SCOPED_TRACE(limit);
     bool finished = false;
     const std::string transcript = RunWithFileSizeLimit(
-        limit, [&] { WriteLevelFile("level.rtl", "big", *busy, *busy, *busy, gProgram.options); }, finished);
+        limit, [&] { WriteLevelFile("level.rtl", "big", *busy, *busy, *busy, gProgram.options); },
+        finished);
     EXPECT_TRUE(finished);
     EXPECT_EQ(transcript, "Error writing to file 'level.rtl'.\n");
     EXPECT_EQ(ReadFile("level.rtl"), old);

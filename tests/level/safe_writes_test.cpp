@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "level/level.h"
-#include "shell/commands.h"
 #include "platform/replacement_file.h"
 #include "platform/script.h"
+#include "shell/commands.h"
 #include "tests/level/level_fixture.h"
 #include "tests/level/small_disk.h"
 
@@ -41,7 +41,8 @@ std::string SaveLevel(const std::string& target, int mark) {
   script::ClearTranscript();
   const auto plane =
       PlaneOf([mark](int i) { return static_cast<uint16_t>(i % 7 == 0 ? mark : 0); });
-  WriteLevelFile(target.c_str(), ("L" + std::to_string(mark)).c_str(), *plane, *plane, *plane, Options{});
+  WriteLevelFile(target.c_str(), ("L" + std::to_string(mark)).c_str(), *plane, *plane, *plane,
+                 Options{});
   return script::Transcript();
 }
 

@@ -1,5 +1,4 @@
 // Start-up, the command loop, Help, Quit, Status, OPTions and shutdown.
-#include "shell/commands.h"
 #include "shell/shell.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
 #include "tests/shell/shell_fixture.h"

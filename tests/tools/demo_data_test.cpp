@@ -357,9 +357,10 @@ TEST_F(DemoDirectoryTest, SampleLevelFileHoldsSeveralBuiltLevelsOfDefinedObjects
   ASSERT_NE(levels, nullptr) << script::Transcript();
 
   LoadWad();
-  std::array<std::unique_ptr<ObjectCatalogue>, 3> catalogues = {CompileDefinitions("wall.def", *gProgram.wadDirectory),
-                                                                CompileDefinitions("sprite.def", *gProgram.wadDirectory),
-                                                                CompileDefinitions("info.def", *gProgram.wadDirectory)};
+  std::array<std::unique_ptr<ObjectCatalogue>, 3> catalogues = {
+      CompileDefinitions("wall.def", *gProgram.wadDirectory),
+      CompileDefinitions("sprite.def", *gProgram.wadDirectory),
+      CompileDefinitions("info.def", *gProgram.wadDirectory)};
   std::array<std::set<uint16_t>, 3> defined;
   for (size_t p = 0; p < 3; ++p) {
     ASSERT_NE(catalogues[p], nullptr);

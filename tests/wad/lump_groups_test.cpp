@@ -98,8 +98,10 @@ TEST_F(LumpGroupsTest, OverlappingTestsAreDecidedByOrder) {
   EXPECT_TRUE(IsFloorPicture(*gProgram.wadDirectory, 23));
   EXPECT_TRUE(IsShapePicture(*gProgram.wadDirectory, 23));
   // HSWITCH in HMSKSTRT passes none.
-  EXPECT_FALSE(IsWallPicture(*gProgram.wadDirectory, 17) || IsFloorPicture(*gProgram.wadDirectory, 17) || IsSkyPicture(*gProgram.wadDirectory, 17) || IsShapePicture(*gProgram.wadDirectory, 17) ||
-               IsMaskedWallPicture(*gProgram.wadDirectory, 17));
+  EXPECT_FALSE(
+      IsWallPicture(*gProgram.wadDirectory, 17) || IsFloorPicture(*gProgram.wadDirectory, 17) ||
+      IsSkyPicture(*gProgram.wadDirectory, 17) || IsShapePicture(*gProgram.wadDirectory, 17) ||
+      IsMaskedWallPicture(*gProgram.wadDirectory, 17));
 }
 
 TEST_F(LumpGroupsTest, IndexesOutsideTheDirectoryAreNoPicture) {

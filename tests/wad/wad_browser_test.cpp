@@ -1,6 +1,4 @@
 // The Wads command: its sub-prompt, the entry list and the picture viewer.
-#include "shell/commands.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/script.h"
+#include "shell/commands.h"
 #include "tests/wad/wad_fixture.h"
 
 namespace {
