@@ -35,17 +35,17 @@ constexpr uint64_t kLargestOffset = UINT32_MAX;
 
 class BuiltOutput {
  public:
-  BuiltOutput(std::string name, bool gameLevels)
-      : name_(std::move(name)), gameLevels_(gameLevels) {}
+  explicit BuiltOutput(std::string name) : name_(std::move(name)) {}
 
-  // Creates the output and writes the header and 100 empty slots.
-  bool Start() {
+  // Creates the output and writes the header (of game or combat levels) and
+  // 100 empty slots.
+  bool Start(bool gameLevels) {
     if (!file_.Create(name_)) {
       PrintOpenError(name_);
       return false;
     }
     std::vector<uint8_t> header(kLevelDataStart, 0);
-    const auto fixed = level_io::FileHeader(gameLevels_);
+    const auto fixed = level_io::FileHeader(gameLevels);
     std::copy(fixed.begin(), fixed.end(), header.begin());
     if (!file_.WriteAt(0, header)) {
       PrintWriteError(name_);
@@ -105,7 +105,6 @@ class BuiltOutput {
   }
 
   std::string name_;
-  bool gameLevels_;
   ReplacementFile file_;
   uint64_t writePosition_ = kLevelDataStart;
   int levels_ = 0;
@@ -136,8 +135,8 @@ void BuiltCommand() {
   gProgram.defaultCommand = "Built";
   const std::optional<std::string> outputName = AskLine("Built filename", nullptr, kFileNameLength);
   if (!outputName) return;
-  BuiltOutput output(*outputName, gProgram.options.CreateGameLevels);
-  if (!output.Start()) return;
+  BuiltOutput output(*outputName);
+  if (!output.Start(gProgram.options.CreateGameLevels)) return;
   std::optional<std::string> sourceName = AskLine("First level filename", nullptr, kFileNameLength);
   while (sourceName && !sourceName->empty() && AddLevelsOf(*sourceName, output)) {
     sourceName = AskLine("Next level filename", nullptr, kFileNameLength);

@@ -1,6 +1,5 @@
 // The New and Edit commands: a level made empty or read from the open level
 // file, handed to the map editor, then saved into a level file of its own.
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -39,7 +38,7 @@ void ListLevels(const LevelDirectory& directory) {
     const LevelSlot* entry = directory.slots[static_cast<size_t>(slot)].get();
     if (entry == nullptr) continue;
     PrintText(std::to_string(slot) + ": ");
-    PrintFileText(std::string_view(entry->name, strnlen(entry->name, sizeof entry->name)));
+    PrintFileText(LevelSlotName(*entry));
     PrintLineEnd();
     ++printed;
     if (printed % kLinesPerPause == 0 && WaitKey(kPressAnyKey) == kKeyEscape) break;

@@ -1,5 +1,5 @@
-// ProgramState: the one program-wide record of state that the shell, the
-// level commands, the WAD browser and the editor share.
+// ProgramState: the one program-wide record of the program's state. Only the
+// shell reads and writes it; everything below is handed what it works on.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "core/options.h"
 #include "level/level.h"
 #include "objects/objects.h"
-#include "shell/settings.h"
 #include "wad/wad.h"
 
 struct ProgramState {

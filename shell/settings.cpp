@@ -9,6 +9,7 @@
 #include "core/ascii.h"
 #include "core/console.h"
 #include "core/dos_text.h"
+#include "core/parse_integer.h"
 #include "platform/file.h"
 
 namespace {

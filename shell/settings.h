@@ -2,7 +2,6 @@
 #pragma once
 
 #include "core/options.h"
-#include "core/parse_integer.h"
 
 // The settings of the file "vexlan.ini" over the defaults; problems with the
 // file are reported on the console and the settings read before them stand.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/parse_integer.h"
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"

@@ -14,6 +14,7 @@
 
 #include "platform/script.h"
 #include "shell/program_state.h"
+#include "core/parse_integer.h"
 #include "shell/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 

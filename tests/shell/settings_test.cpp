@@ -1,6 +1,8 @@
 // The integer syntax and the settings file "vexlan.ini".
 #include "shell/settings.h"
 
+#include "core/parse_integer.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
