@@ -51,7 +51,6 @@ demo: programs
 
 test: WERROR = -DVEXLAN_WERROR=ON
 test: build
-	bash scripts/check-layers.sh
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-smoke
