@@ -264,7 +264,7 @@ void VideoRefresh() { Refresh(); }
 
 uint8_t VideoShiftFlags() {
   const Video& v = V();
-  return v.active && v.window != nullptr ? ShiftFlagsOf(sdl.GetModState()) : 0;
+  return WindowShown(v) ? ShiftFlagsOf(sdl.GetModState()) : 0;
 }
 
 KeyByte VideoReadKeyByte() {
@@ -303,7 +303,7 @@ namespace platform {
 
 std::optional<uint16_t> MouseTakeButtonChange() {
   host::Video& v = host::V();
-  if (!v.active || v.window == nullptr) return std::nullopt;
+  if (!host::WindowShown(v)) return std::nullopt;
   host::Pump();
   const auto now = host::Clock::now();
   while (!v.buttonChanges.empty() &&
@@ -318,7 +318,7 @@ std::optional<uint16_t> MouseTakeButtonChange() {
 
 int MouseTakeWheel() {
   host::Video& v = host::V();
-  if (!v.active || v.window == nullptr) return 0;
+  if (!host::WindowShown(v)) return 0;
   host::Pump();
   const int notches = v.wheel;
   v.wheel = 0;
