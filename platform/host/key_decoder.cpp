@@ -91,8 +91,8 @@ int TildeScan(int number, FunctionRow modifier) {
 }
 
 // The scan code of a whole sequence, or 0 when it stands for no key of the
-// PC keyboard; the xterm modifier parameter it carries (1: none).
-int DecodeScan(const std::string& sequence, int& modifierParameter) {
+// PC keyboard; the shift flags its xterm modifier parameter names.
+int DecodeScan(const std::string& sequence, uint8_t& shiftFlags) {
   const char introducer = sequence.front();
   const char final = sequence.back();
   if (sequence.size() == 3 && sequence[1] == '[') { // Linux console F1..F5
@@ -119,13 +119,13 @@ int DecodeScan(const std::string& sequence, int& modifierParameter) {
   if (digits) ++count;
   if (final == '~') {
     // "ESC [ n ~" and "ESC [ n ; m ~": the key number, then the modifier.
-    modifierParameter = count == 2 ? parameters[1] : 1;
-    const FunctionRow modifier = FunctionRowOf(ShiftFlagsOf(modifierParameter));
+    shiftFlags = ShiftFlagsOf(count == 2 ? parameters[1] : 1);
+    const FunctionRow modifier = FunctionRowOf(shiftFlags);
     return introducer == '[' && count >= 1 ? TildeScan(parameters[0], modifier) : 0;
   }
   // "ESC [ 1 ; 2 P" and "ESC O 2 P" both carry the modifier last.
-  modifierParameter = count == 0 ? 1 : parameters[count - 1];
-  const FunctionRow modifier = FunctionRowOf(ShiftFlagsOf(modifierParameter));
+  shiftFlags = ShiftFlagsOf(count == 0 ? 1 : parameters[count - 1]);
+  const FunctionRow modifier = FunctionRowOf(shiftFlags);
   if (final >= 'P' && final <= 'S') return FunctionScan(final - 'P' + 1, modifier);
   if (final == 'Z' && introducer == '[' && count == 0) return kScanShiftTab;
   return LetterScan(final);
@@ -138,9 +138,8 @@ struct DecodedKey {
 
 // The key of a whole sequence and the shift flags it carries.
 DecodedKey Decode(const std::string& sequence) {
-  int modifierParameter = 1;
-  const int scan = DecodeScan(sequence, modifierParameter);
-  uint8_t flags = ShiftFlagsOf(modifierParameter);
+  uint8_t flags = 0;
+  const int scan = DecodeScan(sequence, flags);
   if (scan == kScanShiftTab) flags |= kShiftLeft;
   return {scan, flags};
 }
