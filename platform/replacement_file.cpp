@@ -57,12 +57,12 @@ std::string TemporaryName(const std::string& target) {
   return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
-// The numbers N of the backups NAME.~N~ beside the target.
-std::vector<uint64_t> BackupNumbers(const std::string& directory, const std::string& base) {
+// The numbers N of the backups NAME.~N~ beside the target, highest first.
+std::vector<uint64_t> BackupNumbers(const std::string& target) {
   std::vector<uint64_t> numbers;
-  const std::string prefix = base + ".~";
+  const std::string prefix = BaseNameOf(target) + ".~";
   std::error_code error;
-  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+  for (std::filesystem::directory_iterator it(DirectoryOf(target), error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.size() < prefix.size() + 2 || !name.starts_with(prefix) || name.back() != '~') {
@@ -83,8 +83,8 @@ std::string BackupName(const std::string& target, uint64_t number) {
   return target + ".~" + std::to_string(number) + "~";
 }
 
-void PruneBackups(const std::string& target, const std::string& directory) {
-  const std::vector<uint64_t> numbers = BackupNumbers(directory, BaseNameOf(target));
+void PruneBackups(const std::string& target) {
+  const std::vector<uint64_t> numbers = BackupNumbers(target);
   for (size_t i = kKeptBackups; i < numbers.size(); ++i) {
     ::unlink(BackupName(target, numbers[i]).c_str());
   }
@@ -135,7 +135,6 @@ bool ReplacementFile::Create(const std::string& name, Backups backups) {
   if (exists) ::fchmod(fd, existing.st_mode & 07777); // keep the target's permissions
   fd_ = fd;
   target_ = *target;
-  directory_ = directory;
   backups_ = backups;
   return true;
 }
@@ -173,14 +172,14 @@ std::string ReplacementFile::LinkBackup(bool& refused) const {
       !S_ISREG(existing.st_mode)) {
     return {};
   }
-  const std::vector<uint64_t> numbers = BackupNumbers(directory_, BaseNameOf(target_));
+  const std::vector<uint64_t> numbers = BackupNumbers(target_);
   uint64_t number = numbers.empty() ? 1 : numbers.front() + 1;
   for (int attempt = 0; attempt < kBackupAttempts; ++attempt, ++number) {
     std::string backup = BackupName(target_, number);
     if (::link(target_.c_str(), backup.c_str()) == 0) return backup;
     if (errno != EEXIST) {
       refused = true;
-      return BackupName(target_, number);
+      return backup;
     }
   }
   return {};
@@ -228,7 +227,7 @@ bool ReplacementFile::Commit() {
   if (ok) {
     platform::ForgetPendingTemporaryFile(temporary_.c_str());
     temporary_.clear();
-    if (!backup.empty()) PruneBackups(target_, directory_);
+    if (!backup.empty()) PruneBackups(target_);
   }
   ok = ::close(fd_) == 0 && ok;
   fd_ = -1;

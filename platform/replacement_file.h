@@ -21,8 +21,6 @@
 //   file are kept.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <span>
 #include <string>
@@ -58,7 +56,6 @@ class ReplacementFile {
   std::string LinkBackup(bool& refused) const;
 
   std::string target_;
-  std::string directory_;
   std::string temporary_; // the registered temporary name, when there is one
   int fd_ = -1;
   bool unnamed_ = false;

@@ -321,7 +321,7 @@ Video& V() {
 
 void Refresh() {
   Video& v = V();
-  if (!v.active || v.window == nullptr) return;
+  if (!WindowShown(v)) return;
   const auto now = Clock::now();
   if (now < v.nextPresent) return; // shown at the next poll after the display refresh
   if (UploadChanges()) v.presentWanted = true;
@@ -335,7 +335,7 @@ void Refresh() {
 
 std::optional<Clock::time_point> HeldBackPresent() {
   const Video& v = V();
-  if (!v.active || v.window == nullptr || Clock::now() >= v.nextPresent || !ChangePending()) {
+  if (!WindowShown(v) || Clock::now() >= v.nextPresent || !ChangePending()) {
     return std::nullopt;
   }
   return v.nextPresent;
@@ -473,7 +473,7 @@ void MouseHide() {
 
 MouseStatus MouseRead() {
   Video& v = V();
-  if (!v.active || v.window == nullptr) return {v.buttons, 0, 0};
+  if (!host::WindowShown(v)) return {v.buttons, 0, 0};
   host::Pump();
   // The last position seen inside the window; in a bar beside the picture
   // it clamps onto the picture's nearest edge below.
@@ -495,7 +495,7 @@ MouseStatus MouseRead() {
 
 bool MouseOnPicture() {
   Video& v = V();
-  if (!v.active || v.window == nullptr) return false;
+  if (!host::WindowShown(v)) return false;
   host::Pump();
   return v.onPicture;
 }

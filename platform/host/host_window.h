@@ -70,6 +70,10 @@ struct Video {
 // close SDL can still use it.
 Video& V();
 
+// Mode 13h is on in an open window: only then are there a picture to show
+// and a pointer and buttons to read.
+inline bool WindowShown(const Video& v) { return v.active && v.window != nullptr; }
+
 // host_window.cpp
 // Shows the screen when it or the DAC changed since it was last shown, or
 // when the window asked to be drawn again; at most once per display

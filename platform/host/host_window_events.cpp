@@ -52,15 +52,6 @@ void PushExtended(uint8_t scan, uint8_t shiftFlags) {
   PushKey(scan, shiftFlags);
 }
 
-// The function key row of the held modifiers: Alt wins over Ctrl and Ctrl
-// over Shift.
-FunctionRow FunctionRowOf(uint16_t mod) {
-  return (mod & KMOD_ALT)     ? kAltRow
-         : (mod & KMOD_CTRL)  ? kCtrlRow
-         : (mod & KMOD_SHIFT) ? kShiftRow
-                              : kPlainRow;
-}
-
 // The cursor block, and the keypad when Num Lock is off.
 uint8_t NavigationScan(SDL_Scancode code, uint16_t mod) {
   struct NavigationKey {
@@ -95,7 +86,7 @@ void OnKeyDown(const SDL_Keysym& key) {
   const uint8_t flags = ShiftFlagsOf(mod);
   V().textShiftFlags = flags;
   if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F12) {
-    PushExtended(FunctionScan(key.scancode - SDL_SCANCODE_F1 + 1, FunctionRowOf(mod)), flags);
+    PushExtended(FunctionScan(key.scancode - SDL_SCANCODE_F1 + 1, FunctionRowOf(flags)), flags);
     return;
   }
   if (const uint8_t scan = NavigationScan(key.scancode, mod); scan != 0) {
@@ -273,7 +264,7 @@ void VideoRefresh() { Refresh(); }
 
 uint8_t VideoShiftFlags() {
   const Video& v = V();
-  return v.active && v.window != nullptr ? ShiftFlagsOf(sdl.GetModState()) : 0;
+  return WindowShown(v) ? ShiftFlagsOf(sdl.GetModState()) : 0;
 }
 
 KeyByte VideoReadKeyByte() {
@@ -312,7 +303,7 @@ namespace platform {
 
 std::optional<uint16_t> MouseTakeButtonChange() {
   host::Video& v = host::V();
-  if (!v.active || v.window == nullptr) return std::nullopt;
+  if (!host::WindowShown(v)) return std::nullopt;
   host::Pump();
   const auto now = host::Clock::now();
   while (!v.buttonChanges.empty() &&
@@ -327,7 +318,7 @@ std::optional<uint16_t> MouseTakeButtonChange() {
 
 int MouseTakeWheel() {
   host::Video& v = host::V();
-  if (!v.active || v.window == nullptr) return 0;
+  if (!host::WindowShown(v)) return 0;
   host::Pump();
   const int notches = v.wheel;
   v.wheel = 0;

@@ -14,18 +14,8 @@ namespace {
 // Longest sequence kept; anything longer is not a key and is dropped.
 constexpr size_t kMaxSequence = 16;
 
-// The xterm modifier parameter is 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta);
-// Alt wins over Ctrl and Ctrl over Shift, as on the PC keyboard.
-FunctionRow ModifierOf(int parameter) {
-  if (parameter < 2) return kPlainRow;
-  const int bits = parameter - 1;
-  if (bits & (2 | 8)) return kAltRow;
-  if (bits & 4) return kCtrlRow;
-  if (bits & 1) return kShiftRow;
-  return kPlainRow;
-}
-
-// The shift flags that the xterm modifier parameter names.
+// The shift flags that the xterm modifier parameter names: it is
+// 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
 uint8_t ShiftFlagsOf(int parameter) {
   if (parameter < 2) return 0;
   const int bits = parameter - 1;
@@ -101,8 +91,8 @@ int TildeScan(int number, FunctionRow modifier) {
 }
 
 // The scan code of a whole sequence, or 0 when it stands for no key of the
-// PC keyboard; the xterm modifier parameter it carries (1: none).
-int DecodeScan(const std::string& sequence, int& modifierParameter) {
+// PC keyboard; the shift flags its xterm modifier parameter names.
+int DecodeScan(const std::string& sequence, uint8_t& shiftFlags) {
   const char introducer = sequence.front();
   const char final = sequence.back();
   if (sequence.size() == 3 && sequence[1] == '[') { // Linux console F1..F5
@@ -129,13 +119,13 @@ int DecodeScan(const std::string& sequence, int& modifierParameter) {
   if (digits) ++count;
   if (final == '~') {
     // "ESC [ n ~" and "ESC [ n ; m ~": the key number, then the modifier.
-    modifierParameter = count == 2 ? parameters[1] : 1;
-    const FunctionRow modifier = ModifierOf(modifierParameter);
+    shiftFlags = ShiftFlagsOf(count == 2 ? parameters[1] : 1);
+    const FunctionRow modifier = FunctionRowOf(shiftFlags);
     return introducer == '[' && count >= 1 ? TildeScan(parameters[0], modifier) : 0;
   }
   // "ESC [ 1 ; 2 P" and "ESC O 2 P" both carry the modifier last.
-  modifierParameter = count == 0 ? 1 : parameters[count - 1];
-  const FunctionRow modifier = ModifierOf(modifierParameter);
+  shiftFlags = ShiftFlagsOf(count == 0 ? 1 : parameters[count - 1]);
+  const FunctionRow modifier = FunctionRowOf(shiftFlags);
   if (final >= 'P' && final <= 'S') return FunctionScan(final - 'P' + 1, modifier);
   if (final == 'Z' && introducer == '[' && count == 0) return kScanShiftTab;
   return LetterScan(final);
@@ -148,9 +138,8 @@ struct DecodedKey {
 
 // The key of a whole sequence and the shift flags it carries.
 DecodedKey Decode(const std::string& sequence) {
-  int modifierParameter = 1;
-  const int scan = DecodeScan(sequence, modifierParameter);
-  uint8_t flags = ShiftFlagsOf(modifierParameter);
+  uint8_t flags = 0;
+  const int scan = DecodeScan(sequence, flags);
   if (scan == kScanShiftTab) flags |= kShiftLeft;
   return {scan, flags};
 }

@@ -4,10 +4,21 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace platform::host {
 
 // Rows of the function keys' scan codes: plain, then with Shift, Ctrl, Alt.
 enum FunctionRow { kPlainRow = 0, kShiftRow = 1, kCtrlRow = 2, kAltRow = 3 };
+
+// The row of the modifiers held (shift flags): Alt wins over Ctrl and Ctrl
+// over Shift, as on the PC keyboard.
+inline FunctionRow FunctionRowOf(uint8_t shiftFlags) {
+  return (shiftFlags & kAlt)                         ? kAltRow
+         : (shiftFlags & kCtrl)                      ? kCtrlRow
+         : (shiftFlags & (kShiftLeft | kShiftRight)) ? kShiftRow
+                                                     : kPlainRow;
+}
 
 // F1..F12 (number 1..12) in a row.
 inline uint8_t FunctionScan(int number, FunctionRow row) {
