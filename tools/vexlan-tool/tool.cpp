@@ -157,6 +157,16 @@ const Subcommand* FindSubcommand(const std::string& name) {
   return nullptr;
 }
 
+// The option NAME of the subcommand, or -C, which every subcommand takes.
+const OptionSpec* FindOption(const Subcommand& subcommand, const std::string& name) {
+  static constexpr OptionSpec kDirectory = {"-C", true};
+  if (name == kDirectory.name) return &kDirectory;
+  for (const OptionSpec& option : subcommand.options) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
 // Restores the current directory and releases the editor's program-wide
 // records when a run ends.
 class RunScope {
@@ -227,12 +237,7 @@ int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::o
       name = word.substr(0, equals);
       value = word.substr(equals + 1);
     }
-    std::vector<OptionSpec> options = subcommand->options;
-    options.push_back({"-C", true});
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& option : options) {
-      if (name == option.name) spec = &option;
-    }
+    const OptionSpec* spec = FindOption(*subcommand, name);
     if (spec == nullptr) {
       return UsageError(err, "unknown option '" + name + "' for " + subcommand->name);
     }
