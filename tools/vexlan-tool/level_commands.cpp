@@ -202,7 +202,7 @@ int ExportCommand(Invocation& call) {
 int ImportCommand(Invocation& call) {
   const std::string& input = call.positional[0];
   const std::string& output = call.Value("-o");
-  if (call.Has("--name") && call.Value("--name").size() > 23) {
+  if (call.Has("--name") && call.Value("--name").size() > kLevelNameBytes) {
     return call.Fail("the level name is longer than 23 bytes");
   }
   const std::optional<std::string> text = ReadInput(input);

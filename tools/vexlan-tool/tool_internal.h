@@ -83,6 +83,9 @@ bool WriteOutput(const std::string& name, std::string_view bytes, std::ostream& 
 // The whole file, or none.
 std::optional<std::string> ReadInput(const std::string& name);
 
+// The longest level name: the slot's 24th byte is its terminator.
+inline constexpr size_t kLevelNameBytes = 23;
+
 // ---- JSON -------------------------------------------------------------------
 struct LevelData {
   std::string name; // the slot's bytes
