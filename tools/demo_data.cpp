@@ -182,17 +182,17 @@ std::string InfoDefinitions() {
     const int x = towards(point.dx);
     const int y = towards(point.dy);
     text += DefinitionLine(
-        static_cast<uint16_t>(x * 256 + y), std::string("ARROW") + point.name,
+        static_cast<uint16_t>(x * 256 + y), ArrowLump(point),
         "Position " + std::to_string(x) + "," + std::to_string(y) + ": " + point.word);
   }
   text += DosText({"", "; Heights are $B000 + height (Ctrl-F8)."});
   for (int h = 0; h <= kLastHeightMarker; ++h) {
-    text += DefinitionLine(static_cast<uint16_t>(0xB000 + h), "HEIGHT" + std::to_string(h),
+    text += DefinitionLine(static_cast<uint16_t>(0xB000 + h), HeightLump(h),
                            "Height " + std::to_string(h));
   }
   text += DosText({"", "; Next levels are $E200 + level number (Alt-F8); 255 ends the game."});
   for (int level : kNextLevels) {
-    text += DefinitionLine(static_cast<uint16_t>(0xE200 + level), "LEVEL" + std::to_string(level),
+    text += DefinitionLine(static_cast<uint16_t>(0xE200 + level), NextLevelLump(level),
                            level == 255 ? std::string("Next level 255: end of the game")
                                         : "Next level " + std::to_string(level));
   }

@@ -71,7 +71,6 @@ std::vector<uint8_t> EncodeMaskedWall(const Canvas& picture);
 // The composed info values that the info catalogue lists with an icon. The
 // arrows, clockwise from north an eighth of a turn apart, stand for cells
 // just inside the outer wall in the direction (dx, dy) from the middle of the
-// level. The icons' lumps are "ARROW" + name, "HEIGHT" + height and "LEVEL" +
 // level.
 struct CompassPoint {
   const char* name;
@@ -90,6 +89,13 @@ inline constexpr std::array<CompassPoint, 8> kCompass = {{
 }};
 inline constexpr int kLastHeightMarker = 9;                       // heights 0..9
 inline constexpr std::array<int, 4> kNextLevels = {1, 2, 3, 255}; // 255 ends the game
+
+// The lumps of their icons, named in the WAD and in info.def alike.
+inline std::string ArrowLump(const CompassPoint& point) {
+  return std::string("ARROW") + point.name;
+}
+inline std::string HeightLump(int height) { return "HEIGHT" + std::to_string(height); }
+inline std::string NextLevelLump(int level) { return "LEVEL" + std::to_string(level); }
 
 // One lump of the WAD: a marker when `bytes` is empty.
 struct Lump {

@@ -773,13 +773,13 @@ std::vector<Lump> MakeWadLumps() {
   add("WIND", EncodeShape(WindMarker()));
   add("TRIGGER", EncodeShape(TriggerMarker()));
   for (size_t k = 0; k < kCompass.size(); ++k) {
-    add(std::string("ARROW") + kCompass[k].name, EncodeShape(ArrowMarker(static_cast<int>(k))));
+    add(ArrowLump(kCompass[k]), EncodeShape(ArrowMarker(static_cast<int>(k))));
   }
   for (int h = 0; h <= kLastHeightMarker; ++h) {
-    add("HEIGHT" + std::to_string(h), EncodeShape(HeightMarker(h)));
+    add(HeightLump(h), EncodeShape(HeightMarker(h)));
   }
   for (int level : kNextLevels) {
-    add("LEVEL" + std::to_string(level), EncodeShape(NextLevelMarker(level)));
+    add(NextLevelLump(level), EncodeShape(NextLevelMarker(level)));
   }
   marker("HMSKSTRT");
   add("RAILING", EncodeMaskedWall(Railing()));

@@ -180,6 +180,16 @@ TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
       "checked 4 levels: 3 unknown values, 1 unreadable planes, 1 levels with both RLE tags\n");
 
   EXPECT_EQ(Tool({"check", "demo.rtl"}).code, 0);
+
+  // export and render stop at the first plane that cannot be read.
+  for (const char* subcommand : {"export", "render"}) {
+    SCOPED_TRACE(subcommand);
+    const Result cut = Tool({subcommand, "mixed.rtl", "Cut", "-o", "cut.out"});
+    EXPECT_EQ(cut.code, 1);
+    EXPECT_EQ(cut.out, "");
+    EXPECT_EQ(cut.err, "vexlan-tool: mixed.rtl: info: Error reading from file 'mixed.rtl'.\n");
+    EXPECT_FALSE(std::filesystem::exists("cut.out"));
+  }
 }
 
 TEST_F(VexlanToolTest, ListShowsEverySlotAsTextAndJson) {

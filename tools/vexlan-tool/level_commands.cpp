@@ -75,11 +75,11 @@ struct Findings {
 void CheckLevel(const Invocation& call, const Catalogues& known, const std::string& file,
                 int slotNumber, const LevelSlot& slot, Findings& findings) {
   const std::string where = "slot " + std::to_string(slotNumber);
-  ReadPlanes read;
+  std::unique_ptr<Plane> planes[3];
   for (size_t plane = 0; plane < 3; ++plane) {
-    read.planes[plane] =
+    planes[plane] =
         ReadPlane(file.c_str(), slot.planeOffset[plane], slot.planeLength[plane], slot.rleTag);
-    if (!read.planes[plane]) {
+    if (!planes[plane]) {
       std::vector<std::string> lines = call.ConsoleLines();
       call.DiscardConsole();
       call.out << where << " " << kPlaneNames[plane] << ": the plane cannot be read"
@@ -90,8 +90,8 @@ void CheckLevel(const Invocation& call, const Catalogues& known, const std::stri
   bool firstTag = false;
   bool secondTag = false;
   for (size_t plane = 0; plane < 3; ++plane) {
-    if (!read.planes[plane]) continue;
-    const Plane& cells = *read.planes[plane];
+    if (!planes[plane]) continue;
+    const Plane& cells = *planes[plane];
     firstTag = firstTag || !TagIsAbsent(cells, kFirstTag);
     secondTag = secondTag || !TagIsAbsent(cells, kSecondTag);
     for (int index = 0; index < kPlaneCells; ++index) {
@@ -188,21 +188,12 @@ int CheckCommand(Invocation& call) {
 
 int ExportCommand(Invocation& call) {
   const std::string& file = call.positional[0];
-  const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
-  if (!directory) return kProblem;
-  const std::optional<int> slot = SelectLevel(call, *directory, file, call.positional[1]);
-  if (!slot) return kProblem;
-  const LevelSlot& entry = *directory->slots[static_cast<size_t>(*slot)];
-  const ReadPlanes read = ReadLevelPlanes(file.c_str(), entry);
-  for (size_t plane = 0; plane < 3; ++plane) {
-    if (!read.planes[plane]) {
-      call.ReportConsole(file + ": " + kPlaneNames[plane]);
-      return kProblem;
-    }
-  }
-  const Plane* const planes[3] = {read.planes[0].get(), read.planes[1].get(), read.planes[2].get()};
+  const std::optional<LevelRead> level = ReadLevel(call, file, call.positional[1]);
+  if (!level) return kProblem;
+  const Plane* const planes[3] = {level->planes.walls.get(), level->planes.sprites.get(),
+                                  level->planes.info.get()};
   const std::string& output = call.Value("-o");
-  if (!WriteOutput(output, LevelToJson(LevelSlotName(entry), planes), call.out)) {
+  if (!WriteOutput(output, LevelToJson(level->name, planes), call.out)) {
     return call.Fail(output + ": cannot be written");
   }
   return kSuccess;
@@ -211,7 +202,7 @@ int ExportCommand(Invocation& call) {
 int ImportCommand(Invocation& call) {
   const std::string& input = call.positional[0];
   const std::string& output = call.Value("-o");
-  if (call.Has("--name") && call.Value("--name").size() > 23) {
+  if (call.Has("--name") && call.Value("--name").size() > kLevelNameBytes) {
     return call.Fail("the level name is longer than 23 bytes");
   }
   const std::optional<std::string> text = ReadInput(input);

@@ -6,8 +6,6 @@
 namespace vexlan_tool {
 namespace {
 
-constexpr size_t kLevelNameBytes = 23;
-
 // The reverse; none for a character above U+00FF.
 std::optional<std::string> Utf8ToBytes(const std::string& text) {
   std::string bytes;

@@ -121,21 +121,8 @@ int RenderCommand(Invocation& call) {
   if (!options) return kUsage;
   const std::string& file = call.positional[0];
 
-  const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
-  if (!directory) return kProblem;
-  const std::optional<int> slot = SelectLevel(call, *directory, file, call.positional[1]);
-  if (!slot) return kProblem;
-  ReadPlanes read = ReadLevelPlanes(file.c_str(), *directory->slots[static_cast<size_t>(*slot)]);
-  for (size_t plane = 0; plane < 3; ++plane) {
-    if (!read.planes[plane]) {
-      if (!call.ReportConsole(file + ": " + kPlaneNames[plane])) {
-        call.Fail(file + ": the " + kPlaneNames[plane] + " plane cannot be read");
-      }
-      return kProblem;
-    }
-  }
-  LevelPlanes planes{std::move(read.planes[0]), std::move(read.planes[1]),
-                     std::move(read.planes[2])};
+  std::optional<LevelRead> level = ReadLevel(call, file, call.positional[1]);
+  if (!level) return kProblem;
 
   const std::unique_ptr<Palette> palette = LoadPalette("vexlan.pal");
   if (!palette) return call.Fail("vexlan.pal: not a palette file that can be read");
@@ -144,7 +131,7 @@ int RenderCommand(Invocation& call) {
 
   const Catalogues catalogues{data->wallCatalogue.get(), data->spriteCatalogue.get(),
                               data->infoCatalogue.get()};
-  EditorState state(planes, catalogues);
+  EditorState state(level->planes, catalogues);
   state.showWalls = options->showWalls;
   state.showSprites = options->showSprites;
   state.showInfo = options->showInfo;

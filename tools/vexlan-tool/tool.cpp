@@ -157,6 +157,16 @@ const Subcommand* FindSubcommand(const std::string& name) {
   return nullptr;
 }
 
+// The option NAME of the subcommand, or -C, which every subcommand takes.
+const OptionSpec* FindOption(const Subcommand& subcommand, const std::string& name) {
+  static constexpr OptionSpec kDirectory = {"-C", true};
+  if (name == kDirectory.name) return &kDirectory;
+  for (const OptionSpec& option : subcommand.options) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
 // Restores the current directory and releases the editor's program-wide
 // records when a run ends.
 class RunScope {
@@ -227,12 +237,7 @@ int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::o
       name = word.substr(0, equals);
       value = word.substr(equals + 1);
     }
-    std::vector<OptionSpec> options = subcommand->options;
-    options.push_back({"-C", true});
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& option : options) {
-      if (name == option.name) spec = &option;
-    }
+    const OptionSpec* spec = FindOption(*subcommand, name);
     if (spec == nullptr) {
       return UsageError(err, "unknown option '" + name + "' for " + subcommand->name);
     }
@@ -346,13 +351,27 @@ std::optional<StartupData> LoadStartupData(const Invocation& call) {
   return data;
 }
 
-ReadPlanes ReadLevelPlanes(const char* fileName, const LevelSlot& slot) {
-  ReadPlanes read;
+std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& file,
+                                   const std::string& level) {
+  const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
+  if (!directory) return std::nullopt;
+  const std::optional<int> slot = SelectLevel(call, *directory, file, level);
+  if (!slot) return std::nullopt;
+  const LevelSlot& entry = *directory->slots[static_cast<size_t>(*slot)];
+  std::unique_ptr<Plane> planes[3];
   for (size_t plane = 0; plane < 3; ++plane) {
-    read.planes[plane] =
-        ReadPlane(fileName, slot.planeOffset[plane], slot.planeLength[plane], slot.rleTag);
+    planes[plane] =
+        ReadPlane(file.c_str(), entry.planeOffset[plane], entry.planeLength[plane], entry.rleTag);
   }
-  return read;
+  for (size_t plane = 0; plane < 3; ++plane) {
+    if (!planes[plane]) {
+      // ReadPlane has printed why.
+      call.ReportConsole(file + ": " + kPlaneNames[plane]);
+      return std::nullopt;
+    }
+  }
+  return LevelRead{LevelSlotName(entry),
+                   {std::move(planes[0]), std::move(planes[1]), std::move(planes[2])}};
 }
 
 bool WriteOutput(const std::string& name, std::string_view bytes, std::ostream& out) {

@@ -64,12 +64,16 @@ std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& dir
 // catalogues: <reason>" when start-up would end the program.
 std::optional<StartupData> LoadStartupData(const Invocation& call);
 
-// The three planes of a present slot read with ReadPlane; a plane that
-// cannot be read is none (its console line is left for the caller).
-struct ReadPlanes {
-  std::unique_ptr<Plane> planes[3];
+// One level of a level file: the slot's name bytes and the three planes.
+struct LevelRead {
+  std::string name;
+  LevelPlanes planes;
 };
-ReadPlanes ReadLevelPlanes(const char* fileName, const LevelSlot& slot);
+// The level LEVEL of FILE (see FindLevel) with its planes read by
+// ReadPlane; none after the error lines, "FILE: PLANE: <console line>" for
+// the first plane that cannot be read.
+std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& file,
+                                   const std::string& level);
 
 inline constexpr const char* kPlaneNames[3] = {"walls", "sprites", "info"};
 
@@ -78,6 +82,9 @@ inline constexpr const char* kPlaneNames[3] = {"walls", "sprites", "info"};
 bool WriteOutput(const std::string& name, std::string_view bytes, std::ostream& out);
 // The whole file, or none.
 std::optional<std::string> ReadInput(const std::string& name);
+
+// The longest level name: the slot's 24th byte is its terminator.
+inline constexpr size_t kLevelNameBytes = 23;
 
 // ---- JSON -------------------------------------------------------------------
 struct LevelData {
