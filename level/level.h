@@ -37,6 +37,7 @@ void EncodeLevelSlot(const LevelSlot& slot, std::span<uint8_t, 64> bytes);
 std::string LevelSlotName(const LevelSlot& slot);
 
 struct LevelDirectory {
+  bool combatLevels = false; // the file's magic is that of combat levels, not game levels
   std::array<std::unique_ptr<LevelSlot>, kLevelSlots> slots; // none = empty slot
 };
 

@@ -81,6 +81,7 @@ std::unique_ptr<LevelDirectory> ReadLevelDirectory(const char* fileName) {
     return nullptr;
   }
   std::unique_ptr<LevelDirectory> directory = NewLevelDirectory();
+  directory->combatLevels = std::memcmp(header, level_io::kCombatMagic, 4) == 0;
   for (size_t n = 0; n < kLevelSlots; ++n) {
     const std::span<const uint8_t, kSlotBytes> bytes(slots.data() + n * kSlotBytes, kSlotBytes);
     if (little_endian::GetU32(bytes, 0) == 0) continue; // an empty slot, whatever else it holds

@@ -77,6 +77,7 @@ std::unique_ptr<LevelDirectory> WriteLevelFile(const char* fileName, const char*
   }
 
   std::unique_ptr<LevelDirectory> directory = NewLevelDirectory();
+  directory->combatLevels = !gameLevels;
   auto slot = std::make_unique<LevelSlot>();
   slot->used = 1;
   slot->reserved = 0;

@@ -4,10 +4,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "core/file_read.h"
 #include "editor/editor.h"
 #include "level/level_io.h"
-#include "platform/file.h"
 #include "shell/settings.h"
 #include "tools/vexlan-tool/tool.h"
 #include "tools/vexlan-tool/tool_internal.h"
@@ -18,16 +16,6 @@ namespace {
 // The two RLE tags that a save chooses from.
 using level_io::kFirstTag;
 using level_io::kSecondTag;
-
-// "game" or "combat", by the magic that ReadLevelDirectory accepted.
-const char* FileKind(const std::string& file) {
-  platform::File handle = platform::OpenForReading(file.c_str());
-  uint8_t magic[4] = {};
-  if (!handle || !ReadExactly(handle.get(), magic)) return "unknown";
-  if (std::memcmp(magic, level_io::kGameMagic, 4) == 0) return "game";
-  if (std::memcmp(magic, level_io::kCombatMagic, 4) == 0) return "combat";
-  return "unknown";
-}
 
 // Info values that stand for no object but for a composed value as the
 // editor's prompts make them and its status line shows them: a position or
@@ -124,7 +112,7 @@ int ListCommand(Invocation& call) {
   const std::string& file = call.positional[0];
   const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
   if (!directory) return kProblem;
-  const std::string kind = FileKind(file);
+  const std::string kind = directory->combatLevels ? "combat" : "game";
   nlohmann::json levels = nlohmann::json::array();
   std::string table = "SLOT KIND         FLAGS  WALLS SPRITES   INFO NAME\n";
   for (int slot = 0; slot < kLevelSlots; ++slot) {
