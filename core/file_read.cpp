@@ -23,19 +23,6 @@ bool ReadRange(std::FILE* file, uint64_t offset, uint64_t length, std::vector<ui
   return ReadExactly(file, out);
 }
 
-bool ReadAt(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
-  const int fd = ::fileno(file);
-  size_t done = 0;
-  while (done < into.size()) {
-    const ssize_t got =
-        ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
-}
-
 size_t ReadSome(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
   for (;;) {
     const ssize_t got =
@@ -43,6 +30,16 @@ size_t ReadSome(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
     if (got >= 0) return static_cast<size_t>(got);
     if (errno != EINTR) return kReadFailed;
   }
+}
+
+bool ReadAt(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
+  size_t done = 0;
+  while (done < into.size()) {
+    const size_t got = ReadSome(file, offset + done, into.subspan(done));
+    if (got == 0 || got == kReadFailed) return false;
+    done += got;
+  }
+  return true;
 }
 
 std::optional<std::vector<uint8_t>> ReadToEnd(std::FILE* file) {

@@ -48,31 +48,10 @@ using File = platform::File;
 
 using little_endian::AppendU16;
 
-// Appends the record of one object, or gives false when the object cannot
-// be stored.
-bool AppendRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
-  AppendU16(record, object.id);
-  if (object.icon && object.icon->width != 0 && object.icon->height != 0) {
-    const Image& icon = *object.icon;
-    const size_t pixels = size_t{icon.width} * icon.height;
-    if (icon.pixels.size() != pixels) return false;
-    AppendU16(record, icon.width);
-    AppendU16(record, icon.height);
-    record.insert(record.end(), icon.pixels.begin(), icon.pixels.end());
-  } else {
-    AppendU16(record, 0);
-    AppendU16(record, 0);
-  }
-  if (object.name) {
-    const size_t length = object.name->size() + 1;
-    if (length > 0xFFFF) return false;
-    AppendU16(record, static_cast<uint16_t>(length));
-    record.insert(record.end(), object.name->begin(), object.name->end());
-    record.push_back(0);
-  } else {
-    AppendU16(record, 0);
-  }
-  return true;
+bool AppendObjectRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
+  const Image* icon = object.icon.get();
+  if (icon == nullptr) return ::AppendRecord(record, object.id, 0, 0, {}, object.name);
+  return ::AppendRecord(record, object.id, icon->width, icon->height, icon->pixels, object.name);
 }
 
 // Records held in memory (a compile's records).
@@ -220,6 +199,30 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected,
 
 } // namespace
 
+bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uint16_t height,
+                  std::span<const uint8_t> pixels, std::optional<std::string_view> name) {
+  AppendU16(record, id);
+  if (width != 0 && height != 0) {
+    if (pixels.size() != size_t{width} * height) return false;
+    AppendU16(record, width);
+    AppendU16(record, height);
+    record.insert(record.end(), pixels.begin(), pixels.end());
+  } else {
+    AppendU16(record, 0);
+    AppendU16(record, 0);
+  }
+  if (name) {
+    const size_t length = name->size() + 1;
+    if (length > 0xFFFF) return false;
+    AppendU16(record, static_cast<uint16_t>(length));
+    record.insert(record.end(), name->begin(), name->end());
+    record.push_back(0);
+  } else {
+    AppendU16(record, 0);
+  }
+  return true;
+}
+
 std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
                                                       bool& damaged) {
   MemoryRecords source(records);
@@ -236,7 +239,7 @@ bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
   std::vector<uint8_t> bytes;
   const ObjectDef* object = catalogue != nullptr ? catalogue->first.get() : nullptr;
   for (; object != nullptr; object = object->next.get()) {
-    if (!AppendRecord(*object, bytes)) {
+    if (!AppendObjectRecord(*object, bytes)) {
       PrintWriteError(fileName);
       return false;
     }

@@ -20,13 +20,13 @@
 // - An argument that holds a NUL byte is no number and names no lump.
 // - A file that opens but cannot be read is the read error
 //   "Error reading from file '...'." rather than a file without objects.
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "core/console.h"
 #include "core/dos_text.h"
-#include "core/little_endian.h"
 #include "core/parse_integer.h"
 #include "objects/objects.h"
 #include "platform/file.h"
@@ -94,7 +94,7 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const 
       ReportLine(line, "Invalid numeric format.");
       return nullptr;
     }
-    little_endian::AppendU16(records, *id);
+    std::array<uint8_t, 256> icon{};
     bool iconMade = false;
     if (!iconName.empty()) {
       const int32_t k = FindIconLump(wad, iconName);
@@ -112,27 +112,15 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const 
         ReportLine(line, "Invalid alignment type.");
         return nullptr;
       }
-      if (const std::span<const uint8_t> lump = ReadEntryLump(wad, k, block); !lump.empty()) {
-        const size_t at = records.size();
-        little_endian::AppendU16(records, 16);
-        little_endian::AppendU16(records, 16);
-        records.resize(at + 4 + 256);
-        iconMade = MakeIconFromLump(kind, lump, *alignment,
-                                    std::span<uint8_t, 256>(records.data() + at + 4, 256));
-        if (!iconMade) records.resize(at);
-      }
+      if (const std::span<const uint8_t> lump = ReadEntryLump(wad, k, block); !lump.empty())
+        iconMade = MakeIconFromLump(kind, lump, *alignment, icon);
     }
-    if (!iconMade) {
-      little_endian::AppendU16(records, 0);
-      little_endian::AppendU16(records, 0);
-    }
-    if (name.empty()) {
-      little_endian::AppendU16(records, 0);
-    } else {
-      little_endian::AppendU16(records, static_cast<uint16_t>(name.size() + 1));
-      records.insert(records.end(), name.begin(), name.end());
-      records.push_back(0);
-    }
+    // A record of a 16x16 icon or none and a name of at most 255 characters
+    // is always stored.
+    const uint16_t side = iconMade ? 16 : 0;
+    static_cast<void>(
+        AppendRecord(records, *id, side, side, icon,
+                     name.empty() ? std::nullopt : std::optional<std::string_view>(name)));
   }
   // A file that could be opened but not read (a directory, a device
   // error) is reported, not taken for a file without objects.

@@ -26,6 +26,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -76,6 +77,13 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const 
 // files), objects and icons in one block each; none for no records. A record
 // cut off by the end of the bytes, an icon of 65,532 pixels or more or a
 // name that does not end in NUL sets `damaged` and gives none.
+// Appends the compiled record of one object: its id, its icon (none when
+// `width` or `height` is 0, and then `pixels` is not looked at) and its name.
+// False when the object cannot be stored: a pixel count that does not match
+// the size, a name of 65,535 characters or more.
+bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uint16_t height,
+                  std::span<const uint8_t> pixels, std::optional<std::string_view> name);
+
 std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
                                                       bool& damaged);
 

@@ -104,8 +104,7 @@ PictureKind ClassifyLump(const WadDirectory& directory, int32_t index) {
 }
 
 std::unique_ptr<Image> ReadEntryPicture(const WadDirectory& directory, int32_t index) {
-  const WadEntry* entry = EntryAt(directory, index);
-  if (entry == nullptr) return nullptr;
+  // An index outside the directory or an empty slot is no picture.
   const PictureKind kind = ClassifyLump(directory, index);
   if (kind == PictureKind::NoPicture) return nullptr;
   std::vector<uint8_t> block;

@@ -119,8 +119,8 @@ std::unique_ptr<Image> DecodePosts(std::span<const uint8_t> lump, bool masked) {
 }
 
 // Which pixels an icon samples: icon (iconColumn[i], iconRow[j]) is picture
-// (sourceColumn[i], sourceRow[j]); source columns and rows ascend. The cases
-// and their order are those of MakeIcon.
+// (sourceColumn[i], sourceRow[j]); source columns and rows ascend. Shared by
+// MakeIcon and the lump samplers, so that both make the same icon.
 struct IconSampling {
   uint32_t columns = 0;
   uint32_t rows = 0;
@@ -133,48 +133,36 @@ struct IconSampling {
 IconSampling SamplingFor(uint32_t w, uint32_t h, int alignment) {
   IconSampling s;
   const bool top = alignment == 1;
-  auto fill = [&s](uint32_t columns, uint32_t rows, auto column, auto row) {
-    s.columns = columns;
-    s.rows = rows;
-    for (uint32_t i = 0; i < columns; ++i) column(i, s.sourceColumn[i], s.iconColumn[i]);
-    for (uint32_t j = 0; j < rows; ++j) row(j, s.sourceRow[j], s.iconRow[j]);
-  };
+  uint32_t step = 0; // source pixels between samples; 0 for the sky's spacing
+  uint32_t columnShift = 0;
+  uint32_t rowShift = 0;
   if (w == 64 && h == 64) {
-    const auto step4 = [](uint32_t k, uint32_t& source, uint32_t& target) {
-      source = 4 * k;
-      target = k;
-    };
-    fill(16, 16, step4, step4);
+    s.columns = s.rows = 16;
+    step = 4;
   } else if (w == 64 && h == 44) {
-    const uint32_t r = top ? 0 : 5;
-    fill(
-        16, 11,
-        [](uint32_t k, uint32_t& source, uint32_t& target) {
-          source = 4 * k;
-          target = k;
-        },
-        [r](uint32_t k, uint32_t& source, uint32_t& target) {
-          source = 4 * k;
-          target = k + r;
-        });
+    s.columns = 16;
+    s.rows = 11;
+    step = 4;
+    rowShift = top ? 0 : 5;
   } else if (w <= 128 && h <= 128) {
-    const uint32_t shift = (16 * (128 - w)) / 256;
-    const uint32_t r = top ? 0 : (16 * (128 - h)) / 128;
-    fill((16 * w) / 128, (16 * h) / 128,
-         [shift](uint32_t k, uint32_t& source, uint32_t& target) {
-           source = 8 * k;
-           target = k + shift;
-         },
-         [r](uint32_t k, uint32_t& source, uint32_t& target) {
-           source = 8 * k;
-           target = k + r;
-         });
+    s.columns = (16 * w) / 128;
+    s.rows = (16 * h) / 128;
+    step = 8;
+    columnShift = (16 * (128 - w)) / 256;
+    rowShift = top ? 0 : (16 * (128 - h)) / 128;
   } else if (w == 256 && h == 200) {
-    const auto sky = [](uint32_t k, uint32_t& source, uint32_t& target) {
-      source = (200 * k) / 16;
-      target = k;
-    };
-    fill(16, 16, sky, sky);
+    s.columns = s.rows = 16;
+  } else {
+    return s;
+  }
+  const auto source = [step](uint32_t k) { return step != 0 ? step * k : (200 * k) / 16; };
+  for (uint32_t i = 0; i < s.columns; ++i) {
+    s.sourceColumn[i] = source(i);
+    s.iconColumn[i] = i + columnShift;
+  }
+  for (uint32_t j = 0; j < s.rows; ++j) {
+    s.sourceRow[j] = source(j);
+    s.iconRow[j] = j + rowShift;
   }
   return s;
 }
@@ -283,27 +271,11 @@ std::unique_ptr<Image> MakeIcon(const Image& picture, int alignment) {
   const uint32_t h = picture.height;
   // A picture whose pixel block does not match its size is not sampled.
   if (picture.pixels.size() < static_cast<size_t>(w) * h) return icon;
-  const bool top = alignment == 1;
-  auto sample = [&](uint32_t px, uint32_t py) { return picture.pixels[py * w + px]; };
-  if (w == 64 && h == 64) {
-    for (uint32_t y = 0; y < 16; ++y)
-      for (uint32_t x = 0; x < 16; ++x) SetPixel(*icon, x, y, sample(4 * x, 4 * y));
-  } else if (w == 64 && h == 44) {
-    const uint32_t r = top ? 0 : 5;
-    for (uint32_t y = 0; y < 11; ++y)
-      for (uint32_t x = 0; x < 16; ++x) SetPixel(*icon, x, y + r, sample(4 * x, 4 * y));
-  } else if (w <= 128 && h <= 128) {
-    const uint32_t columns = (16 * w) / 128;
-    const uint32_t rows = (16 * h) / 128;
-    const uint32_t s = (16 * (128 - w)) / 256;
-    const uint32_t r = top ? 0 : (16 * (128 - h)) / 128;
-    for (uint32_t y = 0; y < rows; ++y)
-      for (uint32_t x = 0; x < columns; ++x) SetPixel(*icon, x + s, y + r, sample(8 * x, 8 * y));
-  } else if (w == 256 && h == 200) {
-    for (uint32_t y = 0; y < 16; ++y)
-      for (uint32_t x = 0; x < 16; ++x)
-        SetPixel(*icon, x, y, sample((200 * x) / 16, (200 * y) / 16));
-  }
+  const IconSampling s = SamplingFor(w, h, alignment);
+  for (uint32_t j = 0; j < s.rows; ++j)
+    for (uint32_t i = 0; i < s.columns; ++i)
+      SetPixel(*icon, s.iconColumn[i], s.iconRow[j],
+               picture.pixels[static_cast<size_t>(s.sourceRow[j]) * w + s.sourceColumn[i]]);
   return icon;
 }
 

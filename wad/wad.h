@@ -55,7 +55,6 @@ struct WadDirectory {
 
   WadDirectory() = default;
   WadDirectory(WadDirectory&& other) noexcept = default;
-  WadDirectory& operator=(WadDirectory&& other) noexcept;
   ~WadDirectory();
 };
 

@@ -80,22 +80,6 @@ void LetGoOfBlockEntries(std::vector<std::unique_ptr<WadEntry>>& entries) {
 
 WadDirectory::~WadDirectory() { LetGoOfBlockEntries(entries); }
 
-WadDirectory& WadDirectory::operator=(WadDirectory&& other) noexcept {
-  if (this == &other) return *this;
-  LetGoOfBlockEntries(entries);
-  fileName = std::move(other.fileName);
-  file = std::move(other.file);
-  fileSize = other.fileSize;
-  count = other.count;
-  entries = std::move(other.entries);
-  entryBlock = std::move(other.entryBlock);
-  nameIndex = std::move(other.nameIndex);
-  nameIndexBuilt = other.nameIndexBuilt;
-  markerIndex = std::move(other.markerIndex);
-  markerIndexBuilt = other.markerIndexBuilt;
-  return *this;
-}
-
 std::unique_ptr<WadDirectory> NewWadDirectory(int32_t count) {
   auto directory = std::make_unique<WadDirectory>();
   directory->count = count;
