@@ -301,7 +301,6 @@ void UpdateTitle(EditorState& state);
 // Map display.
 void DrawMap(EditorState& state);
 void DrawMapCell(const EditorState& state, int16_t x, int16_t y, int16_t cx, int16_t cy);
-void ClearCell(int16_t x, int16_t y);
 void DrawWallCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);
 void DrawSpriteCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);
 void DrawInfoCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);

@@ -352,8 +352,6 @@ const ObjectDef* FindObject(const ObjectCatalogue* catalogue, uint16_t value) {
   return nullptr;
 }
 
-void ClearCell(int16_t x, int16_t y) { FillSquare(x, y, kCell, kCell, 0); }
-
 void DrawWallCell(const EditorState& state, int16_t x, int16_t y, uint16_t value) {
   CopyIcon(x, y, LayerPixels(state, PlaneId::Walls, value), true);
 }
