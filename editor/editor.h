@@ -306,6 +306,11 @@ void DrawSpriteCell(const EditorState& state, int16_t x, int16_t y, uint16_t val
 void DrawInfoCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);
 // The one-pixel outline of a frame, clipped to the map area.
 void DrawCellFrame(const EditorState& state, const Frame& frame);
+// Whether the square of a level cell has pixels in the map area (x 0..319,
+// y 0..189) of the view.
+bool CellOnScreen(const EditorState& state, CellPosition cell);
+// Draws a level cell where the view shows it, when it is on screen.
+void RedrawCell(const EditorState& state, CellPosition cell);
 // Redraws the cells that the outline of a frame lies on.
 void RedrawFrameCells(EditorState& state, const Frame& frame);
 uint8_t GridColour();
