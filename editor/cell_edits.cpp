@@ -48,10 +48,7 @@ void WriteCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t va
   if (stored == value) return;
   if (record == Record::Yes) state.history.open.push_back({KeyOf(plane, cell), stored, value});
   stored = value;
-  if (CellOnScreen(state, cell)) {
-    state.changedCells.set(CellIndex(cell));
-    state.cellsChanged = true;
-  }
+  if (CellOnScreen(state, cell)) state.changedCells.set(CellIndex(cell));
   MarkStatusChanged(state);
 }
 
@@ -125,7 +122,7 @@ void SetCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t valu
 }
 
 void RedrawChangedCells(EditorState& state) {
-  if (!state.cellsChanged) return;
+  if (state.changedCells.none()) return;
   HideMouse();
   for (int16_t j = 0; j < state.cellsDown; ++j) {
     for (int16_t i = 0; i < state.cellsAcross; ++i) {
@@ -136,7 +133,6 @@ void RedrawChangedCells(EditorState& state) {
   }
   ShowMouse();
   state.changedCells.reset();
-  state.cellsChanged = false;
   state.framesDirty = true; // the redrawn cells may have covered a frame
 }
 

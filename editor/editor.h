@@ -185,10 +185,8 @@ struct EditorState {
   std::array<uint16_t, 3> savedValue{};
   uint16_t currentValue = 0;
 
-  // Level cells changed since the screen last showed them, and whether
-  // there is any.
+  // Level cells changed since the screen last showed them.
   std::bitset<kPlaneCells> changedCells;
-  bool cellsChanged = false;
 
   EdgeScrolling edgeScrolling;
   IconTables icons;

@@ -394,7 +394,6 @@ void DrawMap(EditorState& state) {
   ShowMouse();
   state.mapDirty = false;
   state.changedCells.reset();
-  state.cellsChanged = false;
   state.shownFrames = {}; // drawn over
 }
 
