@@ -5,12 +5,8 @@
 
 #include "editor/editor.h"
 #include "gfx/input.h"
-#include "platform/platform.h"
 
 namespace {
-
-constexpr int kCell = 16;
-constexpr int kMapBottom = kStatusTop;
 
 Plane* PlaneOf(LevelPlanes& planes, PlaneId plane) {
   switch (plane) {
@@ -39,22 +35,6 @@ CellPosition CellOfKey(uint16_t key) {
   return {static_cast<int16_t>(index % kPlaneSide), static_cast<int16_t>(index / kPlaneSide)};
 }
 
-// View cells whose squares have pixels in the map area: columns left of
-// x 320, rows above the status line.
-int VisibleColumns(const EditorState& state) {
-  return std::min<int>(state.cellsAcross, (platform::kScreenWidth + kCell - 1) / kCell);
-}
-
-int VisibleRows(const EditorState& state) {
-  return std::min<int>(state.cellsDown, (kMapBottom + kCell - 1) / kCell);
-}
-
-bool OnScreen(const EditorState& state, CellPosition cell) {
-  const int i = cell.column - state.originX;
-  const int j = cell.row - state.originY;
-  return i >= 0 && j >= 0 && i < VisibleColumns(state) && j < VisibleRows(state);
-}
-
 enum class Record : bool { No, Yes };
 
 // The one writer of plane cells. Every change passes here with the plane,
@@ -68,10 +48,7 @@ void WriteCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t va
   if (stored == value) return;
   if (record == Record::Yes) state.history.open.push_back({KeyOf(plane, cell), stored, value});
   stored = value;
-  if (OnScreen(state, cell)) {
-    state.changedCells.set(CellIndex(cell));
-    state.cellsChanged = true;
-  }
+  if (CellOnScreen(state, cell)) state.changedCells.set(CellIndex(cell));
   MarkStatusChanged(state);
 }
 
@@ -145,20 +122,17 @@ void SetCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t valu
 }
 
 void RedrawChangedCells(EditorState& state) {
-  if (!state.cellsChanged) return;
+  if (state.changedCells.none()) return;
   HideMouse();
-  for (int j = 0; j < VisibleRows(state); ++j) {
-    for (int i = 0; i < VisibleColumns(state); ++i) {
+  for (int16_t j = 0; j < state.cellsDown; ++j) {
+    for (int16_t i = 0; i < state.cellsAcross; ++i) {
       const CellPosition cell{static_cast<int16_t>(state.originX + i),
                               static_cast<int16_t>(state.originY + j)};
-      if (!InsideLevel(cell) || !state.changedCells.test(CellIndex(cell))) continue;
-      DrawMapCell(state, static_cast<int16_t>(i * kCell), static_cast<int16_t>(j * kCell),
-                  cell.column, cell.row);
+      if (InsideLevel(cell) && state.changedCells.test(CellIndex(cell))) RedrawCell(state, cell);
     }
   }
   ShowMouse();
   state.changedCells.reset();
-  state.cellsChanged = false;
   state.framesDirty = true; // the redrawn cells may have covered a frame
 }
 

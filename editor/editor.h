@@ -185,10 +185,8 @@ struct EditorState {
   std::array<uint16_t, 3> savedValue{};
   uint16_t currentValue = 0;
 
-  // Level cells changed since the screen last showed them, and whether
-  // there is any.
+  // Level cells changed since the screen last showed them.
   std::bitset<kPlaneCells> changedCells;
-  bool cellsChanged = false;
 
   EdgeScrolling edgeScrolling;
   IconTables icons;
@@ -301,12 +299,16 @@ void UpdateTitle(EditorState& state);
 // Map display.
 void DrawMap(EditorState& state);
 void DrawMapCell(const EditorState& state, int16_t x, int16_t y, int16_t cx, int16_t cy);
-void ClearCell(int16_t x, int16_t y);
 void DrawWallCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);
 void DrawSpriteCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);
 void DrawInfoCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);
 // The one-pixel outline of a frame, clipped to the map area.
 void DrawCellFrame(const EditorState& state, const Frame& frame);
+// Whether the square of a level cell has pixels in the map area (x 0..319,
+// y 0..189) of the view.
+bool CellOnScreen(const EditorState& state, CellPosition cell);
+// Draws a level cell where the view shows it, when it is on screen.
+void RedrawCell(const EditorState& state, CellPosition cell);
 // Redraws the cells that the outline of a frame lies on.
 void RedrawFrameCells(EditorState& state, const Frame& frame);
 uint8_t GridColour();

@@ -292,7 +292,7 @@ bool RunEditor(EditorState& state) {
   bool done = false;
   while (!done) {
     if (state.mapDirty) DrawMap(state);
-    if (state.cellsChanged) RedrawChangedCells(state);
+    RedrawChangedCells(state);
     UpdateFrames(state);
     if (state.statusDirty) DrawStatusLine(state);
     UpdateTitle(state);

@@ -352,8 +352,6 @@ const ObjectDef* FindObject(const ObjectCatalogue* catalogue, uint16_t value) {
   return nullptr;
 }
 
-void ClearCell(int16_t x, int16_t y) { FillSquare(x, y, kCell, kCell, 0); }
-
 void DrawWallCell(const EditorState& state, int16_t x, int16_t y, uint16_t value) {
   CopyIcon(x, y, LayerPixels(state, PlaneId::Walls, value), true);
 }
@@ -396,7 +394,6 @@ void DrawMap(EditorState& state) {
   ShowMouse();
   state.mapDirty = false;
   state.changedCells.reset();
-  state.cellsChanged = false;
   state.shownFrames = {}; // drawn over
 }
 
@@ -415,14 +412,22 @@ void DrawCellFrame(const EditorState& state, const Frame& frame) {
   FillSquare(left + width - 1, top, 1, height, colour);
 }
 
+bool CellOnScreen(const EditorState& state, CellPosition cell) {
+  const int i = cell.column - state.originX;
+  const int j = cell.row - state.originY;
+  return i >= 0 && j >= 0 && i < state.cellsAcross && j < state.cellsDown &&
+         i * kCell < kScreenWidth && j * kCell < kMapBottom;
+}
+
+void RedrawCell(const EditorState& state, CellPosition cell) {
+  if (!CellOnScreen(state, cell)) return;
+  DrawMapCell(state, static_cast<int16_t>((cell.column - state.originX) * kCell),
+              static_cast<int16_t>((cell.row - state.originY) * kCell), cell.column, cell.row);
+}
+
 void RedrawFrameCells(EditorState& state, const Frame& frame) {
   const CellRect& rect = frame.cells;
-  const auto redraw = [&](int16_t cx, int16_t cy) {
-    const int i = cx - state.originX;
-    const int j = cy - state.originY;
-    if (i < 0 || j < 0 || i * kCell >= kScreenWidth || j * kCell >= kMapBottom) return;
-    DrawMapCell(state, static_cast<int16_t>(i * kCell), static_cast<int16_t>(j * kCell), cx, cy);
-  };
+  const auto redraw = [&](int16_t cx, int16_t cy) { RedrawCell(state, {cx, cy}); };
   for (int16_t cx = rect.left; cx <= rect.right; ++cx) {
     redraw(cx, rect.top);
     if (rect.bottom != rect.top) redraw(cx, rect.bottom);

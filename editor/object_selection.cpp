@@ -1,6 +1,5 @@
 // Painting with the left button, picking with the right button and the
 // object list of F7.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 

@@ -2,7 +2,6 @@
 // selection, eraser), the clipboard, the frames drawn over the map and the
 // window title.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "editor/editor.h"

@@ -1,7 +1,5 @@
 // Font files and text drawing.
-#include <cstdio>
-#include <optional>
-
+#include "core/file_read.h"
 #include "core/little_endian.h"
 #include "gfx/clip.h"
 #include "platform/file.h"
@@ -36,20 +34,14 @@ std::unique_ptr<Font> LoadFont(const char* fileName) {
   const platform::File file = platform::OpenForReading(fileName);
   if (!file) return nullptr;
   uint8_t header[4];
-  if (std::fread(header, 1, sizeof header, file.get()) != sizeof header) return nullptr;
+  if (!ReadExactly(file.get(), header)) return nullptr;
   auto font = std::make_unique<Font>();
   font->width = GetU16(header, 0);
   font->height = GetU16(header, 2);
   const size_t sheetBytes = SheetBytes(*font);
-  // A sheet longer than what is left of the file could never be read; it is
-  // refused before the allocation, so a damaged header cannot ask for
-  // gigabytes.
-  const std::optional<uint64_t> fileSize = platform::RegularFileSize(file.get());
-  if (!fileSize || *fileSize < sizeof header || *fileSize - sizeof header < sheetBytes) {
-    return nullptr;
-  }
-  font->sheet.assign(sheetBytes, 255);
-  if (std::fread(font->sheet.data(), 1, sheetBytes, file.get()) != sheetBytes) return nullptr;
+  // A sheet longer than what is left of the file is refused before the
+  // allocation, so a damaged header cannot ask for gigabytes.
+  if (!ReadRange(file.get(), sizeof header, sheetBytes, font->sheet)) return nullptr;
   return font;
 }
 

@@ -1,8 +1,8 @@
 // Palette files, the DAC and nearest-colour search.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
+#include "core/file_read.h"
 #include "gfx/gfx.h"
 #include "platform/file.h"
 
@@ -11,9 +11,7 @@ std::unique_ptr<Palette> LoadPalette(const char* fileName) {
   const platform::File file = platform::OpenForReading(fileName);
   if (!file) return nullptr;
   auto palette = std::make_unique<Palette>();
-  if (std::fread(palette->rgb.data(), 1, palette->rgb.size(), file.get()) != palette->rgb.size()) {
-    return nullptr;
-  }
+  if (!ReadExactly(file.get(), palette->rgb)) return nullptr;
   for (uint8_t& component : palette->rgb) component = static_cast<uint8_t>(component / 4);
   return palette;
 }
