@@ -102,7 +102,7 @@ fuzz-smoke: fuzz-build
 
 lint: build
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
-	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(shell|wad|objects|level|editor|gfx|platform|tools)/'
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(core|shell|wad|objects|level|editor|gfx|platform|programs)/'
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/demo_internal.h"
+#include "programs/demo/demo_internal.h"
 
 namespace {
 

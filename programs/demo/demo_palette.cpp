@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "core/little_endian.h"
-#include "tools/demo_internal.h"
+#include "programs/demo/demo_internal.h"
 
 namespace demo {
 namespace {

@@ -1,6 +1,6 @@
 // extract: one WAD picture lump as a PNG file.
-#include "tools/vexlan-tool/tool.h"
-#include "tools/vexlan-tool/tool_internal.h"
+#include "programs/vexlan-tool/tool.h"
+#include "programs/vexlan-tool/tool_internal.h"
 #include "wad/wad.h"
 
 namespace vexlan_tool {

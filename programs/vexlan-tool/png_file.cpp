@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "tools/vexlan-tool/tool_internal.h"
+#include "programs/vexlan-tool/tool_internal.h"
 
 namespace vexlan_tool {
 namespace {

@@ -11,8 +11,8 @@
 #include "editor/editor.h"
 #include "gfx/gfx.h"
 #include "platform/platform.h"
-#include "tools/vexlan-tool/tool.h"
-#include "tools/vexlan-tool/tool_internal.h"
+#include "programs/vexlan-tool/tool.h"
+#include "programs/vexlan-tool/tool_internal.h"
 
 namespace vexlan_tool {
 namespace {

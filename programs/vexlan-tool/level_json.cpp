@@ -1,7 +1,7 @@
 // A level's name and planes as JSON, through nlohmann-json.
 #include <nlohmann/json.hpp>
 
-#include "tools/vexlan-tool/tool_internal.h"
+#include "programs/vexlan-tool/tool_internal.h"
 
 namespace vexlan_tool {
 namespace {

@@ -1,6 +1,6 @@
 // The command line: subcommands, their options and help texts; and the
 // helpers that every subcommand shares.
-#include "tools/vexlan-tool/tool.h"
+#include "programs/vexlan-tool/tool.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +11,7 @@
 #include "gfx/gfx.h"
 #include "platform/replacement_file.h"
 #include "platform/script.h"
-#include "tools/vexlan-tool/tool_internal.h"
+#include "programs/vexlan-tool/tool_internal.h"
 
 namespace vexlan_tool {
 namespace {

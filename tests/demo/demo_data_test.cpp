@@ -2,7 +2,7 @@
 // the directory reader, lump groups and picture decoders, the palette and
 // font loaders, the definition compiler, the settings reader and the level
 // file readers.
-#include "tools/demo_data.h"
+#include "programs/demo/demo_data.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "tools/demo_internal.h"
+#include "programs/demo/demo_internal.h"
 
 namespace demo {
 namespace {

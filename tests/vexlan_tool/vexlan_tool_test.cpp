@@ -16,8 +16,8 @@
 #include "shell/program_state.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
-#include "tools/demo_data.h"
-#include "tools/vexlan-tool/tool.h"
+#include "programs/demo/demo_data.h"
+#include "programs/vexlan-tool/tool.h"
 #include "wad/wad.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "editor/editor.h"
 #include "level/level_io.h"
 #include "shell/settings.h"
-#include "tools/vexlan-tool/tool.h"
-#include "tools/vexlan-tool/tool_internal.h"
+#include "programs/vexlan-tool/tool.h"
+#include "programs/vexlan-tool/tool_internal.h"
 
 namespace vexlan_tool {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/demo_internal.h"
+#include "programs/demo/demo_internal.h"
 
 namespace demo {
 namespace {

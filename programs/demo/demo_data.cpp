@@ -1,6 +1,6 @@
 // The demo data maker: the text files, the sample level file and the writing
 // of the whole demo directory.
-#include "tools/demo_data.h"
+#include "programs/demo/demo_data.h"
 
 #include <array>
 #include <cstdio>
@@ -16,7 +16,7 @@
 #include "platform/script.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
-#include "tools/demo_internal.h"
+#include "programs/demo/demo_internal.h"
 
 namespace demo {
 

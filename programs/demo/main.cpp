@@ -1,7 +1,7 @@
 // vexlan-demo <directory>: writes a complete demo directory.
 #include <iostream>
 
-#include "tools/demo_data.h"
+#include "programs/demo/demo_data.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "tools/vexlan-tool/tool.h"
+#include "programs/vexlan-tool/tool.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);

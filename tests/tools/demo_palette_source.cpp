@@ -1,2 +1,0 @@
-// The demo maker's source, compiled into this test program.
-#include "tools/demo_palette.cpp"
