@@ -36,21 +36,19 @@ uint16_t Pick(std::mt19937& random, int used) {
 // `holes` makes a quarter of every icon's pixels transparent.
 std::unique_ptr<ObjectCatalogue> BusyCatalogue(uint16_t first, bool holes, std::mt19937& random) {
   auto catalogue = std::make_unique<ObjectCatalogue>();
-  std::unique_ptr<ObjectDef>* link = &catalogue->first;
+  catalogue->objects.reserve(kObjects);
   for (int i = 0; i < kObjects; ++i) {
-    auto object = std::make_unique<ObjectDef>();
-    object->id = static_cast<uint16_t>(first + i);
-    object->name = "object " + std::to_string(i);
-    object->icon = std::make_unique<Image>();
-    object->icon->width = 16;
-    object->icon->height = 16;
-    object->icon->pixels.resize(256);
-    for (uint8_t& pixel : object->icon->pixels) {
+    ObjectDef& object = catalogue->objects.emplace_back();
+    object.id = static_cast<uint16_t>(first + i);
+    object.name = "object " + std::to_string(i);
+    Image& icon = object.icon.emplace();
+    icon.width = 16;
+    icon.height = 16;
+    icon.pixels.resize(256);
+    for (uint8_t& pixel : icon.pixels) {
       pixel = static_cast<uint8_t>(random() % 255);
       if (holes && random() % 4 == 0) pixel = 255;
     }
-    *link = std::move(object);
-    link = &(*link)->next;
   }
   BuildCatalogueIndex(*catalogue);
   return catalogue;

@@ -24,7 +24,6 @@
 #include "bench/floor/floor_io.h"
 #include "core/little_endian.h"
 #include "objects/objects.h"
-#include "platform/script.h"
 #include "tests/support/wad_builder.h"
 #include "wad/wad.h"
 
@@ -105,7 +104,7 @@ struct Scale {
     const std::vector<uint8_t> file = wad_builder::BuildWad(lumps);
     WriteBytes(wad, file);
 
-    wadDirectory = ReadWadDirectory(wad.c_str());
+    wadDirectory = ReadWadDirectory(wad.c_str()).value();
 
     // Definitions in a scattered order (2371 is prime to 5000, so every lump
     // comes once), names in mixed case, both alignments, a name for each.
@@ -133,9 +132,13 @@ struct Scale {
       WriteBytes(def, std::vector<uint8_t>(parts[c].begin(), parts[c].end()));
       auto catalogue = CompileDefinitions(def.c_str(), *wadDirectory);
       compiled.push_back((dir / (std::string(bases[c]) + ".bin")).string());
-      if (!catalogue || !WriteCatalogue(compiled.back().c_str(), catalogue.get()))
-        std::fprintf(stderr, "bench_objects: could not make %s:\n%s", compiled.back().c_str(),
-                     script::Transcript().c_str());
+      const Result<void> written = catalogue && *catalogue
+                                       ? WriteCatalogue(compiled.back().c_str(), catalogue->get())
+                                       : Result<void>(catalogue ? FormatError(def, "no objects")
+                                                                : catalogue.error());
+      if (!written)
+        std::fprintf(stderr, "bench_objects: could not make %s: %s\n", compiled.back().c_str(),
+                     written.error().message.c_str());
     }
   }
 
@@ -168,7 +171,7 @@ void BM_CompileBaseline(benchmark::State& state) {
     size_t icons = 0;
     for (size_t i = 0; i < kinds.size(); ++i) {
       const WadEntry& entry =
-          *scale.wadDirectory->entries[static_cast<size_t>(scale.pictureLumps[i])];
+          scale.wadDirectory->entries[static_cast<size_t>(scale.pictureLumps[i])];
       const std::span<const uint8_t> lump(wad.data() + entry.offset,
                                           static_cast<size_t>(entry.size));
       auto picture = DecodePicture(kinds[i], lump);
@@ -229,9 +232,8 @@ void BM_CompileDefinitions(benchmark::State& state) {
   Scale& scale = TheScale();
   for (auto _ : state) {
     auto catalogue = CompileDefinitions(scale.definitions.c_str(), *scale.wadDirectory);
-    if (!catalogue) state.SkipWithError("the definitions did not compile");
-    benchmark::DoNotOptimize(catalogue.get());
-    FreeCatalogue(catalogue);
+    if (!catalogue || !*catalogue) state.SkipWithError("the definitions did not compile");
+    benchmark::DoNotOptimize(catalogue);
   }
 }
 BENCHMARK(BM_CompileDefinitions)->Name("compile/definitions")->Unit(benchmark::kMillisecond);
@@ -276,9 +278,8 @@ void BM_ReadCompiled(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& file : scale.compiled) {
       auto catalogue = ReadCatalogue(file.c_str());
-      if (!catalogue) state.SkipWithError("a compiled catalogue did not read");
-      benchmark::DoNotOptimize(catalogue.get());
-      FreeCatalogue(catalogue);
+      if (!catalogue || !*catalogue) state.SkipWithError("a compiled catalogue did not read");
+      benchmark::DoNotOptimize(catalogue);
     }
   }
 }

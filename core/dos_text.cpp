@@ -1,6 +1,5 @@
 #include "core/dos_text.h"
 
-#include "core/console.h"
 
 namespace {
 constexpr int kCarriageReturn = 0x0D;
@@ -34,29 +33,19 @@ bool DosLineReader::Next(std::string& line) {
   return true;
 }
 
-void ReportLine(const std::string& line, std::string_view message) {
-  PrintFileText(line);
-  PrintLineEnd();
-  PrintLine(message);
-}
-
-ArgumentResult ReadQuotedArgument(const std::string& line, size_t& position,
-                                  std::string& argument) {
+Result<bool> ReadQuotedArgument(std::string_view file, const std::string& line, size_t& position,
+                                std::string& argument) {
   argument.clear();
   while (position < line.size() && (line[position] == ' ' || line[position] == '\t')) ++position;
-  if (EndsArguments(line, position)) return ArgumentResult::None;
-  if (line[position] != '"') {
-    ReportLine(line, "Arguments must start with '\"'.");
-    return ArgumentResult::Failed;
-  }
+  if (EndsArguments(line, position)) return false;
+  if (line[position] != '"') return SyntaxError(file, line, "Arguments must start with '\"'.");
   ++position;
   const size_t closing = line.find('"', position);
   if (closing == std::string::npos) {
     position = line.size();
-    ReportLine(line, "Arguments must end with '\"'.");
-    return ArgumentResult::Failed;
+    return SyntaxError(file, line, "Arguments must end with '\"'.");
   }
   argument.assign(line, position, closing - position);
   position = closing;
-  return ArgumentResult::Found;
+  return true;
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
+
 constexpr size_t kMaxTextLine = 255;
 
 class DosLineReader {
@@ -32,16 +34,12 @@ class DosLineReader {
   bool ended_ = false;
 };
 
-// Prints the line as read, then the message on a line of its own.
-void ReportLine(const std::string& line, std::string_view message);
-
-enum class ArgumentResult { Found, None, Failed };
-
 // One quoted argument starting at `position`, after any spaces and tabs.
-// Found: `position` is on the closing quote. None (a semicolon or the line's
-// end): `position` is there and the argument is empty. Failed: the line and
-// the quoting message have been printed.
-ArgumentResult ReadQuotedArgument(const std::string& line, size_t& position, std::string& argument);
+// True (found): `position` is on the closing quote. False (a semicolon or
+// the line's end): `position` is there and the argument is empty. A quoting
+// error is the Syntax error of the line in `file`.
+Result<bool> ReadQuotedArgument(std::string_view file, const std::string& line, size_t& position,
+                                std::string& argument);
 
 // True when `position` is on a semicolon or past the line's end.
 inline bool EndsArguments(const std::string& line, size_t position) {

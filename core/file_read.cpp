@@ -7,6 +7,13 @@
 
 #include "platform/file.h"
 
+Result<platform::File> OpenFileForReading(const char* name) {
+  errno = 0;
+  platform::File file = platform::OpenForReading(name);
+  if (!file) return OpenError(name, errno);
+  return file;
+}
+
 bool ReadExactly(std::FILE* file, std::span<uint8_t> into) {
   return std::fread(into.data(), 1, into.size(), file) == into.size();
 }

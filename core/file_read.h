@@ -10,6 +10,13 @@
 #include <span>
 #include <vector>
 
+#include "core/error.h"
+#include "platform/file.h"
+
+// The file opened as platform::OpenForReading opens it, or the open error
+// with the errno of the failing call (0 when the name is no regular file).
+Result<platform::File> OpenFileForReading(const char* name);
+
 // Reads exactly `into.size()` bytes from the current position.
 bool ReadExactly(std::FILE* file, std::span<uint8_t> into);
 

@@ -72,8 +72,8 @@ const uint8_t* IconPixels(const ObjectDef* object) {
 void EnterIcons(std::vector<const uint8_t*>& layer, const ObjectCatalogue* catalogue) {
   if (catalogue == nullptr) return;
   std::vector<bool> seen(65536);
-  for (const ObjectDef* object = catalogue->first.get(); object != nullptr;
-       object = object->next.get()) {
+  for (const ObjectDef* object = FirstObject(catalogue); object != nullptr;
+       object = NextObject(catalogue, object)) {
     if (seen[object->id]) continue;
     seen[object->id] = true;
     const uint8_t* icon = IconPixels(object);
@@ -336,20 +336,7 @@ IconTables BuildIconTables(const Catalogues& catalogues) {
 }
 
 const ObjectDef* FindObject(const ObjectCatalogue* catalogue, uint16_t value) {
-  if (catalogue == nullptr) return nullptr;
-  if (!catalogue->lookup.empty()) {
-    const auto found =
-        std::lower_bound(catalogue->lookup.begin(), catalogue->lookup.end(), value,
-                         [](const ObjectDef* object, uint16_t id) { return object->id < id; });
-    if (found != catalogue->lookup.end() && (*found)->id == value) return *found;
-    return nullptr;
-  }
-  // A catalogue whose index was never built: walk it from its head.
-  for (const ObjectDef* object = catalogue->first.get(); object != nullptr;
-       object = object->next.get()) {
-    if (object->id == value) return object;
-  }
-  return nullptr;
+  return catalogue != nullptr ? FindObjectById(*catalogue, value) : nullptr;
 }
 
 void DrawWallCell(const EditorState& state, int16_t x, int16_t y, uint16_t value) {

@@ -54,7 +54,7 @@ void PickAtCursor(EditorState& state) {
 void SelectFromList(EditorState& state) {
   ObjectList list;
   list.catalogue = EditorCatalogue(state, state.activePlane);
-  list.firstShown = list.catalogue != nullptr ? list.catalogue->first.get() : nullptr;
+  list.firstShown = FirstObject(list.catalogue);
   list.redraw = true;
 
   for (;;) {
@@ -63,7 +63,7 @@ void SelectFromList(EditorState& state) {
     if (PollMouse() == kLeftPressed) {
       const int y = ReadMouse().y;
       const ObjectDef* object = list.firstShown;
-      for (int k = 0; object != nullptr && k < kRowsShown; ++k, object = object->next.get()) {
+      for (int k = 0; object != nullptr && k < kRowsShown; ++k, object = NextObject(list.catalogue, object)) {
         if (y >= k * kRowHeight && y < k * kRowHeight + kRowHeight) {
           state.currentValue = object->id;
           break;
@@ -81,7 +81,7 @@ void DrawObjectList(ObjectList& list) {
   HideMouse();
   ClearScreen(0);
   const ObjectDef* object = list.firstShown;
-  for (int k = 0; object != nullptr && k < kRowsShown; ++k, object = object->next.get()) {
+  for (int k = 0; object != nullptr && k < kRowsShown; ++k, object = NextObject(list.catalogue, object)) {
     DrawListRow(k, *object);
   }
   ShowMouse();
@@ -90,19 +90,19 @@ void DrawObjectList(ObjectList& list) {
 
 void ScrollObjectList(ObjectList& list) {
   const int y = ReadMouse().y;
-  const ObjectDef* first = list.catalogue != nullptr ? list.catalogue->first.get() : nullptr;
+  const ObjectDef* first = FirstObject(list.catalogue);
   if (y == 0 && list.firstShown != nullptr && list.firstShown != first) {
     const ObjectDef* before = first;
-    while (before != nullptr && before->next.get() != list.firstShown) {
-      before = before->next.get();
+    while (before != nullptr && NextObject(list.catalogue, before) != list.firstShown) {
+      before = NextObject(list.catalogue, before);
     }
     if (before != nullptr) {
       list.firstShown = before;
       list.redraw = true;
     }
   }
-  if (y == platform::kScreenHeight - 1 && list.firstShown != nullptr && list.firstShown->next) {
-    list.firstShown = list.firstShown->next.get();
+  if (y == platform::kScreenHeight - 1 && NextObject(list.catalogue, list.firstShown) != nullptr) {
+    list.firstShown = NextObject(list.catalogue, list.firstShown);
     list.redraw = true;
   }
 }

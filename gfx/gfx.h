@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/error.h"
+
 #include "platform/platform.h"
 
 struct ClipRect {
@@ -62,6 +64,9 @@ void StartGraphics();
 bool EnterGraphics();
 void LeaveGraphics(); // mode 03h
 
+// The palette file, or the open error or a read error (fewer than 768
+// bytes). LoadPalette is the same without the reason.
+Result<std::unique_ptr<Palette>> ReadPaletteFile(const char* fileName);
 std::unique_ptr<Palette> LoadPalette(const char* fileName);
 void FreePalette(std::unique_ptr<Palette>& palette);
 // Loads the DAC when `palette` is not none; makes it current; returns the
@@ -69,6 +74,9 @@ void FreePalette(std::unique_ptr<Palette>& palette);
 const Palette* SetPalette(const Palette* palette);
 uint8_t NearestColor(uint8_t red, uint8_t green, uint8_t blue);
 
+// The font file, or the open error or a read error (a header or sheet cut
+// short). LoadFont is the same without the reason.
+Result<std::unique_ptr<Font>> ReadFontFile(const char* fileName);
 std::unique_ptr<Font> LoadFont(const char* fileName);
 void FreeFont(std::unique_ptr<Font>& font);
 const Font* SelectFont(const Font* font);

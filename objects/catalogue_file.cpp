@@ -10,8 +10,7 @@
 //   a record cut off by the end of the file.
 // - A name read back keeps all L - 1 bytes before its final NUL.
 // - The file is read in one pass through a 64 KiB window that moves on
-//   with positioned reads, into one block of objects and one of icons (see
-//   objects.h). A block of the whole file would cost as much memory again
+//   with positioned reads, straight into the catalogue's objects. A block of the whole file would cost as much memory again
 //   as the icons themselves for the time of the reading, and the touching
 //   of its pages about as long as the rest of the reading; 21 reads of a
 //   file of 5000 objects cost less.
@@ -33,7 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
+#include <cerrno>
+
+#include "core/error.h"
 #include "core/file_read.h"
 #include "core/little_endian.h"
 #include "objects/objects.h"
@@ -49,9 +50,9 @@ using File = platform::File;
 using little_endian::AppendU16;
 
 bool AppendObjectRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
-  const Image* icon = object.icon.get();
-  if (icon == nullptr) return ::AppendRecord(record, object.id, 0, 0, {}, object.name);
-  return ::AppendRecord(record, object.id, icon->width, icon->height, icon->pixels, object.name);
+  if (!object.icon) return ::AppendRecord(record, object.id, 0, 0, {}, object.name);
+  const Image& icon = *object.icon;
+  return ::AppendRecord(record, object.id, icon.width, icon.height, icon.pixels, object.name);
 }
 
 // Records held in memory (a compile's records).
@@ -149,18 +150,16 @@ std::optional<RecordView> NextRecord(Source& source) {
 }
 
 // The catalogue of the source's records (see CatalogueFromRecords), read in
-// one pass. The blocks are sized beforehand for `expected` bytes of records
-// with icons, grow if there are more objects, and are trimmed when much
-// stays unused; links and icons are set once every object is in place.
+// one pass. The objects are sized beforehand for `expected` bytes of records
+// with icons, grow if there are more, and are trimmed when much stays
+// unused.
 template <class Source>
 std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected, bool& damaged) {
   damaged = false;
   constexpr size_t kIconRecord = 8 + 256; // a record of a 16 x 16 icon and no name
   auto catalogue = std::make_unique<ObjectCatalogue>();
-  std::vector<ObjectDef>& objects = catalogue->objectBlock;
-  std::vector<Image>& icons = catalogue->iconBlock;
+  std::vector<ObjectDef>& objects = catalogue->objects;
   objects.reserve(expected / kIconRecord + 1);
-  icons.reserve(expected / kIconRecord + 1);
   while (!source.AtEnd()) {
     const std::optional<RecordView> record = NextRecord(source);
     if (!record) {
@@ -168,14 +167,12 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected,
       return nullptr;
     }
     ObjectDef& object = objects.emplace_back();
-    object.inBlock = true;
     object.id = record->id;
     if (record->width != 0) {
-      Image& image = icons.emplace_back();
+      Image& image = object.icon.emplace();
       image.width = record->width;
       image.height = record->height;
       image.pixels.assign(record->pixels, record->pixels + size_t{record->width} * record->height);
-      object.iconInBlock = true;
     }
     if (record->nameLength != 0) {
       object.name.emplace(reinterpret_cast<const char*>(record->name),
@@ -185,14 +182,6 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected,
   if (source.ReadFailed()) damaged = true;
   if (objects.empty() || damaged) return nullptr;
   if (objects.capacity() - objects.size() > objects.size() / 8) objects.shrink_to_fit();
-  if (icons.capacity() - icons.size() > icons.size() / 8) icons.shrink_to_fit();
-  size_t icon = 0;
-  for (size_t k = 0; k < objects.size(); ++k) {
-    ObjectDef& object = objects[k];
-    if (object.iconInBlock) object.icon.reset(&icons[icon++]);
-    if (k + 1 < objects.size()) object.next.reset(&objects[k + 1]);
-  }
-  catalogue->first.reset(&objects[0]);
   BuildCatalogueIndex(*catalogue);
   return catalogue;
 }
@@ -229,38 +218,30 @@ std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> r
   return BuildCatalogue(source, records.size(), damaged);
 }
 
-bool WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
+Result<void> WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
   ReplacementFile file;
-  if (!file.Create(fileName, Backups::kNone)) {
-    PrintOpenError(fileName);
-    return false;
-  }
+  errno = 0;
+  if (!file.Create(fileName, Backups::kNone)) return OpenError(fileName, errno);
   // Every record into one block, written with one write.
   std::vector<uint8_t> bytes;
-  const ObjectDef* object = catalogue != nullptr ? catalogue->first.get() : nullptr;
-  for (; object != nullptr; object = object->next.get()) {
-    if (!AppendObjectRecord(*object, bytes)) {
-      PrintWriteError(fileName);
-      return false;
+  if (catalogue != nullptr) {
+    for (const ObjectDef& object : catalogue->objects) {
+      if (!AppendObjectRecord(object, bytes)) return WriteError(fileName);
     }
   }
-  if ((!bytes.empty() && !file.WriteAt(0, bytes)) || !file.Commit()) {
-    PrintWriteError(fileName);
-    return false;
-  }
-  return true;
+  errno = 0;
+  if ((!bytes.empty() && !file.WriteAt(0, bytes)) || !file.Commit())
+    return WriteError(fileName, errno);
+  return {};
 }
 
-std::unique_ptr<ObjectCatalogue> ReadCatalogue(const char* fileName) {
-  File file = platform::OpenForReading(fileName);
-  if (!file) {
-    PrintOpenError(fileName);
-    return nullptr;
-  }
-  FileRecords source(file.get());
+Result<std::unique_ptr<ObjectCatalogue>> ReadCatalogue(const char* fileName) {
+  const Result<File> file = OpenFileForReading(fileName);
+  if (!file) return file.error();
+  FileRecords source(file->get());
   bool damaged = false;
   auto catalogue =
-      BuildCatalogue(source, platform::RegularFileSize(file.get()).value_or(0), damaged);
-  if (damaged) PrintReadError(fileName);
+      BuildCatalogue(source, platform::RegularFileSize(file->get()).value_or(0), damaged);
+  if (damaged) return ReadError(fileName);
   return catalogue;
 }

@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "core/console.h"
+#include "core/file_read.h"
 #include "core/dos_text.h"
 #include "core/parse_integer.h"
 #include "objects/objects.h"
@@ -54,19 +54,19 @@ int32_t FindIconLump(const WadDirectory& wad, const std::string& name) {
 
 } // namespace
 
-bool ParseArgument(const std::string& line, size_t& position, std::string& argument) {
-  return ReadQuotedArgument(line, position, argument) != ArgumentResult::Failed;
+Result<bool> ParseArgument(std::string_view file, const std::string& line, size_t& position,
+                           std::string& argument) {
+  return ReadQuotedArgument(file, line, position, argument);
 }
 
-std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const WadDirectory& wad) {
-  platform::File file = platform::OpenForReading(fileName);
-  if (!file) {
-    PrintOpenError(fileName);
-    return nullptr;
-  }
+Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName,
+                                                            const WadDirectory& wad) {
+  const Result<platform::File> opened = OpenFileForReading(fileName);
+  if (!opened) return opened.error();
+  std::FILE* const file = opened->get();
   std::vector<uint8_t> records;
   std::vector<uint8_t> block; // every lump is read into this one
-  DosLineReader reader(file.get());
+  DosLineReader reader(file);
   std::string line;
   std::string number;
   std::string iconName;
@@ -74,44 +74,34 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const 
   std::string name;
   while (reader.Next(line)) {
     size_t p = 0;
-    if (!ParseArgument(line, p, number)) return nullptr;
+    // Each argument in turn: found (true), none (false) or a quoting error.
+    Result<bool> found = ParseArgument(fileName, line, p, number);
+    if (!found) return found.error();
     if (EndsArguments(line, p)) continue;
     ++p;
-    if (!ParseArgument(line, p, iconName)) return nullptr;
+    if (found = ParseArgument(fileName, line, p, iconName); !found) return found.error();
     alignmentText.clear();
     name.clear();
     if (!EndsArguments(line, p)) {
       ++p;
-      if (!ParseArgument(line, p, alignmentText)) return nullptr;
+      if (found = ParseArgument(fileName, line, p, alignmentText); !found) return found.error();
       if (!EndsArguments(line, p)) {
         ++p;
-        if (!ParseArgument(line, p, name)) return nullptr;
+        if (found = ParseArgument(fileName, line, p, name); !found) return found.error();
       }
     }
 
     const auto id = ParseId(number);
-    if (!id) {
-      ReportLine(line, "Invalid numeric format.");
-      return nullptr;
-    }
+    if (!id) return SyntaxError(fileName, line, "Invalid numeric format.");
     std::array<uint8_t, 256> icon{};
     bool iconMade = false;
     if (!iconName.empty()) {
       const int32_t k = FindIconLump(wad, iconName);
-      if (k < 0) {
-        ReportLine(line, "Invalid icon name.");
-        return nullptr;
-      }
+      if (k < 0) return SyntaxError(fileName, line, "Invalid icon name.");
       const PictureKind kind = ClassifyLump(wad, k);
-      if (kind == PictureKind::NoPicture) {
-        ReportLine(line, "Invalid icon type.");
-        return nullptr;
-      }
+      if (kind == PictureKind::NoPicture) return SyntaxError(fileName, line, "Invalid icon type.");
       const auto alignment = ParseAlignment(alignmentText);
-      if (!alignment) {
-        ReportLine(line, "Invalid alignment type.");
-        return nullptr;
-      }
+      if (!alignment) return SyntaxError(fileName, line, "Invalid alignment type.");
       if (const std::span<const uint8_t> lump = ReadEntryLump(wad, k, block); !lump.empty())
         iconMade = MakeIconFromLump(kind, lump, *alignment, icon);
     }
@@ -124,10 +114,7 @@ std::unique_ptr<ObjectCatalogue> CompileDefinitions(const char* fileName, const 
   }
   // A file that could be opened but not read (a directory, a device
   // error) is reported, not taken for a file without objects.
-  if (std::ferror(file.get()) != 0) {
-    PrintReadError(fileName);
-    return nullptr;
-  }
+  if (std::ferror(file) != 0) return ReadError(fileName);
   bool damaged = false;
   return CatalogueFromRecords(records, damaged);
 }

@@ -13,58 +13,25 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
+#include "shell/report.h"
+#include "shell/startup_data.h"
 #include "wad/wad.h"
 
 namespace {
 
 constexpr uint16_t kCommandLength = 8;
 
-struct CatalogueSource {
-  const char* compiledFile;
-  const char* definitionFile;
-  const char* readingLine;
-  const char* compilingLine;
-  std::unique_ptr<ObjectCatalogue> StartupData::*member;
-};
-
-constexpr CatalogueSource kCatalogues[] = {
-    {"wall.bin", "wall.def", "Reading 'wall.bin'...", "Compiling 'wall.def'...",
-     &StartupData::wallCatalogue},
-    {"sprite.bin", "sprite.def", "Reading 'sprite.bin'...", "Compiling 'sprite.def'...",
-     &StartupData::spriteCatalogue},
-    {"info.bin", "info.def", "Reading 'info.bin'...", "Compiling 'info.def'...",
-     &StartupData::infoCatalogue},
-};
-
-// A compiled file older than its definition file predates the last edit of
-// the definitions. Without a definition file beside it (or with something
-// there that is not a regular file) it is never out of date.
-bool IsOutOfDate(const CatalogueSource& source) {
-  const std::optional<int64_t> compiled = platform::ModificationTime(source.compiledFile);
-  const std::optional<int64_t> defined = platform::ModificationTime(source.definitionFile);
-  return compiled && defined && *compiled < *defined;
-}
-
-// Reads the compiled catalogue, or compiles the definition file and writes
-// the compiled one; ends the program when neither gives a catalogue. An
-// out-of-date compiled file is passed over as if it could not be opened.
-std::unique_ptr<ObjectCatalogue> ObtainCatalogue(const CatalogueSource& source,
-                                                 const WadDirectory& wad) {
-  PrintLine(source.readingLine);
-  std::unique_ptr<ObjectCatalogue> catalogue;
-  if (IsOutOfDate(source)) {
-    PrintOpenError(source.compiledFile);
-  } else {
-    catalogue = ReadCatalogue(source.compiledFile);
+// The progress line of a step of start-up.
+std::string StepLine(const StartupEvent& event) {
+  const CatalogueFiles& files = kCatalogueFiles[event.catalogue];
+  switch (event.step) {
+  case StartupStep::ReadSettings: return "Reading initialization file...";
+  case StartupStep::ReadWad: return "Reading wad file...";
+  case StartupStep::ReadCatalogue: return std::string("Reading '") + files.compiledFile + "'...";
+  case StartupStep::CompileDefinitions:
+    return std::string("Compiling '") + files.definitionFile + "'...";
   }
-  if (catalogue) return catalogue;
-  PrintLine(source.compilingLine);
-  catalogue = CompileDefinitions(source.definitionFile, wad);
-  if (!catalogue) platform::ExitProgram(1);
-  WriteCatalogue(source.compiledFile,
-                 catalogue.get()); // a failed write is reported and passed over
-  return catalogue;
+  return {};
 }
 
 bool gQuitRequested = false;
@@ -100,25 +67,21 @@ void Startup() {
   platform::ConsoleClear();
   PrintLine("Vexlan Editor v1.0");
   PrintLineEnd();
-  StartupData data = ReadStartupData();
+  StartupLoad load = LoadStartupData();
+  for (const StartupEvent& event : load.events) {
+    if (event.report) {
+      PrintError(*event.report);
+    } else {
+      PrintLine(StepLine(event));
+    }
+  }
+  if (load.failure) platform::ExitProgram(1);
+  StartupData& data = load.data;
   gProgram.options = std::move(data.options);
   gProgram.wadDirectory = std::move(data.wadDirectory);
   gProgram.wallCatalogue = std::move(data.wallCatalogue);
   gProgram.spriteCatalogue = std::move(data.spriteCatalogue);
   gProgram.infoCatalogue = std::move(data.infoCatalogue);
-}
-
-StartupData ReadStartupData() {
-  StartupData data;
-  PrintLine("Reading initialization file...");
-  data.options = ReadSettings();
-  PrintLine("Reading wad file...");
-  data.wadDirectory = ReadWadDirectory(data.options.WadFilename.c_str());
-  if (!data.wadDirectory) platform::ExitProgram(1);
-  for (const CatalogueSource& source : kCatalogues) {
-    data.*source.member = ObtainCatalogue(source, *data.wadDirectory);
-  }
-  return data;
 }
 
 void Shutdown() {

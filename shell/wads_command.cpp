@@ -28,7 +28,7 @@ int32_t EntryCount() {
 }
 
 const WadEntry* Entry(int32_t index) {
-  return gProgram.wadDirectory->entries[static_cast<size_t>(index)].get();
+  return &gProgram.wadDirectory->entries[static_cast<size_t>(index)];
 }
 
 // Clears the screen and draws entry `index`: its picture and size when it

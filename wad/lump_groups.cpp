@@ -15,7 +15,7 @@ const WadEntry* EntryAt(const WadDirectory& directory, int32_t index) {
   if (index < 0 || index >= directory.count ||
       static_cast<size_t>(index) >= directory.entries.size())
     return nullptr;
-  return directory.entries[static_cast<size_t>(index)].get();
+  return &directory.entries[static_cast<size_t>(index)];
 }
 
 bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
@@ -52,8 +52,7 @@ int32_t FindGroupMarker(const WadDirectory& directory, int32_t index) {
     directory.markerIndex.assign(directory.entries.size(), -1);
     int32_t marker = -1;
     for (size_t k = 0; k < directory.entries.size(); ++k) {
-      const WadEntry* entry = directory.entries[k].get();
-      if (entry != nullptr && entry->size == 0) marker = static_cast<int32_t>(k);
+      if (directory.entries[k].size == 0) marker = static_cast<int32_t>(k);
       directory.markerIndex[k] = marker;
     }
     directory.markerIndexBuilt = true;

@@ -9,21 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "gfx/gfx.h"
 #include "platform/file.h"
 
 // ---- Directory ------------------------------------------------------------
-// A directory read from a file keeps all its entries in one block
-// (`WadDirectory::entryBlock`), and its `entries` point into that block;
-// ~WadDirectory lets those go (`inBlock`) and the block is released whole,
-// so releasing a directory of 16,000 entries is one release, not 16,000.
-// Such entries must not be reset or replaced. Entries made one by one
-// (std::make_unique) are owned as usual.
+// The entries are held by value in one vector, in directory order: reading
+// a directory of 16,000 entries is one allocation, and so is releasing it.
 struct WadEntry {
   int32_t offset = 0;
   int32_t size = 0;
-  char name[9] = {};    // the 8 stored name bytes plus a NUL
-  bool inBlock = false; // set only for the entries of an entry block
+  char name[9] = {}; // the 8 stored name bytes plus a NUL
 };
 
 // One entry of the look-up index: the upper-cased name bytes packed into 64
@@ -40,9 +36,8 @@ struct WadDirectory {
   // made with NewWadDirectory, whose lumps are read by `fileName`.
   platform::File file;
   uint64_t fileSize = 0; // of `file` when it was opened
-  int32_t count = 0;
-  std::unique_ptr<WadEntry[]> entryBlock;
-  std::vector<std::unique_ptr<WadEntry>> entries; // `count` slots, none until filled
+  int32_t count = 0;               // entries.size()
+  std::vector<WadEntry> entries;   // `count` entries, empty (offset, size 0, no name) until filled
   // Look-up caches, not contents, so they are built on a const directory.
   // Sorted by (name, index); built by the first FindLump on this directory,
   // so the entries must be filled in before names are looked up.
@@ -52,15 +47,13 @@ struct WadDirectory {
   // the first group test on this directory, under the same condition.
   mutable std::vector<int32_t> markerIndex;
   mutable bool markerIndexBuilt = false;
-
-  WadDirectory() = default;
-  WadDirectory(WadDirectory&& other) noexcept = default;
-  ~WadDirectory();
 };
 
 constexpr int32_t kMaxWadEntries = 16382;
 
-std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName);
+// The directory, or the open error, a read error (a header or directory cut
+// short) or the format error "Invalid file format.".
+Result<std::unique_ptr<WadDirectory>> ReadWadDirectory(const char* fileName);
 std::unique_ptr<WadDirectory> NewWadDirectory(int32_t count);
 void FreeWadDirectory(std::unique_ptr<WadDirectory>& directory);
 // Index of the first entry of the directory with that name (letters

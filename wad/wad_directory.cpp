@@ -22,7 +22,6 @@
 #include <cstring>
 
 #include "core/ascii.h"
-#include "core/console.h"
 #include "core/file_read.h"
 #include "core/little_endian.h"
 #include "platform/file.h"
@@ -55,9 +54,7 @@ void BuildNameIndex(const WadDirectory& directory) {
       std::min<int32_t>(directory.count, static_cast<int32_t>(directory.entries.size()));
   directory.nameIndex.reserve(static_cast<size_t>(std::max(count, 0)));
   for (int32_t k = 0; k < count; ++k) {
-    const WadEntry* entry = directory.entries[static_cast<size_t>(k)].get();
-    if (entry == nullptr) continue;
-    directory.nameIndex.push_back({*NameKey(entry->name), k});
+    directory.nameIndex.push_back({*NameKey(directory.entries[static_cast<size_t>(k)].name), k});
   }
   std::sort(directory.nameIndex.begin(), directory.nameIndex.end(),
             [](const WadNameKey& a, const WadNameKey& b) {
@@ -68,18 +65,6 @@ void BuildNameIndex(const WadDirectory& directory) {
 
 } // namespace
 
-namespace {
-
-// The entries of the block are the block's: their links are let go.
-void LetGoOfBlockEntries(std::vector<std::unique_ptr<WadEntry>>& entries) {
-  for (auto& entry : entries)
-    if (entry && entry->inBlock) static_cast<void>(entry.release());
-}
-
-} // namespace
-
-WadDirectory::~WadDirectory() { LetGoOfBlockEntries(entries); }
-
 std::unique_ptr<WadDirectory> NewWadDirectory(int32_t count) {
   auto directory = std::make_unique<WadDirectory>();
   directory->count = count;
@@ -89,53 +74,38 @@ std::unique_ptr<WadDirectory> NewWadDirectory(int32_t count) {
 
 void FreeWadDirectory(std::unique_ptr<WadDirectory>& directory) { directory.reset(); }
 
-std::unique_ptr<WadDirectory> ReadWadDirectory(const char* fileName) {
-  File file = OpenForReading(fileName);
-  if (!file) {
-    PrintOpenError(fileName);
-    return nullptr;
-  }
+Result<std::unique_ptr<WadDirectory>> ReadWadDirectory(const char* fileName) {
+  Result<File> opened = OpenFileForReading(fileName);
+  if (!opened) return opened.error();
+  File file = std::move(*opened);
   uint8_t header[12];
-  if (!ReadAt(file.get(), 0, header)) {
-    PrintReadError(fileName);
-    return nullptr;
-  }
+  if (!ReadAt(file.get(), 0, header)) return ReadError(fileName);
   const int32_t count = GetI32(header, 4);
   const int32_t position = GetI32(header, 8);
-  if (std::memcmp(header, "IWAD", 4) != 0 || count < 0 || count > kMaxWadEntries) {
-    PrintLine("Invalid file format.");
-    return nullptr;
-  }
+  if (std::memcmp(header, "IWAD", 4) != 0 || count < 0 || count > kMaxWadEntries)
+    return FormatError(fileName, "Invalid file format.");
   // The directory is read in runs of up to kEntriesPerRead entries through
   // one small block; a position before the file's start or a directory that
   // runs past its end is a failed read (a count of 0 reads nothing).
-  if (count > 0 && position < 0) {
-    PrintReadError(fileName);
-    return nullptr;
-  }
+  if (count > 0 && position < 0) return ReadError(fileName);
   constexpr int32_t kEntriesPerRead = 4096;
   std::vector<uint8_t> raw(16 * static_cast<size_t>(std::min(count, kEntriesPerRead)));
   auto directory = NewWadDirectory(count);
   directory->fileName = fileName;
-  directory->entryBlock = std::make_unique<WadEntry[]>(static_cast<size_t>(count));
   for (int32_t first = 0; first < count; first += kEntriesPerRead) {
     const int32_t run = std::min(kEntriesPerRead, count - first);
     const std::span<uint8_t> bytes(raw.data(), 16 * static_cast<size_t>(run));
     if (!ReadAt(file.get(), static_cast<uint64_t>(position) + 16 * static_cast<uint64_t>(first),
-                bytes)) {
-      PrintReadError(fileName);
-      return nullptr;
-    }
+                bytes))
+      return ReadError(fileName);
     for (int32_t i = 0; i < run; ++i) {
       const int32_t k = first + i;
-      WadEntry& entry = directory->entryBlock[static_cast<size_t>(k)];
+      WadEntry& entry = directory->entries[static_cast<size_t>(k)];
       const size_t at = 16 * static_cast<size_t>(i);
       entry.offset = GetI32(bytes, at);
       entry.size = GetI32(bytes, at + 4);
       std::memcpy(entry.name, bytes.data() + at + 8, 8);
       entry.name[8] = '\0';
-      entry.inBlock = true;
-      directory->entries[static_cast<size_t>(k)].reset(&entry);
     }
   }
   directory->fileSize = platform::RegularFileSize(file.get()).value_or(0);
@@ -175,8 +145,7 @@ std::span<const uint8_t> ReadEntryLump(const WadDirectory& directory, int32_t in
   if (index < 0 || index >= directory.count ||
       static_cast<size_t>(index) >= directory.entries.size())
     return {};
-  const WadEntry* entry = directory.entries[static_cast<size_t>(index)].get();
-  if (entry == nullptr) return {};
+  const WadEntry* entry = &directory.entries[static_cast<size_t>(index)];
   if (!directory.file) {
     auto lump = ReadLump(directory.fileName.c_str(), entry->offset, entry->size);
     if (!lump) return {};

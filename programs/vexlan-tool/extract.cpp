@@ -9,13 +9,13 @@ int ExtractCommand(Invocation& call) {
   const std::string& wad = call.positional[0];
   const std::string& lump = call.positional[1];
   const std::string palettePath = call.Has("--palette") ? call.Value("--palette") : "vexlan.pal";
-  std::unique_ptr<Palette> palette = LoadPalette(palettePath.c_str());
-  if (!palette) return call.Fail(palettePath + ": not a palette file that can be read");
-  const std::unique_ptr<WadDirectory> directory = ReadWadDirectory(wad.c_str());
-  if (!directory) {
-    if (!call.ReportConsole(wad)) call.Fail(wad + ": cannot be read");
-    return kProblem;
-  }
+  const Result<std::unique_ptr<Palette>> read = ReadPaletteFile(palettePath.c_str());
+  if (!read && read.error().kind == ErrorKind::Open) return call.Fail(ErrorReason(read.error()));
+  if (!read) return call.Fail(palettePath + ": not a palette file that can be read");
+  const std::unique_ptr<Palette>& palette = *read;
+  const Result<std::unique_ptr<WadDirectory>> wadRead = ReadWadDirectory(wad.c_str());
+  if (!wadRead) return call.Fail(ErrorReason(wadRead.error()));
+  const std::unique_ptr<WadDirectory>& directory = *wadRead;
   const int32_t index = FindLump(*directory, lump.c_str());
   if (index < 0) return call.Fail(wad + ": no lump '" + lump + "'");
   if (ClassifyLump(*directory, index) == PictureKind::NoPicture) {

@@ -101,9 +101,9 @@ void CheckLevel(const Invocation& call, const Catalogues& known, const std::stri
 Options ReadSettingsIfPresent(const Invocation& call) {
   std::error_code ignored;
   if (!std::filesystem::exists("vexlan.ini", ignored)) return Options{};
-  Options options = ReadSettings();
-  call.ReportConsole("warning: vexlan.ini");
-  return options;
+  SettingsRead settings = ReadSettings();
+  if (settings.problem) call.Fail("warning: " + ErrorReason(*settings.problem));
+  return std::move(settings.options);
 }
 
 } // namespace

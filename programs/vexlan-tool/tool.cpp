@@ -2,6 +2,7 @@
 // helpers that every subcommand shares.
 #include "programs/vexlan-tool/tool.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -326,29 +327,26 @@ std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& dir
   return slot;
 }
 
+std::string ErrorReason(const Error& error) {
+  std::string reason = error.file.empty() ? std::string() : error.file + ": ";
+  if (error.systemError != 0) return reason + std::strerror(error.systemError);
+  switch (error.kind) {
+  case ErrorKind::Open: return reason + "not a regular file";
+  case ErrorKind::Read: return reason + "cut short or damaged";
+  case ErrorKind::Write: return reason + "cannot be written";
+  case ErrorKind::Format: return reason + error.message;
+  case ErrorKind::Syntax: return reason + error.message + " (line \"" + error.faultyLine + "\")";
+  }
+  return reason + error.message;
+}
+
 std::optional<StartupData> LoadStartupData(const Invocation& call) {
-  std::optional<StartupData> data;
-  try {
-    data = ReadStartupData();
-  } catch (const script::ProgramExit&) {
-    // Only the lines after the last progress line tell what failed.
-    std::vector<std::string> lines = call.ConsoleLines();
-    call.DiscardConsole();
-    auto first = lines.end();
-    while (first != lines.begin() && !(first - 1)->starts_with("Reading ") &&
-           !(first - 1)->starts_with("Compiling ")) {
-      --first;
-    }
-    std::string reason;
-    for (auto line = first; line != lines.end(); ++line) {
-      if (!reason.empty()) reason += ": ";
-      reason += *line;
-    }
-    call.Fail("cannot load the catalogues: " + (reason.empty() ? "start-up failed" : reason));
+  StartupLoad load = ::LoadStartupData();
+  if (load.failure) {
+    call.Fail("cannot load the catalogues: " + ErrorReason(*load.failure));
     return std::nullopt;
   }
-  call.DiscardConsole();
-  return data;
+  return std::move(load.data);
 }
 
 std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& file,

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
 #include "gfx/gfx.h"
 #include "level/level.h"
 #include "shell/shell.h"
@@ -58,8 +59,11 @@ std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std:
 // FindLevel, with the error line "FILE: no level 'LEVEL'" when there is none.
 std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& directory,
                                const std::string& file, const std::string& level);
+// One line on what went wrong: "FILE: " and the system's reason when a
+// call failed, otherwise a short account of the file's fault.
+std::string ErrorReason(const Error& error);
 // The settings, the WAD directory and the catalogues as the editor's
-// start-up obtains them from the current directory; what start-up prints
+// start-up obtains them from the current directory; what start-up reports
 // on the way is dropped. None after the error line "cannot load the
 // catalogues: <reason>" when start-up would end the program.
 std::optional<StartupData> LoadStartupData(const Invocation& call);

@@ -22,6 +22,7 @@
 #include "level/level.h"
 #include "objects/objects.h"
 #include "platform/script.h"
+#include "tests/support/result_value.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
 #include "tests/support/test_support.h"
@@ -62,7 +63,7 @@ class DemoDirectoryTest : public ::testing::Test {
   // Reads the WAD directory into the program-wide state, as start-up does.
   static void LoadWad() {
     gProgram.options.WadFilename = kWad;
-    gProgram.wadDirectory = ReadWadDirectory(kWad);
+    gProgram.wadDirectory = ValueOrNone(ReadWadDirectory(kWad));
     ASSERT_NE(gProgram.wadDirectory, nullptr) << script::Transcript();
   }
 
@@ -125,8 +126,8 @@ TEST_F(DemoDirectoryTest, WadHoldsEveryGroupMarkerAndPicturesOfAllFiveKinds) {
   for (const char* marker : kMarkers) {
     const int32_t index = FindLump(*gProgram.wadDirectory, marker);
     ASSERT_GE(index, 0) << marker;
-    EXPECT_STREQ(wad.entries[static_cast<size_t>(index)]->name, marker);
-    EXPECT_EQ(wad.entries[static_cast<size_t>(index)]->size, 0) << marker;
+    EXPECT_STREQ(wad.entries[static_cast<size_t>(index)].name, marker);
+    EXPECT_EQ(wad.entries[static_cast<size_t>(index)].size, 0) << marker;
   }
 
   std::map<PictureKind, int> kinds;
@@ -134,7 +135,7 @@ TEST_F(DemoDirectoryTest, WadHoldsEveryGroupMarkerAndPicturesOfAllFiveKinds) {
   Columns masked;
   int fillPixels = 0;
   for (int32_t k = 0; k < wad.count; ++k) {
-    const WadEntry& entry = *wad.entries[static_cast<size_t>(k)];
+    const WadEntry& entry = wad.entries[static_cast<size_t>(k)];
     if (entry.size == 0) continue;
     const PictureKind kind = ClassifyLump(*gProgram.wadDirectory, k);
     ASSERT_NE(kind, PictureKind::NoPicture) << entry.name;
@@ -201,10 +202,10 @@ TEST_F(DemoDirectoryTest, WallIdsHaveBrightDistinctColoursAndEntry255IsADarkGrey
   // The walls of the demo use these entries, far enough apart to be told
   // apart at one pixel a cell.
   LoadWad();
-  std::unique_ptr<ObjectCatalogue> walls = CompileDefinitions("wall.def", *gProgram.wadDirectory);
+  std::unique_ptr<ObjectCatalogue> walls = ValueOrNone(CompileDefinitions("wall.def", *gProgram.wadDirectory));
   ASSERT_NE(walls, nullptr);
   std::vector<int> entries;
-  for (const ObjectDef* o = walls->first.get(); o != nullptr; o = o->next.get()) {
+  for (const ObjectDef* o = FirstObject(walls.get()); o != nullptr; o = NextObject(walls.get(), o)) {
     EXPECT_TRUE(o->id >= 1 && o->id <= 63) << "wall id " << o->id;
     const int entry = o->id & 0xFF; // the overview's colour
     for (int other : entries) {
@@ -266,17 +267,17 @@ TEST_F(DemoDirectoryTest, DefinitionFilesCompileWithTheirIcons) {
       ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "line end without CR at " << at;
     }
     script::ClearTranscript();
-    std::unique_ptr<ObjectCatalogue> catalogue = CompileDefinitions(name, *gProgram.wadDirectory);
+    std::unique_ptr<ObjectCatalogue> catalogue = ValueOrNone(CompileDefinitions(name, *gProgram.wadDirectory));
     EXPECT_EQ(script::Transcript(), "");
     ASSERT_NE(catalogue, nullptr);
     std::set<uint16_t> ids;
     std::map<std::vector<uint8_t>, uint16_t> icons; // pixels -> the first id showing them
-    for (const ObjectDef* object = catalogue->first.get(); object != nullptr;
-         object = object->next.get()) {
+    for (const ObjectDef* object = FirstObject(catalogue.get()); object != nullptr;
+         object = NextObject(catalogue.get(), object)) {
       EXPECT_TRUE(ids.insert(object->id).second) << "id " << object->id << " defined twice";
       EXPECT_TRUE(object->name.has_value() && !object->name->empty()) << "id " << object->id;
       // Every object shows on the map, and none looks like another.
-      ASSERT_NE(object->icon, nullptr) << "id " << object->id << " has no icon";
+      ASSERT_TRUE(object->icon) << "id " << object->id << " has no icon";
       EXPECT_TRUE(std::any_of(object->icon->pixels.begin(), object->icon->pixels.end(),
                               [](uint8_t pixel) { return pixel != 255; }))
           << "id " << object->id << " has a blank icon";
@@ -293,12 +294,12 @@ TEST_F(DemoDirectoryTest, DefinitionFilesCompileWithTheirIcons) {
 // icon's centre on the side that it points to.
 TEST_F(DemoDirectoryTest, PositionIconsPointTowardsTheirPositions) {
   LoadWad();
-  std::unique_ptr<ObjectCatalogue> info = CompileDefinitions("info.def", *gProgram.wadDirectory);
+  std::unique_ptr<ObjectCatalogue> info = ValueOrNone(CompileDefinitions("info.def", *gProgram.wadDirectory));
   ASSERT_NE(info, nullptr);
   int arrows = 0;
-  for (const ObjectDef* object = info->first.get(); object != nullptr;
-       object = object->next.get()) {
-    if (object->id < 0x100 || object->id >= 0xB000 || object->icon == nullptr) continue;
+  for (const ObjectDef* object = FirstObject(info.get()); object != nullptr;
+       object = NextObject(info.get(), object)) {
+    if (object->id < 0x100 || object->id >= 0xB000 || !object->icon) continue;
     SCOPED_TRACE(object->id);
     ++arrows;
     const double toX = (object->id >> 8) - 63.5;
@@ -327,8 +328,9 @@ TEST_F(DemoDirectoryTest, PositionIconsPointTowardsTheirPositions) {
 
 TEST_F(DemoDirectoryTest, SettingsFileReadsWithoutMessageAndCommentsEachKey) {
   gProgram.options = Options{"other.wad", false, 7, 7};
-  gProgram.options = ReadSettings();
-  EXPECT_EQ(script::Transcript(), "");
+  SettingsRead settings = ReadSettings();
+  EXPECT_FALSE(settings.problem) << settings.problem->message;
+  gProgram.options = settings.options;
   EXPECT_EQ(gProgram.options.WadFilename, kWad);
   EXPECT_TRUE(gProgram.options.CreateGameLevels);
   EXPECT_EQ(gProgram.options.GameFlags, 1);
@@ -358,13 +360,13 @@ TEST_F(DemoDirectoryTest, SampleLevelFileHoldsSeveralBuiltLevelsOfDefinedObjects
 
   LoadWad();
   std::array<std::unique_ptr<ObjectCatalogue>, 3> catalogues = {
-      CompileDefinitions("wall.def", *gProgram.wadDirectory),
-      CompileDefinitions("sprite.def", *gProgram.wadDirectory),
-      CompileDefinitions("info.def", *gProgram.wadDirectory)};
+      ValueOrNone(CompileDefinitions("wall.def", *gProgram.wadDirectory)),
+      ValueOrNone(CompileDefinitions("sprite.def", *gProgram.wadDirectory)),
+      ValueOrNone(CompileDefinitions("info.def", *gProgram.wadDirectory))};
   std::array<std::set<uint16_t>, 3> defined;
   for (size_t p = 0; p < 3; ++p) {
     ASSERT_NE(catalogues[p], nullptr);
-    for (const ObjectDef* o = catalogues[p]->first.get(); o != nullptr; o = o->next.get()) {
+    for (const ObjectDef* o = FirstObject(catalogues[p].get()); o != nullptr; o = NextObject(catalogues[p].get(), o)) {
       defined[p].insert(o->id);
     }
   }

@@ -241,14 +241,11 @@ struct ObjectEntry {
 
 inline std::unique_ptr<ObjectCatalogue> MakeCatalogue(const std::vector<ObjectEntry>& entries) {
   auto catalogue = std::make_unique<ObjectCatalogue>();
-  std::unique_ptr<ObjectDef>* link = &catalogue->first;
   for (const ObjectEntry& entry : entries) {
-    auto object = std::make_unique<ObjectDef>();
-    object->id = entry.id;
-    object->name = entry.name;
-    object->icon = MakeIcon(entry.icon, entry.colour);
-    *link = std::move(object);
-    link = &(*link)->next;
+    ObjectDef& object = catalogue->objects.emplace_back();
+    object.id = entry.id;
+    object.name = entry.name;
+    if (std::unique_ptr<Image> icon = MakeIcon(entry.icon, entry.colour)) object.icon = *icon;
   }
   BuildCatalogueIndex(*catalogue);
   return catalogue;
@@ -256,8 +253,8 @@ inline std::unique_ptr<ObjectCatalogue> MakeCatalogue(const std::vector<ObjectEn
 
 // The n-th object of a catalogue, from 0.
 inline const ObjectDef* NthObject(const ObjectCatalogue& catalogue, int n) {
-  const ObjectDef* object = catalogue.first.get();
-  for (int i = 0; i < n && object != nullptr; ++i) object = object->next.get();
+  const ObjectDef* object = FirstObject(&catalogue);
+  for (int i = 0; i < n && object != nullptr; ++i) object = NextObject(&catalogue, object);
   return object;
 }
 

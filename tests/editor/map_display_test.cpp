@@ -9,14 +9,14 @@ namespace {
 
 // The first object of that id, walking the catalogue from its head.
 const ObjectDef* FirstOfId(const ObjectCatalogue* catalogue, uint16_t id) {
-  for (const ObjectDef* o = catalogue->first.get(); o != nullptr; o = o->next.get())
-    if (o->id == id) return o;
+  for (const ObjectDef& o : catalogue->objects)
+    if (o.id == id) return &o;
   return nullptr;
 }
 
 const Image* IconOf(const ObjectCatalogue* catalogue, uint16_t id) {
   const ObjectDef* object = FirstOfId(catalogue, id);
-  return object != nullptr ? object->icon.get() : nullptr;
+  return object != nullptr && object->icon ? &*object->icon : nullptr;
 }
 
 class MapDisplayTest : public EditorTest {
@@ -198,9 +198,9 @@ TEST_F(MapDisplayTest, FindObjectGivesTheFirstOfAnIdInCatalogueOrder) {
   const std::vector<ObjectEntry> entries = {{5, "A"}, {3, "B"},     {5, "C"}, {9, "D"},
                                             {0, "E"}, {65535, "F"}, {3, "G"}};
   auto indexed = MakeCatalogue(entries);
-  // The same chain without its index is walked from its head.
+  // The same objects without their index are searched in order.
   auto chainOnly = MakeCatalogue(entries);
-  chainOnly->lookup.clear();
+  chainOnly->idIndex.clear();
   const struct {
     uint16_t id;
     const char* name; // none: no object

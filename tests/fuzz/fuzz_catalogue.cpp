@@ -36,7 +36,8 @@ std::vector<uint8_t> ReadBytes(const std::string& name) {
 
 void CheckCatalogue(const ObjectCatalogue& catalogue) {
   size_t objects = 0;
-  for (const ObjectDef* o = catalogue.first.get(); o != nullptr; o = o->next.get()) {
+  for (const ObjectDef& object : catalogue.objects) {
+    const ObjectDef* o = &object;
     ++objects;
     if (o->icon) {
       Check(o->icon->width != 0 && o->icon->height != 0);
@@ -46,9 +47,11 @@ void CheckCatalogue(const ObjectCatalogue& catalogue) {
     if (o->name) Check(o->name->size() < 65535);
   }
   Check(objects != 0);
-  Check(!catalogue.lookup.empty() && catalogue.lookup.size() <= objects);
-  for (size_t i = 1; i < catalogue.lookup.size(); ++i)
-    Check(catalogue.lookup[i - 1]->id < catalogue.lookup[i]->id);
+  const std::vector<uint32_t>& index = catalogue.idIndex;
+  Check(!index.empty() && index.size() <= objects);
+  for (uint32_t position : index) Check(position < objects);
+  for (size_t i = 1; i < index.size(); ++i)
+    Check(catalogue.objects[index[i - 1]].id < catalogue.objects[index[i]].id);
 }
 
 } // namespace
@@ -57,14 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   script::ClearTranscript();
   const std::string input = PrivateFile("input.bin");
   WriteBytes(input, data, size);
-  auto catalogue = ReadCatalogue(input.c_str());
-  if (!catalogue) {
-    const std::string& transcript = script::Transcript();
-    Check(size == 0 ? transcript.empty()
-                    : transcript == "Error reading from file '" + input + "'.\n");
+  auto read = ReadCatalogue(input.c_str());
+  if (!read) {
+    Check(size != 0 && read.error().kind == ErrorKind::Read && read.error().file == input &&
+          read.error().message == "Error reading from file '" + input + "'.");
     return 0;
   }
-  Check(script::Transcript().empty());
+  const std::unique_ptr<ObjectCatalogue>& catalogue = *read;
+  Check((catalogue == nullptr) == (size == 0));
+  if (!catalogue) return 0;
   CheckCatalogue(*catalogue);
 
   // Writing keeps every field; only an icon of width or height 0 becomes
@@ -73,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(WriteCatalogue(once.c_str(), catalogue.get()));
   const auto onceBytes = ReadBytes(once);
   Check(onceBytes.size() <= size);
-  auto again = ReadCatalogue(once.c_str());
-  Check(again != nullptr);
+  auto againRead = ReadCatalogue(once.c_str());
+  Check(againRead && *againRead != nullptr);
+  const std::unique_ptr<ObjectCatalogue>& again = *againRead;
   CheckCatalogue(*again);
   const std::string twice = PrivateFile("twice.bin");
   Check(WriteCatalogue(twice.c_str(), again.get()));
   Check(ReadBytes(twice) == onceBytes);
-  Check(script::Transcript().empty());
   return 0;
 }

@@ -41,19 +41,15 @@ void WriteBytes(const std::string& name, const uint8_t* data, size_t size) {
   Check(fuzz_support::WriteBytes(name, data, size));
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// A failed compile prints nothing (no object) or ends with one message.
-bool EndsWithAMessage(const std::string& transcript) {
-  if (transcript.empty()) return true;
+// A failed compile is the faulty line of the file with one of the messages.
+bool IsLineError(const Error& error, const std::string& file) {
+  if (error.kind != ErrorKind::Syntax || error.file != file || error.faultyLine.size() > 255)
+    return false;
   for (const char* message :
-       {"Arguments must start with '\"'.\n", "Arguments must end with '\"'.\n",
-        "Invalid numeric format.\n", "Invalid icon name.\n", "Invalid icon type.\n",
-        "Invalid alignment type.\n"})
-    if (EndsWith(transcript, message)) return true;
+       {"Arguments must start with '\"'.", "Arguments must end with '\"'.",
+        "Invalid numeric format.", "Invalid icon name.", "Invalid icon type.",
+        "Invalid alignment type."})
+    if (error.message == message) return true;
   return false;
 }
 
@@ -83,20 +79,22 @@ void SetUpOnce() {
   const std::string wadName = fuzz_support::PrivateFile("fuzz.wad");
   WriteBytes(wadName, wad.data(), wad.size());
   gProgram.options.WadFilename = wadName;
-  gProgram.wadDirectory = ReadWadDirectory(wadName.c_str());
-  Check(gProgram.wadDirectory != nullptr);
+  auto directory = ReadWadDirectory(wadName.c_str());
+  Check(directory.ok());
+  gProgram.wadDirectory = std::move(*directory);
 }
 
 std::vector<const ObjectDef*> Objects(const ObjectCatalogue& catalogue) {
   std::vector<const ObjectDef*> out;
-  for (const ObjectDef* o = catalogue.first.get(); o != nullptr; o = o->next.get())
-    out.push_back(o);
+  for (const ObjectDef& o : catalogue.objects) out.push_back(&o);
   return out;
 }
 
 void CheckIndex(const ObjectCatalogue& catalogue, const std::vector<const ObjectDef*>& objects) {
-  for (size_t i = 1; i < catalogue.lookup.size(); ++i)
-    Check(catalogue.lookup[i - 1]->id < catalogue.lookup[i]->id);
+  const std::vector<uint32_t>& index = catalogue.idIndex;
+  for (uint32_t position : index) Check(position < objects.size());
+  for (size_t i = 1; i < index.size(); ++i)
+    Check(objects[index[i - 1]]->id < objects[index[i]]->id);
   size_t distinct = 0;
   for (size_t i = 0; i < objects.size(); ++i) {
     bool first = true;
@@ -104,10 +102,10 @@ void CheckIndex(const ObjectCatalogue& catalogue, const std::vector<const Object
     if (!first) continue;
     ++distinct;
     bool indexed = false;
-    for (const ObjectDef* o : catalogue.lookup) indexed = indexed || o == objects[i];
+    for (uint32_t position : index) indexed = indexed || position == i;
     Check(indexed);
   }
-  Check(distinct == catalogue.lookup.size());
+  Check(distinct == index.size());
 }
 
 } // namespace
@@ -118,12 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   script::ClearTranscript();
   const std::string def = fuzz_support::PrivateFile("input.def");
   WriteBytes(def, data, size);
-  auto catalogue = CompileDefinitions(def.c_str(), *gProgram.wadDirectory);
-  if (!catalogue) {
-    Check(EndsWithAMessage(script::Transcript()));
+  auto compiled = CompileDefinitions(def.c_str(), *gProgram.wadDirectory);
+  if (!compiled) {
+    Check(IsLineError(compiled.error(), def));
     return 0;
   }
-  Check(script::Transcript().empty());
+  const std::unique_ptr<ObjectCatalogue>& catalogue = *compiled;
+  if (!catalogue) return 0; // no line defines an object
 
   const auto objects = Objects(*catalogue);
   Check(!objects.empty());
@@ -140,17 +139,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string bin = fuzz_support::PrivateFile("input.bin");
   Check(WriteCatalogue(bin.c_str(), catalogue.get()));
-  auto read = ReadCatalogue(bin.c_str());
-  Check(read != nullptr);
-  const auto back = Objects(*read);
+  auto readBack = ReadCatalogue(bin.c_str());
+  Check(readBack && *readBack != nullptr);
+  const ObjectCatalogue& read = **readBack;
+  const auto back = Objects(read);
   Check(back.size() == objects.size());
   for (size_t i = 0; i < objects.size(); ++i) {
     Check(back[i]->id == objects[i]->id);
     Check(back[i]->name == objects[i]->name);
-    Check((back[i]->icon != nullptr) == (objects[i]->icon != nullptr));
+    Check(back[i]->icon.has_value() == objects[i]->icon.has_value());
     if (objects[i]->icon) Check(back[i]->icon->pixels == objects[i]->icon->pixels);
   }
-  CheckIndex(*read, back);
-  Check(script::Transcript().empty());
+  CheckIndex(read, back);
   return 0;
 }

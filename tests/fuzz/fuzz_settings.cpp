@@ -37,7 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   script::Reset();
   gProgram = ProgramState{};
-  gProgram.options = ReadSettings();
+  SettingsRead read = ReadSettings();
+  // A problem is the open or read error, or a faulty line of at most 255
+  // characters of the file.
+  if (read.problem) {
+    Check(read.problem->file == "vexlan.ini");
+    Check(read.problem->faultyLine.size() <= 255);
+    Check((read.problem->kind == ErrorKind::Syntax) == !read.problem->faultyLine.empty());
+  }
+  gProgram.options = std::move(read.options);
   const Options& options = gProgram.options;
   Check(options.CreateGameLevels == true || options.CreateGameLevels == false);
 

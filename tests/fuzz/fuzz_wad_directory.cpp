@@ -37,13 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   script::Reset();
   gProgram = ProgramState{};
   gProgram.options.WadFilename = InputFile();
-  gProgram.wadDirectory = ReadWadDirectory(InputFile().c_str());
-  if (!gProgram.wadDirectory) return 0;
+  auto read = ReadWadDirectory(InputFile().c_str());
+  if (!read) {
+    const Error& error = read.error();
+    Check(error.file == InputFile() &&
+          (error.kind == ErrorKind::Read || error.kind == ErrorKind::Format));
+    return 0;
+  }
+  gProgram.wadDirectory = std::move(*read);
   const WadDirectory& directory = *gProgram.wadDirectory;
   Check(directory.count >= 0 && directory.count <= kMaxWadEntries);
   Check(directory.entries.size() == static_cast<size_t>(directory.count));
   for (int32_t k = 0; k < directory.count; ++k) {
-    const WadEntry& entry = *directory.entries[static_cast<size_t>(k)];
+    const WadEntry& entry = directory.entries[static_cast<size_t>(k)];
     Check(std::strlen(entry.name) <= 8);
     const int32_t found = FindLump(*gProgram.wadDirectory, entry.name);
     Check(found >= 0 && found <= k);

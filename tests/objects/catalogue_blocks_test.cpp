@@ -1,14 +1,15 @@
-// Catalogues made in blocks: records of every size read through the
-// moving window, the release of everything a catalogue holds, and blocks
-// beside objects made one by one.
+// Catalogues read and compiled: records of every size read through the
+// moving window, and the release of everything a catalogue holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "objects/objects.h"
 #include "tests/objects/objects_fixture.h"
+#include "tests/support/result_value.h"
 
 namespace {
 
@@ -30,17 +31,15 @@ struct Expected {
 // A hand-built catalogue of these objects, pixels made from the seed.
 ObjectCatalogue HandBuilt(const std::vector<Expected>& objects) {
   ObjectCatalogue catalogue;
-  std::unique_ptr<ObjectDef>* tail = &catalogue.first;
   for (const Expected& e : objects) {
-    *tail = std::make_unique<ObjectDef>();
-    (*tail)->id = e.id;
-    (*tail)->name = e.name;
+    ObjectDef& object = catalogue.objects.emplace_back();
+    object.id = e.id;
+    object.name = e.name;
     if (e.width != 0) {
-      (*tail)->icon = NewImage(e.width, e.height);
-      for (size_t i = 0; i < (*tail)->icon->pixels.size(); ++i)
-        (*tail)->icon->pixels[i] = static_cast<uint8_t>(e.seed + i * 7);
+      Image& icon = object.icon.emplace(*NewImage(e.width, e.height));
+      for (size_t i = 0; i < icon.pixels.size(); ++i)
+        icon.pixels[i] = static_cast<uint8_t>(e.seed + i * 7);
     }
-    tail = &(*tail)->next;
   }
   return catalogue;
 }
@@ -53,7 +52,7 @@ void ExpectObjects(const ObjectCatalogue* catalogue, const std::vector<Expected>
     const Expected& e = expected[i];
     EXPECT_EQ(objects[i]->id, e.id);
     EXPECT_EQ(objects[i]->name, e.name);
-    ASSERT_EQ(objects[i]->icon != nullptr, e.width != 0);
+    ASSERT_EQ(objects[i]->icon.has_value(), e.width != 0);
     if (e.width == 0) continue;
     EXPECT_EQ(objects[i]->icon->width, e.width);
     EXPECT_EQ(objects[i]->icon->height, e.height);
@@ -86,50 +85,51 @@ TEST_F(CatalogueBlocksTest, RecordsOfEverySizeReadBackAndAreReleasedWhole) {
 
   {
     const int64_t before = platform::AllocatedBytes();
-    auto once = ReadCatalogue("big.bin");
+    auto once = ValueOrNone(ReadCatalogue("big.bin"));
     const bool made = once != nullptr;
     FreeCatalogue(once);
     EXPECT_TRUE(made);
     EXPECT_EQ(platform::AllocatedBytes(), before);
   }
-  auto read = ReadCatalogue("big.bin");
-  EXPECT_EQ(script::Transcript(), "");
+  auto read = ValueOrNone(ReadCatalogue("big.bin"));
   ASSERT_NE(read, nullptr);
   ExpectObjects(read.get(), expected);
-  // A catalogue moved into another keeps its objects where they are.
+  // A catalogue moved into another keeps its objects and its index.
   ObjectCatalogue moved(std::move(*read));
   read.reset();
   ExpectObjects(&moved, expected);
+  const auto firstSeven = std::find_if(moved.objects.begin(), moved.objects.end(),
+                                       [](const ObjectDef& o) { return o.id == 7; });
+  EXPECT_EQ(FindObjectById(moved, 7), &*firstSeven);
   ObjectCatalogue assigned;
   assigned = std::move(moved);
   ExpectObjects(&assigned, expected);
   assigned = ObjectCatalogue();
-  EXPECT_EQ(assigned.first, nullptr);
+  EXPECT_TRUE(assigned.objects.empty());
 }
 
-// Compiled catalogues are made in blocks as well, and give back what they
-// held.
+// Compiled catalogues give back what they held.
 TEST_F(CatalogueBlocksTest, CompiledCataloguesAreReleasedWhole) {
   objects_fixture::LoadFixtureWad();
   objects_fixture::WriteDefinitions("test.def", {"\"1\" \"WALL1\" \"\" \"Wall\"", "\"2\" \"SKY1\"",
                                                  "\"3\" \"BADSHAPE\" \"1\" \"Bad\"",
                                                  "\"4\" \"\" \"\" \"A name longer than fifteen\""});
   // A first compile builds the directory's look-up caches, which stay.
-  auto compiled = CompileDefinitions("test.def", *gProgram.wadDirectory);
+  auto compiled = ValueOrNone(CompileDefinitions("test.def", *gProgram.wadDirectory));
   FreeCatalogue(compiled);
   const int64_t before = platform::AllocatedBytes();
-  compiled = CompileDefinitions("test.def", *gProgram.wadDirectory);
+  compiled = ValueOrNone(CompileDefinitions("test.def", *gProgram.wadDirectory));
   const bool made = compiled != nullptr;
   FreeCatalogue(compiled);
   EXPECT_TRUE(made);
   EXPECT_EQ(platform::AllocatedBytes(), before);
-  compiled = CompileDefinitions("test.def", *gProgram.wadDirectory);
+  compiled = ValueOrNone(CompileDefinitions("test.def", *gProgram.wadDirectory));
   ASSERT_NE(compiled, nullptr);
   const auto objects = Objects(compiled.get());
   ASSERT_EQ(objects.size(), 4u);
-  EXPECT_NE(objects[0]->icon, nullptr);
-  EXPECT_NE(objects[1]->icon, nullptr);
-  EXPECT_EQ(objects[2]->icon, nullptr); // the lump does not decode
+  EXPECT_TRUE(objects[0]->icon);
+  EXPECT_TRUE(objects[1]->icon);
+  EXPECT_FALSE(objects[2]->icon); // the lump does not decode
   EXPECT_EQ(objects[3]->name, "A name longer than fifteen");
 }
 

@@ -2,12 +2,14 @@
 // damaged, cut-off and empty files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "objects/objects.h"
 #include "tests/objects/objects_fixture.h"
+#include "tests/support/result_value.h"
 
 namespace {
 
@@ -25,29 +27,27 @@ class CatalogueFileTest : public ::testing::Test {
 
 // Appends an object to the end of a catalogue.
 ObjectDef& Append(ObjectCatalogue& catalogue, uint16_t id) {
-  std::unique_ptr<ObjectDef>* tail = &catalogue.first;
-  while (*tail) tail = &(*tail)->next;
-  *tail = std::make_unique<ObjectDef>();
-  (*tail)->id = id;
-  return **tail;
+  ObjectDef& object = catalogue.objects.emplace_back();
+  object.id = id;
+  return object;
 }
 
-std::unique_ptr<Image> PatternIcon(uint8_t seed) {
-  auto icon = NewImage(16, 16);
-  for (size_t i = 0; i < icon->pixels.size(); ++i)
-    icon->pixels[i] = static_cast<uint8_t>(seed + i * 3);
+Image PatternIcon(uint8_t seed) {
+  Image icon = *NewImage(16, 16);
+  for (size_t i = 0; i < icon.pixels.size(); ++i)
+    icon.pixels[i] = static_cast<uint8_t>(seed + i * 3);
   return icon;
 }
 
 TEST_F(CatalogueFileTest, RecordsAreWrittenFieldForField) {
   ObjectCatalogue catalogue;
+  catalogue.objects.reserve(3); // `torch` stays where it is
   Append(catalogue, 0xE201);
   ObjectDef& torch = Append(catalogue, 0x0102);
   torch.icon = PatternIcon(7);
   torch.name = "Torch";
   Append(catalogue, 0xFFFF).name = "";
   ASSERT_TRUE(WriteCatalogue("a.bin", &catalogue));
-  EXPECT_EQ(script::Transcript(), "");
 
   std::vector<uint8_t> expected = {0x01, 0xE2, 0, 0, 0, 0, 0, 0}; // 8 bytes
   const std::vector<uint8_t> torchHead = {0x02, 0x01, 16, 0, 16, 0};
@@ -70,11 +70,11 @@ TEST_F(CatalogueFileTest, ACompiledCatalogueReadsBackTheSame) {
                                                     "\"-1\" \"MASK1\" \"0\" \"Mask; masked\"",
                                                     "\"0\"",
                                                 });
-  auto compiled = CompileDefinitions("test.def", *gProgram.wadDirectory);
+  auto compiled = ValueOrNone(CompileDefinitions("test.def", *gProgram.wadDirectory));
   ASSERT_NE(compiled, nullptr);
   ASSERT_TRUE(WriteCatalogue("test.bin", compiled.get()));
-  auto read = ReadCatalogue("test.bin");
-  EXPECT_EQ(script::Transcript(), "");
+  auto read = ValueOrNone(ReadCatalogue("test.bin"));
+  ASSERT_NE(read, nullptr);
   const auto before = Objects(compiled.get());
   const auto after = Objects(read.get());
   ASSERT_EQ(after.size(), before.size());
@@ -82,7 +82,7 @@ TEST_F(CatalogueFileTest, ACompiledCatalogueReadsBackTheSame) {
     SCOPED_TRACE(i);
     EXPECT_EQ(after[i]->id, before[i]->id);
     EXPECT_EQ(after[i]->name, before[i]->name);
-    ASSERT_EQ(after[i]->icon != nullptr, before[i]->icon != nullptr);
+    ASSERT_EQ(after[i]->icon.has_value(), before[i]->icon.has_value());
     if (before[i]->icon) {
       EXPECT_EQ(after[i]->icon->width, 16);
       EXPECT_EQ(after[i]->icon->height, 16);
@@ -90,16 +90,18 @@ TEST_F(CatalogueFileTest, ACompiledCatalogueReadsBackTheSame) {
     }
   }
   // The index of the catalogue read back finds the first of the two 3s.
-  ASSERT_EQ(read->lookup.size(), 4u);
-  EXPECT_EQ(read->lookup[1], after[1]);
+  ASSERT_EQ(read->idIndex.size(), 4u);
+  EXPECT_EQ(read->idIndex[1], 1u);
+  EXPECT_EQ(FindObjectById(*read, 3), after[1]);
 }
 
 TEST_F(CatalogueFileTest, AnEmptyCatalogueIsAnEmptyFileAndReadsAsNoneSilently) {
   WriteFile("empty.bin", std::string("junk"));
   ASSERT_TRUE(WriteCatalogue("empty.bin", nullptr));
   EXPECT_TRUE(ReadFile("empty.bin").empty());
-  EXPECT_EQ(ReadCatalogue("empty.bin"), nullptr);
-  EXPECT_EQ(script::Transcript(), "");
+  const auto read = ReadCatalogue("empty.bin");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, nullptr);
 }
 
 TEST_F(CatalogueFileTest, EveryCutInsideARecordIsAReadError) {
@@ -112,15 +114,14 @@ TEST_F(CatalogueFileTest, EveryCutInsideARecordIsAReadError) {
   ASSERT_EQ(full.size(), boundary + 2 + 4 + 256 + 2);
   for (size_t length = 1; length < full.size(); ++length) {
     SCOPED_TRACE(length);
-    script::ClearTranscript();
     WriteFile("cut.bin", std::vector<uint8_t>(full.begin(), full.begin() + length));
     auto read = ReadCatalogue("cut.bin");
     if (length == boundary) {
-      EXPECT_EQ(Objects(read.get()).size(), 1u);
-      EXPECT_EQ(script::Transcript(), "");
+      ASSERT_TRUE(read);
+      EXPECT_EQ(Objects(read->get()).size(), 1u);
     } else {
-      EXPECT_EQ(read, nullptr);
-      EXPECT_EQ(script::Transcript(), "Error reading from file 'cut.bin'.\n");
+      EXPECT_TRUE(FailedWith(read, ErrorKind::Read, "cut.bin",
+                             "Error reading from file 'cut.bin'."));
     }
   }
 }
@@ -144,7 +145,6 @@ TEST_F(CatalogueFileTest, IconSizesAndNamesOfDamagedFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    script::ClearTranscript();
     std::vector<uint8_t> bytes;
     PutU16(bytes, 42);
     PutU16(bytes, c.width);
@@ -160,19 +160,19 @@ TEST_F(CatalogueFileTest, IconSizesAndNamesOfDamagedFiles) {
     WriteFile("damaged.bin", bytes);
     auto read = ReadCatalogue("damaged.bin");
     if (!c.accepted) {
-      EXPECT_EQ(read, nullptr);
-      EXPECT_EQ(script::Transcript(), "Error reading from file 'damaged.bin'.\n");
+      EXPECT_TRUE(FailedWith(read, ErrorKind::Read, "damaged.bin",
+                             "Error reading from file 'damaged.bin'."));
       continue;
     }
-    EXPECT_EQ(script::Transcript(), "");
-    const auto objects = Objects(read.get());
+    ASSERT_TRUE(read);
+    const auto objects = Objects(read->get());
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0]->id, 42);
     EXPECT_EQ(objects[1]->id, 7);
     if (pixels == 0) {
-      EXPECT_EQ(objects[0]->icon, nullptr);
+      EXPECT_FALSE(objects[0]->icon);
     } else {
-      ASSERT_NE(objects[0]->icon, nullptr);
+      ASSERT_TRUE(objects[0]->icon);
       EXPECT_EQ(objects[0]->icon->width, c.width);
       EXPECT_EQ(objects[0]->icon->height, c.height);
       EXPECT_EQ(objects[0]->icon->pixels[pixels - 1], static_cast<uint8_t>(pixels - 1));
@@ -188,24 +188,25 @@ TEST_F(CatalogueFileTest, IconSizesAndNamesOfDamagedFiles) {
 TEST_F(CatalogueFileTest, OpenAndWriteFailuresAreReported) {
   ObjectCatalogue catalogue;
   Append(catalogue, 1).name = "One";
-  EXPECT_FALSE(WriteCatalogue("no/such/dir.bin", &catalogue));
-  EXPECT_EQ(script::Transcript(), "Error opening file 'no/such/dir.bin'.\n");
+  const Result<void> notCreated = WriteCatalogue("no/such/dir.bin", &catalogue);
+  EXPECT_TRUE(FailedWith(notCreated, ErrorKind::Open, "no/such/dir.bin",
+                         "Error opening file 'no/such/dir.bin'."));
+  EXPECT_EQ(notCreated.error().systemError, ENOENT);
 
-  script::ClearTranscript();
-  EXPECT_EQ(ReadCatalogue("missing.bin"), nullptr);
-  EXPECT_EQ(script::Transcript(), "Error opening file 'missing.bin'.\n");
+  const auto missing = ReadCatalogue("missing.bin");
+  EXPECT_TRUE(
+      FailedWith(missing, ErrorKind::Open, "missing.bin", "Error opening file 'missing.bin'."));
+  EXPECT_EQ(missing.error().systemError, ENOENT);
 
   // Opens, but cannot be read: this process's memory at address 0.
   std::filesystem::create_symlink("/proc/self/mem", "unreadable.bin");
-  script::ClearTranscript();
-  EXPECT_EQ(ReadCatalogue("unreadable.bin"), nullptr);
-  EXPECT_EQ(script::Transcript(), "Error reading from file 'unreadable.bin'.\n");
+  EXPECT_TRUE(FailedWith(ReadCatalogue("unreadable.bin"), ErrorKind::Read, "unreadable.bin",
+                         "Error reading from file 'unreadable.bin'."));
 
   // Only a regular file is replaced: a device is refused at once.
   if (std::filesystem::exists("/dev/full")) {
-    script::ClearTranscript();
-    EXPECT_FALSE(WriteCatalogue("/dev/full", &catalogue));
-    EXPECT_EQ(script::Transcript(), "Error opening file '/dev/full'.\n");
+    EXPECT_TRUE(FailedWith(WriteCatalogue("/dev/full", &catalogue), ErrorKind::Open, "/dev/full",
+                           "Error opening file '/dev/full'."));
   }
 }
 

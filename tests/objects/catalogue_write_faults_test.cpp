@@ -15,6 +15,7 @@
 #include "objects/objects.h"
 #include "platform/script.h"
 #include "tests/level/small_disk.h"
+#include "tests/support/result_value.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -32,13 +33,11 @@ class CatalogueWriteFaultsTest : public ::testing::Test {
 // `count` objects with an icon and a name: 270 bytes each.
 ObjectCatalogue IconCatalogue(int count) {
   ObjectCatalogue catalogue;
-  std::unique_ptr<ObjectDef>* tail = &catalogue.first;
   for (int n = 0; n < count; ++n) {
-    *tail = std::make_unique<ObjectDef>();
-    (*tail)->id = static_cast<uint16_t>(n + 1);
-    (*tail)->icon = NewImage(16, 16);
-    (*tail)->name = "Obj" + std::to_string(n % 10) + "x";
-    tail = &(*tail)->next;
+    ObjectDef& object = catalogue.objects.emplace_back();
+    object.id = static_cast<uint16_t>(n + 1);
+    object.icon = *NewImage(16, 16);
+    object.name = "Obj" + std::to_string(n % 10) + "x";
   }
   return catalogue;
 }
@@ -60,9 +59,10 @@ int WriteUnderFileSizeLimit(rlim_t limit, const ObjectCatalogue& catalogue) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit rl{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &rl);
-    script::ClearTranscript();
-    const bool written = WriteCatalogue("wall.bin", &catalogue);
-    ::_exit(!written && script::Transcript() == "Error writing to file 'wall.bin'.\n" ? 0 : 1);
+    const Result<void> written = WriteCatalogue("wall.bin", &catalogue);
+    ::_exit(FailedWith(written, ErrorKind::Write, "wall.bin", "Error writing to file 'wall.bin'.")
+                ? 0
+                : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -82,9 +82,10 @@ TEST_F(CatalogueWriteFaultsTest, AFullDiskLeavesNoCutFile) {
       fs::remove("disk/wall.bin");
       if (hadFile) WriteFile("disk/wall.bin", earlier);
       ASSERT_TRUE(disk.FillLeaving("filler", freeBytes));
-      script::ClearTranscript();
-      EXPECT_FALSE(WriteCatalogue("disk/wall.bin", &catalogue));
-      EXPECT_EQ(script::Transcript(), "Error writing to file 'disk/wall.bin'.\n");
+      const Result<void> written = WriteCatalogue("disk/wall.bin", &catalogue);
+      EXPECT_TRUE(FailedWith(written, ErrorKind::Write, "disk/wall.bin",
+                             "Error writing to file 'disk/wall.bin'."));
+      EXPECT_EQ(written.error().systemError, ENOSPC);
       if (hadFile) {
         EXPECT_EQ(ReadFile("disk/wall.bin"), earlier);
         EXPECT_EQ(EntriesOf("disk"), (std::vector<std::string>{"filler", "wall.bin"}));
@@ -95,7 +96,6 @@ TEST_F(CatalogueWriteFaultsTest, AFullDiskLeavesNoCutFile) {
   }
   // With room, the file is replaced and no backup of it is kept.
   fs::remove("disk/filler");
-  script::ClearTranscript();
   EXPECT_TRUE(WriteCatalogue("disk/wall.bin", &catalogue));
   EXPECT_EQ(fs::file_size("disk/wall.bin"), 27000u);
   EXPECT_EQ(EntriesOf("disk"), std::vector<std::string>{"wall.bin"});

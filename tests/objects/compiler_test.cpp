@@ -2,12 +2,14 @@
 // order, and that nothing survives an error.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "objects/objects.h"
 #include "tests/objects/objects_fixture.h"
+#include "tests/support/result_value.h"
 
 namespace {
 
@@ -25,10 +27,25 @@ class CompilerTest : public ::testing::Test {
     script::ClearTranscript();
   }
 
-  std::unique_ptr<ObjectCatalogue> Compile(const std::vector<std::string>& lines) {
-    WriteDefinitions("test.def", lines);
-    return CompileDefinitions("test.def", *gProgram.wadDirectory);
+  // The catalogue, or none; the error of a failed compile is kept in
+  // `error_`.
+  std::unique_ptr<ObjectCatalogue> Compile(const std::vector<std::string>& lines,
+                                           const char* fileName = "test.def") {
+    if (!lines.empty()) WriteDefinitions(fileName, lines);
+    Result<std::unique_ptr<ObjectCatalogue>> result =
+        CompileDefinitions(fileName, *gProgram.wadDirectory);
+    error_.reset();
+    if (!result) error_ = result.error();
+    return ValueOrNone(std::move(result));
   }
+  // "line\nmessage" of the kept error, as the shell prints it; empty for none.
+  std::string Printed() const {
+    if (!error_) return "";
+    return error_->faultyLine.empty() ? error_->message
+                                      : error_->faultyLine + "\n" + error_->message;
+  }
+
+  std::optional<Error> error_;
 
   testing_support::TempDir dir_;
 };
@@ -67,11 +84,14 @@ TEST_F(CompilerTest, EachErrorIsPrintedAfterItsLineInCheckOrderAndDiscardsEveryt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    script::ClearTranscript();
     // The line after the error would report an error of its own if it
     // were read.
     EXPECT_EQ(Compile({"\"5\" \"WALL1\" \"0\" \"Kept?\"", c.line, "\"6\" x"}), nullptr);
-    EXPECT_EQ(script::Transcript(), c.line + "\n" + c.message + "\n");
+    ASSERT_TRUE(error_);
+    EXPECT_EQ(error_->kind, ErrorKind::Syntax);
+    EXPECT_EQ(error_->file, "test.def");
+    EXPECT_EQ(error_->faultyLine, c.line);
+    EXPECT_EQ(error_->message, c.message);
   }
 }
 
@@ -83,7 +103,7 @@ TEST_F(CompilerTest, IdsAreTheLowSixteenBitsOfTheNumber) {
   std::vector<std::string> lines;
   for (const auto& [text, id] : cases) lines.push_back("\"" + text + "\"");
   const auto catalogue = Compile(lines);
-  EXPECT_EQ(script::Transcript(), "");
+  EXPECT_FALSE(error_);
   const auto objects = Objects(catalogue.get());
   ASSERT_EQ(objects.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(objects[i]->id, cases[i].second) << i;
@@ -97,7 +117,7 @@ TEST_F(CompilerTest, LineSyntax) {
       "\"6\" \"\" \"\" \"\"",                // empty name is none
       "\"1\" ;\"WALL1\"",                    // a comment where argument 2 begins
   });
-  EXPECT_EQ(script::Transcript(), "");
+  EXPECT_FALSE(error_);
   const auto objects = Objects(catalogue.get());
   ASSERT_EQ(objects.size(), 7u);
   struct Expected {
@@ -113,23 +133,23 @@ TEST_F(CompilerTest, LineSyntax) {
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(objects[i]->id, expected[i].id);
-    EXPECT_EQ(objects[i]->icon != nullptr, expected[i].icon);
+    EXPECT_EQ(objects[i]->icon.has_value(), expected[i].icon);
     EXPECT_EQ(objects[i]->name, expected[i].name);
   }
 }
 
 TEST_F(CompilerTest, LinesEndAtCarriageReturnAndTheFileAtCtrlZ) {
   testing_support::WriteFile("a.def", std::string("\"1\"\r\n\"2\"\r\"3\"\x1A\"4\"\r\n\"5\"\r\n"));
-  const auto catalogue = CompileDefinitions("a.def", *gProgram.wadDirectory);
+  const auto catalogue = Compile({}, "a.def");
   const auto objects = Objects(catalogue.get());
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[2]->id, 3);
-  EXPECT_EQ(script::Transcript(), "");
+  EXPECT_FALSE(error_);
 
   // A line feed without a carriage return is an ordinary character.
   testing_support::WriteFile("b.def", std::string("\"1\"\n\"2\"\r\n"));
-  EXPECT_EQ(CompileDefinitions("b.def", *gProgram.wadDirectory), nullptr);
-  EXPECT_EQ(script::Transcript(), "\"1\"\n\"2\"\nArguments must start with '\"'.\n");
+  EXPECT_EQ(Compile({}, "b.def"), nullptr);
+  EXPECT_EQ(Printed(), "\"1\"\n\"2\"\nArguments must start with '\"'.");
 }
 
 TEST_F(CompilerTest, LinesAreCutAfter255Characters) {
@@ -146,24 +166,38 @@ TEST_F(CompilerTest, LinesAreCutAfter255Characters) {
   // One character more and the closing quote is lost.
   const std::string lost = head + name + "n\"";
   EXPECT_EQ(Compile({lost}), nullptr);
-  EXPECT_EQ(script::Transcript(), lost.substr(0, 255) + "\nArguments must end with '\"'.\n");
+  EXPECT_EQ(Printed(), lost.substr(0, 255) + "\nArguments must end with '\"'.");
 }
 
-TEST_F(CompilerTest, AFileWithoutObjectsGivesNoneSilently) {
+// A file without objects gives none and no error; a file that cannot be
+// opened or read gives its error.
+TEST_F(CompilerTest, AFileWithoutObjectsGivesNoneSilentlyAndFileErrorsAreReturned) {
   EXPECT_EQ(Compile({"; nothing here", "", "   "}), nullptr);
+  EXPECT_FALSE(error_);
   testing_support::WriteFile("empty.def", std::string());
-  EXPECT_EQ(CompileDefinitions("empty.def", *gProgram.wadDirectory), nullptr);
-  EXPECT_EQ(script::Transcript(), "");
-
-  EXPECT_EQ(CompileDefinitions("missing.def", *gProgram.wadDirectory), nullptr);
-  EXPECT_EQ(script::Transcript(), "Error opening file 'missing.def'.\n");
+  EXPECT_EQ(Compile({}, "empty.def"), nullptr);
+  EXPECT_FALSE(error_);
 
   // Opens, but cannot be read (this process's memory at address 0): not a
   // file without objects.
   std::filesystem::create_symlink("/proc/self/mem", "unreadable.def");
-  script::ClearTranscript();
-  EXPECT_EQ(CompileDefinitions("unreadable.def", *gProgram.wadDirectory), nullptr);
-  EXPECT_EQ(script::Transcript(), "Error reading from file 'unreadable.def'.\n");
+  std::filesystem::create_directory("folder.def");
+  const struct {
+    const char* file;
+    ErrorKind kind;
+    const char* message;
+    int systemError;
+  } cases[] = {
+      {"missing.def", ErrorKind::Open, "Error opening file 'missing.def'.", ENOENT},
+      {"folder.def", ErrorKind::Open, "Error opening file 'folder.def'.", 0},
+      {"unreadable.def", ErrorKind::Read, "Error reading from file 'unreadable.def'.", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto compiled = CompileDefinitions(c.file, *gProgram.wadDirectory);
+    EXPECT_TRUE(FailedWith(compiled, c.kind, c.file, c.message));
+    if (!compiled) EXPECT_EQ(compiled.error().systemError, c.systemError);
+  }
 }
 
 TEST_F(CompilerTest, DuplicateIdsAreAllKeptAndTheIndexFindsTheFirst) {
@@ -171,9 +205,9 @@ TEST_F(CompilerTest, DuplicateIdsAreAllKeptAndTheIndexFindsTheFirst) {
       Compile({"\"7\" \"\" \"\" \"first\"", "\"3\"", "\"7\" \"\" \"\" \"second\""});
   const auto objects = Objects(catalogue.get());
   ASSERT_EQ(objects.size(), 3u);
-  ASSERT_EQ(catalogue->lookup.size(), 2u);
-  EXPECT_EQ(catalogue->lookup[0], objects[1]);
-  EXPECT_EQ(catalogue->lookup[1], objects[0]);
+  ASSERT_EQ(catalogue->idIndex, (std::vector<uint32_t>{1, 0}));
+  EXPECT_EQ(FindObjectById(*catalogue, 7), objects[0]);
+  EXPECT_EQ(FindObjectById(*catalogue, 3), objects[1]);
 }
 
 // Icons of every picture kind with both alignments, checked pixel by pixel.
@@ -216,16 +250,16 @@ TEST_F(CompilerTest, IconsOfEveryPictureKind) {
     SCOPED_TRACE(std::string(c.lump) + " alignment '" + c.alignment + "'");
     const auto catalogue =
         Compile({std::string("\"9\" \"") + c.lump + "\" \"" + c.alignment + "\" \"Icon\""});
-    EXPECT_EQ(script::Transcript(), "");
+    EXPECT_FALSE(error_);
     const auto objects = Objects(catalogue.get());
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0]->id, 9);
     EXPECT_EQ(objects[0]->name, "Icon");
     if (c.pixel == nullptr) {
-      EXPECT_EQ(objects[0]->icon, nullptr);
+      EXPECT_FALSE(objects[0]->icon);
       continue;
     }
-    const Image* icon = objects[0]->icon.get();
+    const Image* icon = objects[0]->icon ? &*objects[0]->icon : nullptr;
     ASSERT_NE(icon, nullptr);
     ASSERT_EQ(icon->width, 16);
     ASSERT_EQ(icon->height, 16);
@@ -245,30 +279,31 @@ TEST(ParseArgumentTest, PositionAfterEachArgument) {
     std::string message; // empty: success
     std::string argument;
     size_t position;
+    bool found = true; // an argument, not a semicolon or the line's end
   };
   const std::vector<Case> cases = {
       {" \t\"a b;c\" rest", 0, "", "a b;c", 8}, // on the closing quote
       {"\"\"", 0, "", "", 1},
-      {"\"a\"\"b\"", 3, "", "b", 5}, // from an opening quote
-      {"  ; \"x\"", 0, "", "", 2},   // on the semicolon
-      {"\"x\"   ", 3, "", "", 6},    // at the end of the line
+      {"\"a\"\"b\"", 3, "", "b", 5},      // from an opening quote
+      {"  ; \"x\"", 0, "", "", 2, false}, // on the semicolon
+      {"\"x\"   ", 3, "", "", 6, false},  // at the end of the line
       {"  x", 0, start, "", 0},
       {"\"1\" \"abc", 3, end, "", 0},
-      {"\"1\";", 3, "", "", 3},
+      {"\"1\";", 3, "", "", 3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    testing_support::ResetAll();
     size_t position = c.start;
     std::string argument = "old";
-    EXPECT_EQ(ParseArgument(c.line, position, argument), c.message.empty());
+    const Result<bool> found = ParseArgument("x.def", c.line, position, argument);
     if (!c.message.empty()) {
-      EXPECT_EQ(script::Transcript(), c.line + "\n" + c.message + "\n");
+      EXPECT_TRUE(FailedWith(found, ErrorKind::Syntax, "x.def", c.message, c.line));
       continue;
     }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, c.found);
     EXPECT_EQ(argument, c.argument);
     EXPECT_EQ(position, c.position);
-    EXPECT_EQ(script::Transcript(), "");
   }
 }
 

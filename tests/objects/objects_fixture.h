@@ -69,7 +69,7 @@ inline std::vector<Lump> FixtureLumps() {
 inline void LoadFixtureWad() {
   testing_support::WriteFile(kWadName, BuildWad(FixtureLumps()));
   gProgram.options.WadFilename = kWadName;
-  gProgram.wadDirectory = ReadWadDirectory(kWadName);
+  gProgram.wadDirectory = ReadWadDirectory(kWadName).value();
 }
 
 // A definition file of these lines, each ended by CR LF.
@@ -82,8 +82,7 @@ inline void WriteDefinitions(const std::string& fileName, const std::vector<std:
 inline std::vector<const ObjectDef*> Objects(const ObjectCatalogue* catalogue) {
   std::vector<const ObjectDef*> out;
   if (catalogue == nullptr) return out;
-  for (const ObjectDef* o = catalogue->first.get(); o != nullptr; o = o->next.get())
-    out.push_back(o);
+  for (const ObjectDef& o : catalogue->objects) out.push_back(&o);
   return out;
 }
 

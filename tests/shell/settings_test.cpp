@@ -12,6 +12,7 @@
 
 #include "platform/script.h"
 #include "shell/program_state.h"
+#include "shell/report.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -194,7 +195,9 @@ TEST(ReadSettingsTest, AppliesTheFileUpToItsFirstFaultyLine) {
     // Values left from before must not survive: the defaults come first.
     gProgram.options = Options{"old.wad", false, 77, 88};
     if (c.file) testing_support::WriteFile("vexlan.ini", *c.file);
-    gProgram.options = ReadSettings();
+    const SettingsRead read = ReadSettings();
+    if (read.problem) PrintError(*read.problem); // as start-up prints it
+    gProgram.options = read.options;
     EXPECT_EQ(gProgram.options.WadFilename, c.wadFilename) << c.what;
     EXPECT_EQ(gProgram.options.CreateGameLevels, c.createGameLevels) << c.what;
     EXPECT_EQ(gProgram.options.GameFlags, c.gameFlags) << c.what;
@@ -208,8 +211,12 @@ TEST(ReadSettingsTest, AFileThatOpensButCannotBeReadIsTheReadError) {
   testing_support::TempDir dir;
   std::filesystem::create_symlink("/proc/self/mem", "vexlan.ini"); // fails at address 0
   gProgram.options = Options{"old.wad", false, 77, 88};
-  gProgram.options = ReadSettings();
-  EXPECT_EQ(script::Transcript(), "Error reading from file 'vexlan.ini'.\n");
+  const SettingsRead read = ReadSettings();
+  ASSERT_TRUE(read.problem);
+  EXPECT_EQ(read.problem->kind, ErrorKind::Read);
+  EXPECT_EQ(read.problem->file, "vexlan.ini");
+  EXPECT_EQ(read.problem->message, "Error reading from file 'vexlan.ini'.");
+  gProgram.options = read.options;
   EXPECT_EQ(gProgram.options.WadFilename, "zuzezad.wad");
   EXPECT_TRUE(gProgram.options.CreateGameLevels);
   EXPECT_EQ(gProgram.options.GameFlags, 1);

@@ -91,11 +91,13 @@ TEST_F(StartupTest, ReadsSettingsWadAndTheThreeCompiledCatalogues) {
   ASSERT_TRUE(gProgram.wadDirectory);
   EXPECT_EQ(gProgram.wadDirectory->count, 2);
   ASSERT_TRUE(gProgram.wallCatalogue && gProgram.spriteCatalogue && gProgram.infoCatalogue);
-  ASSERT_TRUE(gProgram.wallCatalogue->first && gProgram.wallCatalogue->first->next);
-  EXPECT_EQ(gProgram.wallCatalogue->first->id, 1);
-  EXPECT_EQ(gProgram.wallCatalogue->first->next->id, 2);
-  EXPECT_EQ(gProgram.spriteCatalogue->first->id, 3);
-  EXPECT_EQ(gProgram.infoCatalogue->first->id, 4);
+  ASSERT_EQ(gProgram.wallCatalogue->objects.size(), 2u);
+  EXPECT_EQ(gProgram.wallCatalogue->objects[0].id, 1);
+  EXPECT_EQ(gProgram.wallCatalogue->objects[1].id, 2);
+  ASSERT_FALSE(gProgram.spriteCatalogue->objects.empty());
+  ASSERT_FALSE(gProgram.infoCatalogue->objects.empty());
+  EXPECT_EQ(gProgram.spriteCatalogue->objects[0].id, 3);
+  EXPECT_EQ(gProgram.infoCatalogue->objects[0].id, 4);
 }
 
 TEST_F(StartupTest, FirstStartCompilesTheDefinitionFilesAndWritesTheCompiledOnes) {
@@ -119,8 +121,8 @@ TEST_F(StartupTest, FirstStartCompilesTheDefinitionFilesAndWritesTheCompiledOnes
   EXPECT_EQ(ReadFile("wall.bin"), CatalogueBytes({7}));
   EXPECT_EQ(ReadFile("sprite.bin"), CatalogueBytes({8}));
   EXPECT_EQ(ReadFile("info.bin"), CatalogueBytes({0xE200}));
-  ASSERT_TRUE(gProgram.infoCatalogue && gProgram.infoCatalogue->first);
-  EXPECT_EQ(gProgram.infoCatalogue->first->id, 0xE200);
+  ASSERT_TRUE(gProgram.infoCatalogue && !gProgram.infoCatalogue->objects.empty());
+  EXPECT_EQ(gProgram.infoCatalogue->objects[0].id, 0xE200);
 }
 
 struct FailedStartCase {
@@ -284,8 +286,7 @@ TEST_F(StartupTest, ShutdownReleasesEverythingTheStateHolds) {
   for (auto* catalogue :
        {&gProgram.wallCatalogue, &gProgram.spriteCatalogue, &gProgram.infoCatalogue}) {
     *catalogue = std::make_unique<ObjectCatalogue>();
-    (*catalogue)->first = std::make_unique<ObjectDef>();
-    (*catalogue)->first->name = std::string(100, 'n');
+    (*catalogue)->objects.emplace_back().name = std::string(100, 'n');
   }
   gProgram.OpenLevelFileName = std::string(60, 'l');
   gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>();

@@ -268,7 +268,7 @@ class WadViewerTest : public ::testing::Test {
     WriteFile("vexlan.pal", MakePalette());
     WriteFile("vexlan.fon", MakeFont());
     gProgram.options.WadFilename = "test.wad";
-    gProgram.wadDirectory = ReadWadDirectory("test.wad");
+    gProgram.wadDirectory = ReadWadDirectory("test.wad").value();
     ASSERT_NE(gProgram.wadDirectory, nullptr);
     ASSERT_EQ(gProgram.wadDirectory->count, 20);
   }

@@ -267,10 +267,10 @@ TEST_F(VexlanToolTest, ExtractWritesThePictureAsTheViewerDecodesIt) {
   ASSERT_TRUE(palette);
   for (const char* lump : {"BRICKS", "LAMP", "CLOUDSKY"}) {
     SCOPED_TRACE(lump);
-    gProgram.wadDirectory = ReadWadDirectory("zuzezad.wad"); // each run resets it
+    gProgram.wadDirectory = ReadWadDirectory("zuzezad.wad").value(); // each run resets it
     const int32_t index = FindLump(*gProgram.wadDirectory, lump);
     ASSERT_GE(index, 0);
-    const WadEntry& entry = *gProgram.wadDirectory->entries[static_cast<size_t>(index)];
+    const WadEntry& entry = gProgram.wadDirectory->entries[static_cast<size_t>(index)];
     const std::unique_ptr<Image> picture = ReadLumpPicture(
         ClassifyLump(*gProgram.wadDirectory, index), "zuzezad.wad", entry.offset, entry.size);
     ASSERT_TRUE(picture);
@@ -308,7 +308,7 @@ struct ShownLevel {
 
 std::unique_ptr<ShownLevel> ShowLevel(const std::string& file, int slot) {
   auto shown = std::make_unique<ShownLevel>();
-  shown->data = ReadStartupData();
+  shown->data = std::move(LoadStartupData().data);
   const std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
   const LevelSlot& entry = *directory->slots[static_cast<size_t>(slot)];
   std::unique_ptr<Plane>* planes[3] = {&shown->planes.walls, &shown->planes.sprites,
@@ -399,10 +399,10 @@ TEST_F(VexlanToolTest, RenderDrawsEveryCellAsTheMapDisplay) {
 // square over it, and with the walls plane alone a cell with a sprite shows
 // nothing but its wall's icon.
 TEST_F(VexlanToolTest, RenderFollowsTheCellRules) {
-  const StartupData data = ReadStartupData();
+  const StartupData data = std::move(LoadStartupData().data);
   const auto firstWithIcon = [](const ObjectCatalogue& catalogue) {
-    const ObjectDef* object = catalogue.first.get();
-    while (object != nullptr && !object->icon) object = object->next.get();
+    const ObjectDef* object = FirstObject(&catalogue);
+    while (object != nullptr && !object->icon) object = NextObject(&catalogue, object);
     return object;
   };
   const ObjectDef* wall = firstWithIcon(*data.wallCatalogue);
@@ -585,11 +585,11 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
        "out.png"},
       {{"extract", "missing.wad", "BRICKS", "-o", "out.png"},
        1,
-       "Error opening file 'missing.wad'.",
+       "vexlan-tool: missing.wad: No such file or directory\n",
        "out.png"},
       {{"extract", "zuzezad.wad", "BRICKS", "-o", "out.png", "--palette", "no.pal"},
        1,
-       "no.pal: not a palette",
+       "vexlan-tool: no.pal: No such file or directory\n",
        "out.png"},
       {{"render", "demo.rtl", "0"}, 2, "render needs -o", ""},
       {{"render", "demo.rtl", "-o", "out.png"}, 2, "wrong number of arguments for render", ""},
@@ -632,7 +632,7 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
        "no_palette/out.png"},
       {{"-C", "no_wad", "render", "demo.rtl", "0", "-o", "out.png"},
        1,
-       "cannot load the catalogues: Error opening file 'zuzezad.wad'.",
+       "vexlan-tool: cannot load the catalogues: zuzezad.wad: No such file or directory\n",
        "no_wad/out.png"},
       {{"-C", "no-such-dir", "list", "demo.rtl"},
        1,

@@ -1,6 +1,7 @@
 // Decoding of the five picture formats and the making of icons.
 #include <gtest/gtest.h>
 
+#include "tests/support/result_value.h"
 #include "tests/wad/wad_fixture.h"
 
 namespace {
@@ -190,11 +191,11 @@ TEST_F(PicturesTest, ReadersTakeTheLumpFromTheWadFile) {
                                                {"SHAPE", shape},
                                                {"MASKED", masked},
                                                {"BROKEN", broken}}));
-  gProgram.wadDirectory = ReadWadDirectory("test.wad");
+  gProgram.wadDirectory = ValueOrNone(ReadWadDirectory("test.wad"));
   ASSERT_NE(gProgram.wadDirectory, nullptr);
   auto read = [](PictureKind kind, const char* name) {
-    const WadEntry& e = *gProgram.wadDirectory
-                             ->entries[static_cast<size_t>(FindLump(*gProgram.wadDirectory, name))];
+    const WadEntry& e = gProgram.wadDirectory
+                            ->entries[static_cast<size_t>(FindLump(*gProgram.wadDirectory, name))];
     return ReadLumpPicture(kind, "test.wad", e.offset, e.size);
   };
   struct Case {
@@ -218,13 +219,13 @@ TEST_F(PicturesTest, ReadersTakeTheLumpFromTheWadFile) {
     EXPECT_EQ(At(*image, 0, 0), c.firstPixel) << c.name;
   }
   // The named readers decode their own kind whatever the lump holds.
-  const WadEntry& wall = *gProgram.wadDirectory->entries[1];
+  const WadEntry& wall = gProgram.wadDirectory->entries[1];
   EXPECT_NE(ReadWallPicture("test.wad", wall.offset, wall.size), nullptr);
   EXPECT_EQ(ReadSkyPicture("test.wad", wall.offset, wall.size), nullptr);
-  const WadEntry& sky = *gProgram.wadDirectory->entries[3];
+  const WadEntry& sky = gProgram.wadDirectory->entries[3];
   EXPECT_NE(ReadSkyPicture("test.wad", sky.offset, sky.size), nullptr);
   EXPECT_NE(ReadFloorPicture("test.wad", sky.offset, sky.size), nullptr);
-  const WadEntry& m = *gProgram.wadDirectory->entries[5];
+  const WadEntry& m = gProgram.wadDirectory->entries[5];
   EXPECT_NE(ReadMaskedWallPicture("test.wad", m.offset, m.size), nullptr);
   EXPECT_EQ(read(PictureKind::Shape, "BROKEN"), nullptr);
   EXPECT_EQ(read(PictureKind::NoPicture, "WALL"), nullptr);

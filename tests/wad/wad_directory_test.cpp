@@ -3,11 +3,13 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/script.h"
+#include "tests/support/result_value.h"
 #include "tests/wad/wad_fixture.h"
 
 namespace {
@@ -33,10 +35,12 @@ std::vector<uint8_t> Header(const char* id, uint32_t count, uint32_t position) {
 struct BadFileCase {
   const char* what;
   std::vector<uint8_t> bytes;
-  const char* line; // printed line, without the line end
+  const char* line; // the error's console line
 };
 
-TEST_F(WadDirectoryTest, RefusesBadFilesWithOneLine) {
+// Each bad file gives one error: a read error for a file cut short, the
+// format error for a wrong header, both about the file.
+TEST_F(WadDirectoryTest, RefusesBadFilesWithOneError) {
   std::vector<uint8_t> oneEntryShort = Header("IWAD", 2, 12);
   oneEntryShort.resize(12 + 16 + 15, 'A'); // the second entry ends a byte early
   const std::vector<BadFileCase> cases = {
@@ -56,24 +60,34 @@ TEST_F(WadDirectoryTest, RefusesBadFilesWithOneLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    script::ClearTranscript();
     WriteFile("test.wad", c.bytes);
-    EXPECT_EQ(ReadWadDirectory("test.wad"), nullptr);
-    EXPECT_EQ(script::Transcript(), std::string(c.line) + "\n");
+    const std::string line = c.line;
+    const ErrorKind kind = line.starts_with("Invalid") ? ErrorKind::Format : ErrorKind::Read;
+    EXPECT_TRUE(FailedWith(ReadWadDirectory("test.wad"), kind, "test.wad", line));
   }
+  EXPECT_EQ(script::Transcript(), ""); // nothing is printed
 }
 
-TEST_F(WadDirectoryTest, MissingFileGivesOpenError) {
-  EXPECT_EQ(ReadWadDirectory("absent.wad"), nullptr);
-  EXPECT_EQ(script::Transcript(), "Error opening file 'absent.wad'.\n");
+TEST_F(WadDirectoryTest, MissingOrIrregularFileGivesOpenError) {
+  std::filesystem::create_directory("folder.wad");
+  const struct {
+    const char* file;
+    int systemError;
+  } cases[] = {{"absent.wad", ENOENT}, {"folder.wad", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto read = ReadWadDirectory(c.file);
+    EXPECT_TRUE(FailedWith(read, ErrorKind::Open, c.file,
+                           std::string("Error opening file '") + c.file + "'."));
+    if (!read) EXPECT_EQ(read.error().systemError, c.systemError);
+  }
 }
 
 TEST_F(WadDirectoryTest, CountZeroGivesEmptyDirectoryWhereverItPoints) {
   WriteFile("test.wad", Header("IWAD", 0, 99999));
-  auto directory = ReadWadDirectory("test.wad");
+  auto directory = ValueOrNone(ReadWadDirectory("test.wad"));
   ASSERT_NE(directory, nullptr);
   EXPECT_EQ(directory->count, 0);
-  EXPECT_EQ(script::Transcript(), "");
   gProgram.wadDirectory = std::move(directory);
   EXPECT_EQ(FindLump(*gProgram.wadDirectory, "WALLSTRT"), -1);
   EXPECT_EQ(FindLump(*gProgram.wadDirectory, ""), -1);
@@ -92,18 +106,17 @@ TEST_F(WadDirectoryTest, ReadsEntriesLittleEndianWithNamesAsStored) {
   // Bytes after a NUL are not part of the name.
   entry(0, 0, {'A', 'B', 0, 'C', 'D', 'E', 'F', 'G'});
   WriteFile("test.wad", file);
-  auto directory = ReadWadDirectory("test.wad");
+  auto directory = ValueOrNone(ReadWadDirectory("test.wad"));
   ASSERT_NE(directory, nullptr);
   ASSERT_EQ(directory->count, 3);
   ASSERT_EQ(directory->entries.size(), 3u);
-  EXPECT_EQ(directory->entries[0]->offset, 0x01020304);
-  EXPECT_EQ(directory->entries[0]->size, -2);
-  EXPECT_STREQ(directory->entries[0]->name, "WALLSTRT");
-  EXPECT_EQ(directory->entries[1]->offset, 16);
-  EXPECT_EQ(directory->entries[1]->size, 4096);
-  EXPECT_STREQ(directory->entries[1]->name, "Door");
-  EXPECT_STREQ(directory->entries[2]->name, "AB");
-  EXPECT_EQ(script::Transcript(), "");
+  EXPECT_EQ(directory->entries[0].offset, 0x01020304);
+  EXPECT_EQ(directory->entries[0].size, -2);
+  EXPECT_STREQ(directory->entries[0].name, "WALLSTRT");
+  EXPECT_EQ(directory->entries[1].offset, 16);
+  EXPECT_EQ(directory->entries[1].size, 4096);
+  EXPECT_STREQ(directory->entries[1].name, "Door");
+  EXPECT_STREQ(directory->entries[2].name, "AB");
 
   gProgram.wadDirectory = std::move(directory);
   EXPECT_EQ(FindLump(*gProgram.wadDirectory, "door"), 1);
@@ -118,8 +131,12 @@ TEST_F(WadDirectoryTest, FreeAcceptsNoneAndPartlyFilledDirectories) {
   ASSERT_NE(partly, nullptr);
   EXPECT_EQ(partly->count, 4);
   ASSERT_EQ(partly->entries.size(), 4u);
-  for (const auto& e : partly->entries) EXPECT_EQ(e, nullptr);
-  partly->entries[1] = std::make_unique<WadEntry>();
+  for (const WadEntry& e : partly->entries) {
+    EXPECT_EQ(e.offset, 0);
+    EXPECT_EQ(e.size, 0);
+    EXPECT_STREQ(e.name, "");
+  }
+  partly->entries[1].size = 7;
   FreeWadDirectory(partly);
   EXPECT_EQ(partly, nullptr);
 }
@@ -209,13 +226,13 @@ TEST_F(WadDirectoryTest, ReadLumpReturnsExactlyTheLumpOrNone) {
 
 TEST_F(WadDirectoryTest, LumpsOfAReadDirectoryCanBeRead) {
   WriteFile("test.wad", BuildWad({{"WALLSTRT", {}}, {"ONE", {1, 2, 3}}, {"TWO", {9, 8}}}));
-  gProgram.wadDirectory = ReadWadDirectory("test.wad");
+  gProgram.wadDirectory = ValueOrNone(ReadWadDirectory("test.wad"));
   ASSERT_NE(gProgram.wadDirectory, nullptr);
   const int32_t two = FindLump(*gProgram.wadDirectory, "two");
   ASSERT_EQ(two, 2);
-  const WadEntry& entry = *gProgram.wadDirectory->entries[2];
+  const WadEntry& entry = gProgram.wadDirectory->entries[2];
   EXPECT_EQ(ReadLump("test.wad", entry.offset, entry.size), (std::vector<uint8_t>{9, 8}));
-  const WadEntry& marker = *gProgram.wadDirectory->entries[0];
+  const WadEntry& marker = gProgram.wadDirectory->entries[0];
   EXPECT_FALSE(ReadLump("test.wad", marker.offset, marker.size));
 }
 
@@ -226,7 +243,7 @@ TEST_F(WadDirectoryTest, EntriesAreReadThroughTheFileTheDirectoryWasReadFrom) {
   const std::vector<uint8_t> wall = wad_fixture::ColumnLump(64, 64, 0);
   WriteFile("test.wad",
             BuildWad({{"WALLSTRT", {}}, {"ONE", {1, 2, 3}}, {"WALL", wall}, {"TAIL", {5}}}));
-  auto directory = ReadWadDirectory("test.wad");
+  auto directory = ValueOrNone(ReadWadDirectory("test.wad"));
   ASSERT_NE(directory, nullptr);
   ASSERT_TRUE(directory->file);
   std::filesystem::remove("test.wad");
@@ -249,7 +266,7 @@ TEST_F(WadDirectoryTest, EntriesAreReadThroughTheFileTheDirectoryWasReadFrom) {
   // None: a marker, indexes outside the directory.
   for (const int32_t index : {0, -1, 4}) EXPECT_TRUE(read(index, block).empty()) << index;
   // An entry that reaches past the file's end gives none.
-  directory->entries[3]->size = 1000;
+  directory->entries[3].size = 1000;
   EXPECT_TRUE(read(3, block).empty());
   EXPECT_EQ(script::Transcript(), "");
 }
@@ -260,9 +277,8 @@ TEST_F(WadDirectoryTest, ADirectoryWithoutOpenFileReadsByName) {
   WriteFile("named.wad", BuildWad({{"ONE", {4, 5}}}));
   auto directory = NewWadDirectory(1);
   directory->fileName = "named.wad";
-  directory->entries[0] = std::make_unique<WadEntry>();
-  directory->entries[0]->offset = 12;
-  directory->entries[0]->size = 2;
+  directory->entries[0].offset = 12;
+  directory->entries[0].size = 2;
   std::vector<uint8_t> block;
   const std::span<const uint8_t> lump = ReadEntryLump(*directory, 0, block);
   EXPECT_EQ(std::vector<uint8_t>(lump.begin(), lump.end()), (std::vector<uint8_t>{4, 5}));
@@ -270,31 +286,29 @@ TEST_F(WadDirectoryTest, ADirectoryWithoutOpenFileReadsByName) {
   EXPECT_TRUE(ReadEntryLump(*directory, 0, block).empty());
 }
 
-// The entries of a read directory live in one block; releasing the
-// directory gives back every byte it took, and entries made one by one
-// may stand beside them. A directory of more entries than one read takes
-// that is cut off in a later read is a read error that holds nothing.
+// Releasing a read directory gives back every byte it took, also after it
+// was moved and grew. A directory of more entries than one read takes that
+// is cut off in a later read is a read error that holds nothing.
 TEST_F(WadDirectoryTest, ReleasingAReadDirectoryGivesBackWhatItHeld) {
   std::vector<wad_builder::Lump> lumps;
   for (int i = 0; i < 5000; ++i) lumps.push_back({"L" + std::to_string(i), {1}});
   const std::vector<uint8_t> file = BuildWad(lumps);
   WriteFile("test.wad", file);
   const int64_t before = platform::AllocatedBytes();
-  auto directory = ReadWadDirectory("test.wad");
+  auto directory = ValueOrNone(ReadWadDirectory("test.wad"));
   ASSERT_NE(directory, nullptr);
   EXPECT_EQ(FindLump(*directory, "l4999"), 4999);
-  EXPECT_EQ(directory->entries[4500]->offset, 12 + 4500);
+  EXPECT_EQ(directory->entries[4500].offset, 12 + 4500);
   auto moved = std::make_unique<WadDirectory>(std::move(*directory));
   directory.reset();
-  EXPECT_EQ(moved->entries[10]->name, std::string("L10"));
-  moved->entries.push_back(std::make_unique<WadEntry>());
+  EXPECT_EQ(moved->entries[10].name, std::string("L10"));
+  moved->entries.push_back(WadEntry{});
   FreeWadDirectory(moved);
   EXPECT_EQ(platform::AllocatedBytes(), before);
 
   WriteFile("cut.wad", std::vector<uint8_t>(file.begin(), file.end() - 1));
-  script::ClearTranscript();
-  EXPECT_EQ(ReadWadDirectory("cut.wad"), nullptr);
-  EXPECT_EQ(script::Transcript(), "Error reading from file 'cut.wad'.\n");
+  EXPECT_TRUE(FailedWith(ReadWadDirectory("cut.wad"), ErrorKind::Read, "cut.wad",
+                         "Error reading from file 'cut.wad'."));
   EXPECT_EQ(platform::AllocatedBytes(), before);
 }
 

@@ -23,11 +23,10 @@ struct EntrySpec {
 inline void SetDirectory(const std::vector<EntrySpec>& specs) {
   auto directory = NewWadDirectory(static_cast<int32_t>(specs.size()));
   for (size_t k = 0; k < specs.size(); ++k) {
-    auto entry = std::make_unique<WadEntry>();
-    entry->size = specs[k].size;
+    WadEntry& entry = directory->entries[k];
+    entry.size = specs[k].size;
     std::string name(specs[k].name);
-    name.copy(entry->name, 8);
-    directory->entries[k] = std::move(entry);
+    name.copy(entry.name, 8);
   }
   gProgram.wadDirectory = std::move(directory);
 }
