@@ -1,5 +1,7 @@
 // Palette and font files, the DAC, NearestColor and text drawing.
+#include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -308,6 +310,55 @@ TEST_F(GfxTest, DrawTextPlacesCharactersOneGlyphWidthApart) {
     for (int j = 0; j < 7; ++j) wrapped.Plot(x, 100 + j, 'a');
   EXPECT_EQ(ScreenBytes(), wrapped.Pixels());
   EXPECT_TRUE(DacAllZero());
+}
+
+} // namespace
+
+namespace {
+
+// What went wrong with a palette or font file: the open error (with its
+// errno) for a name that cannot be opened, a read error for a file cut short.
+TEST_F(GfxTest, PaletteAndFontFileErrors) {
+  WriteFile("short.pal", Bytes(767, 0));
+  std::vector<uint8_t> font;
+  PutU16(font, 4);
+  PutU16(font, 6);
+  font.resize(4 + 256 * 4 * 6 - 1, 0);
+  WriteFile("short.fon", font);
+  WriteFile("header.fon", std::vector<uint8_t>{8, 0, 8});
+  std::filesystem::create_directory("folder.pal");
+  const struct {
+    bool palette;
+    const char* file;
+    ErrorKind kind;
+    const char* message;
+    int systemError;
+  } cases[] = {
+      {true, "missing.pal", ErrorKind::Open, "Error opening file 'missing.pal'.", ENOENT},
+      {true, "folder.pal", ErrorKind::Open, "Error opening file 'folder.pal'.", 0},
+      {true, "short.pal", ErrorKind::Read, "Error reading from file 'short.pal'.", 0},
+      {false, "missing.fon", ErrorKind::Open, "Error opening file 'missing.fon'.", ENOENT},
+      {false, "header.fon", ErrorKind::Read, "Error reading from file 'header.fon'.", 0},
+      {false, "short.fon", ErrorKind::Read, "Error reading from file 'short.fon'.", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Error error;
+    if (c.palette) {
+      const auto read = ReadPaletteFile(c.file);
+      ASSERT_FALSE(read);
+      error = read.error();
+    } else {
+      const auto read = ReadFontFile(c.file);
+      ASSERT_FALSE(read);
+      error = read.error();
+    }
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_EQ(error.file, c.file);
+    EXPECT_EQ(error.message, c.message);
+    EXPECT_EQ(error.systemError, c.systemError);
+  }
+  EXPECT_EQ(script::Transcript(), "");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <optional>
@@ -224,3 +225,38 @@ TEST(ReadSettingsTest, AFileThatOpensButCannotBeReadIsTheReadError) {
 }
 
 } // namespace
+
+// The problem of the settings file as a value: its kind, the file, the
+// message and the faulty line as read.
+TEST(ReadSettingsTest, ProblemsAreReturnedWithTheirKindAndLine) {
+  const struct {
+    std::optional<std::string> file; // none: no settings file
+    ErrorKind kind;
+    std::string message;
+    std::string faultyLine;
+    int systemError;
+  } cases[] = {
+      {std::nullopt, ErrorKind::Open, "Error opening file 'vexlan.ini'.", "", ENOENT},
+      {"\"GameFlags\" \"2\"\r\nGameFlags \"3\"\r\n", ErrorKind::Syntax,
+       "Arguments must start with '\"'.", "GameFlags \"3\"", 0},
+      {"\"GameFlags\" \"2", ErrorKind::Syntax, "Arguments must end with '\"'.",
+       "\"GameFlags\" \"2", 0},
+      {"\"GameFlags\" ; none", ErrorKind::Syntax, "Value argument missing.",
+       "\"GameFlags\" ; none", 0},
+      {"\"Colour\" \"red\"", ErrorKind::Syntax, "Invalid option name.", "\"Colour\" \"red\"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.faultyLine);
+    testing_support::ResetAll();
+    testing_support::TempDir dir;
+    if (c.file) testing_support::WriteFile("vexlan.ini", *c.file);
+    const SettingsRead read = ReadSettings();
+    ASSERT_TRUE(read.problem);
+    EXPECT_EQ(read.problem->kind, c.kind);
+    EXPECT_EQ(read.problem->file, "vexlan.ini");
+    EXPECT_EQ(read.problem->message, c.message);
+    EXPECT_EQ(read.problem->faultyLine, c.faultyLine);
+    EXPECT_EQ(read.problem->systemError, c.systemError);
+    EXPECT_EQ(script::Transcript(), ""); // nothing printed
+  }
+}
