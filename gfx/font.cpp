@@ -1,12 +1,7 @@
-// Font files and text drawing.
-#include "core/file_read.h"
-#include "core/little_endian.h"
+// The current font and text drawing.
 #include "gfx/clip.h"
-#include "platform/file.h"
 
 namespace {
-
-using little_endian::GetU16;
 
 size_t SheetBytes(const Font& font) { return size_t{256} * font.width * font.height; }
 
@@ -28,27 +23,6 @@ const Font* UsableFont() {
 }
 
 } // namespace
-
-Result<std::unique_ptr<Font>> ReadFontFile(const char* fileName) {
-  if (fileName == nullptr) return OpenError("");
-  const Result<platform::File> file = OpenFileForReading(fileName);
-  if (!file) return file.error();
-  uint8_t header[4];
-  if (!ReadExactly(file->get(), header)) return ReadError(fileName);
-  auto font = std::make_unique<Font>();
-  font->width = GetU16(header, 0);
-  font->height = GetU16(header, 2);
-  const size_t sheetBytes = SheetBytes(*font);
-  // A sheet longer than what is left of the file is refused before the
-  // allocation, so a damaged header cannot ask for gigabytes.
-  if (!ReadRange(file->get(), sizeof header, sheetBytes, font->sheet)) return ReadError(fileName);
-  return font;
-}
-
-std::unique_ptr<Font> LoadFont(const char* fileName) {
-  Result<std::unique_ptr<Font>> font = ReadFontFile(fileName);
-  return font ? std::move(*font) : nullptr;
-}
 
 void FreeFont(std::unique_ptr<Font>& font) {
   // Releasing the current font makes none current rather than leaving a

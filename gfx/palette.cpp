@@ -1,25 +1,8 @@
-// Palette files, the DAC and nearest-colour search.
+// The current palette, the DAC and nearest-colour search.
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/file_read.h"
 #include "gfx/gfx.h"
-#include "platform/file.h"
-
-Result<std::unique_ptr<Palette>> ReadPaletteFile(const char* fileName) {
-  if (fileName == nullptr) return OpenError("");
-  const Result<platform::File> file = OpenFileForReading(fileName);
-  if (!file) return file.error();
-  auto palette = std::make_unique<Palette>();
-  if (!ReadExactly(file->get(), palette->rgb)) return ReadError(fileName);
-  for (uint8_t& component : palette->rgb) component = static_cast<uint8_t>(component / 4);
-  return palette;
-}
-
-std::unique_ptr<Palette> LoadPalette(const char* fileName) {
-  Result<std::unique_ptr<Palette>> palette = ReadPaletteFile(fileName);
-  return palette ? std::move(*palette) : nullptr;
-}
 
 void FreePalette(std::unique_ptr<Palette>& palette) {
   // A palette that is released while current would leave a dangling

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Writing keeps every field; only an icon of width or height 0 becomes
   // "no icon" (both 0), so the file is never longer than the input.
   const std::string once = PrivateFile("once.bin");
-  Check(WriteCatalogue(once.c_str(), catalogue.get()));
+  Check(WriteCatalogue(once.c_str(), catalogue.get()).ok());
   const auto onceBytes = ReadBytes(once);
   Check(onceBytes.size() <= size);
   auto againRead = ReadCatalogue(once.c_str());
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::unique_ptr<ObjectCatalogue>& again = *againRead;
   CheckCatalogue(*again);
   const std::string twice = PrivateFile("twice.bin");
-  Check(WriteCatalogue(twice.c_str(), again.get()));
+  Check(WriteCatalogue(twice.c_str(), again.get()).ok());
   Check(ReadBytes(twice) == onceBytes);
   return 0;
 }

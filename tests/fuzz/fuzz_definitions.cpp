@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckIndex(*catalogue, objects);
 
   const std::string bin = fuzz_support::PrivateFile("input.bin");
-  Check(WriteCatalogue(bin.c_str(), catalogue.get()));
+  Check(WriteCatalogue(bin.c_str(), catalogue.get()).ok());
   auto readBack = ReadCatalogue(bin.c_str());
   Check(readBack && *readBack != nullptr);
   const ObjectCatalogue& read = **readBack;
