@@ -132,10 +132,10 @@ struct Scale {
       WriteBytes(def, std::vector<uint8_t>(parts[c].begin(), parts[c].end()));
       auto catalogue = CompileDefinitions(def.c_str(), *wadDirectory);
       compiled.push_back((dir / (std::string(bases[c]) + ".bin")).string());
-      const Result<void> written = catalogue && *catalogue
-                                       ? WriteCatalogue(compiled.back().c_str(), catalogue->get())
-                                       : Result<void>(catalogue ? FormatError(def, "no objects")
-                                                                : catalogue.error());
+      const Result<void> written =
+          catalogue && *catalogue
+              ? WriteCatalogue(compiled.back().c_str(), catalogue->get())
+              : Result<void>(catalogue ? FormatError(def, "no objects") : catalogue.error());
       if (!written)
         std::fprintf(stderr, "bench_objects: could not make %s: %s\n", compiled.back().c_str(),
                      written.error().message.c_str());

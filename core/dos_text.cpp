@@ -1,6 +1,5 @@
 #include "core/dos_text.h"
 
-
 namespace {
 constexpr int kCarriageReturn = 0x0D;
 constexpr int kLineFeed = 0x0A;

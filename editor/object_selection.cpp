@@ -63,7 +63,8 @@ void SelectFromList(EditorState& state) {
     if (PollMouse() == kLeftPressed) {
       const int y = ReadMouse().y;
       const ObjectDef* object = list.firstShown;
-      for (int k = 0; object != nullptr && k < kRowsShown; ++k, object = NextObject(list.catalogue, object)) {
+      for (int k = 0; object != nullptr && k < kRowsShown;
+           ++k, object = NextObject(list.catalogue, object)) {
         if (y >= k * kRowHeight && y < k * kRowHeight + kRowHeight) {
           state.currentValue = object->id;
           break;
@@ -81,7 +82,8 @@ void DrawObjectList(ObjectList& list) {
   HideMouse();
   ClearScreen(0);
   const ObjectDef* object = list.firstShown;
-  for (int k = 0; object != nullptr && k < kRowsShown; ++k, object = NextObject(list.catalogue, object)) {
+  for (int k = 0; object != nullptr && k < kRowsShown;
+       ++k, object = NextObject(list.catalogue, object)) {
     DrawListRow(k, *object);
   }
   ShowMouse();

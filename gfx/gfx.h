@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/error.h"
-
 #include "platform/platform.h"
 
 struct ClipRect {

@@ -10,8 +10,8 @@
 //   a record cut off by the end of the file.
 // - A name read back keeps all L - 1 bytes before its final NUL.
 // - The file is read in one pass through a 64 KiB window that moves on
-//   with positioned reads, straight into the catalogue's objects. A block of the whole file would cost as much memory again
-//   as the icons themselves for the time of the reading, and the touching
+//   with positioned reads, straight into the catalogue's objects. A block of the whole file would
+//   cost as much memory again as the icons themselves for the time of the reading, and the touching
 //   of its pages about as long as the rest of the reading; 21 reads of a
 //   file of 5000 objects cost less.
 // - A catalogue is written with one write of all its records.
@@ -24,6 +24,7 @@
 //   does not match its size, a name of 65,535 characters or more) is a
 //   write error; the compiler never makes one.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,8 +32,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include <cerrno>
 
 #include "core/error.h"
 #include "core/file_read.h"

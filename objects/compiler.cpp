@@ -25,8 +25,8 @@
 #include <memory>
 #include <string>
 
-#include "core/file_read.h"
 #include "core/dos_text.h"
+#include "core/file_read.h"
 #include "core/parse_integer.h"
 #include "objects/objects.h"
 #include "platform/file.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "core/ascii.h"
-#include "core/file_read.h"
 #include "core/dos_text.h"
+#include "core/file_read.h"
 #include "core/parse_integer.h"
 #include "platform/file.h"
 
@@ -18,8 +18,8 @@ constexpr const char* kSettingsFile = "vexlan.ini";
 
 // Applies one key and value to the options; the error of the line when it
 // is faulty.
-Result<void> ApplySetting(const std::string& line, const std::string& key,
-                          const std::string& value, Options& options) {
+Result<void> ApplySetting(const std::string& line, const std::string& key, const std::string& value,
+                          Options& options) {
   if (SameIgnoringCase(key, "WadFilename")) {
     std::string(value).swap(options.WadFilename); // the old text's block goes with it
     return {};

@@ -25,11 +25,14 @@ constexpr uint16_t kCommandLength = 8;
 std::string StepLine(const StartupEvent& event) {
   const CatalogueFiles& files = kCatalogueFiles[event.catalogue];
   switch (event.step) {
-  case StartupStep::ReadSettings: return "Reading initialization file...";
-  case StartupStep::ReadWad: return "Reading wad file...";
-  case StartupStep::ReadCatalogue: return std::string("Reading '") + files.compiledFile + "'...";
-  case StartupStep::CompileDefinitions:
-    return std::string("Compiling '") + files.definitionFile + "'...";
+    case StartupStep::ReadSettings:
+      return "Reading initialization file...";
+    case StartupStep::ReadWad:
+      return "Reading wad file...";
+    case StartupStep::ReadCatalogue:
+      return std::string("Reading '") + files.compiledFile + "'...";
+    case StartupStep::CompileDefinitions:
+      return std::string("Compiling '") + files.definitionFile + "'...";
   }
   return {};
 }

@@ -8,4 +8,3 @@ int RunProgram();
 void Startup();
 void CommandLoop();
 void Shutdown();
-

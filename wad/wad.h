@@ -35,9 +35,9 @@ struct WadDirectory {
   // from it; lumps are read through it, by position. None for a directory
   // made with NewWadDirectory, whose lumps are read by `fileName`.
   platform::File file;
-  uint64_t fileSize = 0; // of `file` when it was opened
-  int32_t count = 0;               // entries.size()
-  std::vector<WadEntry> entries;   // `count` entries, empty (offset, size 0, no name) until filled
+  uint64_t fileSize = 0;         // of `file` when it was opened
+  int32_t count = 0;             // entries.size()
+  std::vector<WadEntry> entries; // `count` entries, empty (offset, size 0, no name) until filled
   // Look-up caches, not contents, so they are built on a const directory.
   // Sorted by (name, index); built by the first FindLump on this directory,
   // so the entries must be filled in before names are looked up.

@@ -331,11 +331,16 @@ std::string ErrorReason(const Error& error) {
   std::string reason = error.file.empty() ? std::string() : error.file + ": ";
   if (error.systemError != 0) return reason + std::strerror(error.systemError);
   switch (error.kind) {
-  case ErrorKind::Open: return reason + "not a regular file";
-  case ErrorKind::Read: return reason + "cut short or damaged";
-  case ErrorKind::Write: return reason + "cannot be written";
-  case ErrorKind::Format: return reason + error.message;
-  case ErrorKind::Syntax: return reason + error.message + " (line \"" + error.faultyLine + "\")";
+    case ErrorKind::Open:
+      return reason + "not a regular file";
+    case ErrorKind::Read:
+      return reason + "cut short or damaged";
+    case ErrorKind::Write:
+      return reason + "cannot be written";
+    case ErrorKind::Format:
+      return reason + error.message;
+    case ErrorKind::Syntax:
+      return reason + error.message + " (line \"" + error.faultyLine + "\")";
   }
   return reason + error.message;
 }

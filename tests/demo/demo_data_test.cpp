@@ -22,9 +22,9 @@
 #include "level/level.h"
 #include "objects/objects.h"
 #include "platform/script.h"
-#include "tests/support/result_value.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
+#include "tests/support/result_value.h"
 #include "tests/support/test_support.h"
 #include "wad/wad.h"
 
@@ -202,10 +202,12 @@ TEST_F(DemoDirectoryTest, WallIdsHaveBrightDistinctColoursAndEntry255IsADarkGrey
   // The walls of the demo use these entries, far enough apart to be told
   // apart at one pixel a cell.
   LoadWad();
-  std::unique_ptr<ObjectCatalogue> walls = ValueOrNone(CompileDefinitions("wall.def", *gProgram.wadDirectory));
+  std::unique_ptr<ObjectCatalogue> walls =
+      ValueOrNone(CompileDefinitions("wall.def", *gProgram.wadDirectory));
   ASSERT_NE(walls, nullptr);
   std::vector<int> entries;
-  for (const ObjectDef* o = FirstObject(walls.get()); o != nullptr; o = NextObject(walls.get(), o)) {
+  for (const ObjectDef* o = FirstObject(walls.get()); o != nullptr;
+       o = NextObject(walls.get(), o)) {
     EXPECT_TRUE(o->id >= 1 && o->id <= 63) << "wall id " << o->id;
     const int entry = o->id & 0xFF; // the overview's colour
     for (int other : entries) {
@@ -267,7 +269,8 @@ TEST_F(DemoDirectoryTest, DefinitionFilesCompileWithTheirIcons) {
       ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "line end without CR at " << at;
     }
     script::ClearTranscript();
-    std::unique_ptr<ObjectCatalogue> catalogue = ValueOrNone(CompileDefinitions(name, *gProgram.wadDirectory));
+    std::unique_ptr<ObjectCatalogue> catalogue =
+        ValueOrNone(CompileDefinitions(name, *gProgram.wadDirectory));
     EXPECT_EQ(script::Transcript(), "");
     ASSERT_NE(catalogue, nullptr);
     std::set<uint16_t> ids;
@@ -294,7 +297,8 @@ TEST_F(DemoDirectoryTest, DefinitionFilesCompileWithTheirIcons) {
 // icon's centre on the side that it points to.
 TEST_F(DemoDirectoryTest, PositionIconsPointTowardsTheirPositions) {
   LoadWad();
-  std::unique_ptr<ObjectCatalogue> info = ValueOrNone(CompileDefinitions("info.def", *gProgram.wadDirectory));
+  std::unique_ptr<ObjectCatalogue> info =
+      ValueOrNone(CompileDefinitions("info.def", *gProgram.wadDirectory));
   ASSERT_NE(info, nullptr);
   int arrows = 0;
   for (const ObjectDef* object = FirstObject(info.get()); object != nullptr;
@@ -366,7 +370,8 @@ TEST_F(DemoDirectoryTest, SampleLevelFileHoldsSeveralBuiltLevelsOfDefinedObjects
   std::array<std::set<uint16_t>, 3> defined;
   for (size_t p = 0; p < 3; ++p) {
     ASSERT_NE(catalogues[p], nullptr);
-    for (const ObjectDef* o = FirstObject(catalogues[p].get()); o != nullptr; o = NextObject(catalogues[p].get(), o)) {
+    for (const ObjectDef* o = FirstObject(catalogues[p].get()); o != nullptr;
+         o = NextObject(catalogues[p].get(), o)) {
       defined[p].insert(o->id);
     }
   }

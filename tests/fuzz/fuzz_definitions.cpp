@@ -45,10 +45,9 @@ void WriteBytes(const std::string& name, const uint8_t* data, size_t size) {
 bool IsLineError(const Error& error, const std::string& file) {
   if (error.kind != ErrorKind::Syntax || error.file != file || error.faultyLine.size() > 255)
     return false;
-  for (const char* message :
-       {"Arguments must start with '\"'.", "Arguments must end with '\"'.",
-        "Invalid numeric format.", "Invalid icon name.", "Invalid icon type.",
-        "Invalid alignment type."})
+  for (const char* message : {"Arguments must start with '\"'.", "Arguments must end with '\"'.",
+                              "Invalid numeric format.", "Invalid icon name.", "Invalid icon type.",
+                              "Invalid alignment type."})
     if (error.message == message) return true;
   return false;
 }

@@ -1,8 +1,8 @@
 // Palette and font files, the DAC, NearestColor and text drawing.
 #include <cerrno>
 #include <climits>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 

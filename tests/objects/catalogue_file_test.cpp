@@ -120,8 +120,8 @@ TEST_F(CatalogueFileTest, EveryCutInsideARecordIsAReadError) {
       ASSERT_TRUE(read);
       EXPECT_EQ(Objects(read->get()).size(), 1u);
     } else {
-      EXPECT_TRUE(FailedWith(read, ErrorKind::Read, "cut.bin",
-                             "Error reading from file 'cut.bin'."));
+      EXPECT_TRUE(
+          FailedWith(read, ErrorKind::Read, "cut.bin", "Error reading from file 'cut.bin'."));
     }
   }
 }

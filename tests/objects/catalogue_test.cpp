@@ -17,7 +17,8 @@ ObjectCatalogue WithIds(const std::vector<uint16_t>& ids) {
 
 TEST(CatalogueTest, ReleasingAVeryLargeCatalogueAndNone) {
   auto catalogue = std::make_unique<ObjectCatalogue>();
-  for (int i = 0; i < 1'000'000; ++i) catalogue->objects.emplace_back().id = static_cast<uint16_t>(i);
+  for (int i = 0; i < 1'000'000; ++i)
+    catalogue->objects.emplace_back().id = static_cast<uint16_t>(i);
   FreeCatalogue(catalogue);
   EXPECT_EQ(catalogue, nullptr);
   FreeCatalogue(catalogue); // none does nothing

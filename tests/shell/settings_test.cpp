@@ -1,8 +1,6 @@
 // The integer syntax and the settings file "vexlan.ini".
 #include "shell/settings.h"
 
-#include "core/parse_integer.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/parse_integer.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
 #include "shell/report.h"
@@ -239,10 +238,10 @@ TEST(ReadSettingsTest, ProblemsAreReturnedWithTheirKindAndLine) {
       {std::nullopt, ErrorKind::Open, "Error opening file 'vexlan.ini'.", "", ENOENT},
       {"\"GameFlags\" \"2\"\r\nGameFlags \"3\"\r\n", ErrorKind::Syntax,
        "Arguments must start with '\"'.", "GameFlags \"3\"", 0},
-      {"\"GameFlags\" \"2", ErrorKind::Syntax, "Arguments must end with '\"'.",
-       "\"GameFlags\" \"2", 0},
-      {"\"GameFlags\" ; none", ErrorKind::Syntax, "Value argument missing.",
-       "\"GameFlags\" ; none", 0},
+      {"\"GameFlags\" \"2", ErrorKind::Syntax, "Arguments must end with '\"'.", "\"GameFlags\" \"2",
+       0},
+      {"\"GameFlags\" ; none", ErrorKind::Syntax, "Value argument missing.", "\"GameFlags\" ; none",
+       0},
       {"\"Colour\" \"red\"", ErrorKind::Syntax, "Invalid option name.", "\"Colour\" \"red\"", 0},
   };
   for (const auto& c : cases) {

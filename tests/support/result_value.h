@@ -17,11 +17,16 @@ T ValueOrNone(Result<T>&& result) {
 
 inline const char* KindName(ErrorKind kind) {
   switch (kind) {
-  case ErrorKind::Open: return "Open";
-  case ErrorKind::Read: return "Read";
-  case ErrorKind::Write: return "Write";
-  case ErrorKind::Format: return "Format";
-  case ErrorKind::Syntax: return "Syntax";
+    case ErrorKind::Open:
+      return "Open";
+    case ErrorKind::Read:
+      return "Read";
+    case ErrorKind::Write:
+      return "Write";
+    case ErrorKind::Format:
+      return "Format";
+    case ErrorKind::Syntax:
+      return "Syntax";
   }
   return "?";
 }
@@ -36,7 +41,6 @@ template <class T>
   const Error& e = result.error();
   if (e.kind == kind && e.file == file && e.message == message && e.faultyLine == faultyLine)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "got " << KindName(e.kind) << " '" << e.file << "': '" << e.message << "' line '"
-         << e.faultyLine << "'";
+  return ::testing::AssertionFailure() << "got " << KindName(e.kind) << " '" << e.file << "': '"
+                                       << e.message << "' line '" << e.faultyLine << "'";
 }

@@ -194,8 +194,8 @@ TEST_F(PicturesTest, ReadersTakeTheLumpFromTheWadFile) {
   gProgram.wadDirectory = ValueOrNone(ReadWadDirectory("test.wad"));
   ASSERT_NE(gProgram.wadDirectory, nullptr);
   auto read = [](PictureKind kind, const char* name) {
-    const WadEntry& e = gProgram.wadDirectory
-                            ->entries[static_cast<size_t>(FindLump(*gProgram.wadDirectory, name))];
+    const WadEntry& e =
+        gProgram.wadDirectory->entries[static_cast<size_t>(FindLump(*gProgram.wadDirectory, name))];
     return ReadLumpPicture(kind, "test.wad", e.offset, e.size);
   };
   struct Case {
