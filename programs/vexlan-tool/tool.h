@@ -4,14 +4,16 @@
 // draws whole levels as PNG.
 //
 // Design notes:
-// - The tool is linked with the script backend, like the demo maker: the
-//   level, WAD and catalogue code reports its failures as console lines,
-//   which land in the backend's transcript instead of on standard output.
-//   The tool turns each such line into one line on its error stream, so its
-//   standard output carries nothing but results (plain text or JSON).
+// - The settings, WAD, palette and catalogue code returns what went wrong
+//   as an Error, and the tool words its own one-line reason from it
+//   (ErrorReason: the file and the system's reason, or the file's fault).
+//   The level code still reports its failures as console lines; for it the
+//   tool is linked with the script backend, whose transcript it turns into
+//   lines on its error stream. Either way standard output carries nothing
+//   but results (plain text or JSON).
 // - Every format is read and written by the editor's own operations
-//   (ReadLevelDirectory, ReadPlane, WriteLevelFile, the start-up's catalogue
-//   path, ReadLumpPicture, LoadPalette) and every level picture by the map
+//   (ReadLevelDirectory, ReadPlane, WriteLevelFile, the start-up's loader
+//   LoadStartupData, ReadLumpPicture, ReadPaletteFile) and every level picture by the map
 //   display's DrawMapCell; the tool only converts between them and JSON or
 //   PNG, through nlohmann-json and libpng.
 // - RunTool takes its streams as arguments so that tests run it in-process.
