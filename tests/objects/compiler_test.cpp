@@ -196,7 +196,9 @@ TEST_F(CompilerTest, AFileWithoutObjectsGivesNoneSilentlyAndFileErrorsAreReturne
     SCOPED_TRACE(c.file);
     const auto compiled = CompileDefinitions(c.file, *gProgram.wadDirectory);
     EXPECT_TRUE(FailedWith(compiled, c.kind, c.file, c.message));
-    if (!compiled) EXPECT_EQ(compiled.error().systemError, c.systemError);
+    if (!compiled) {
+      EXPECT_EQ(compiled.error().systemError, c.systemError);
+    }
   }
 }
 

@@ -79,7 +79,9 @@ TEST_F(WadDirectoryTest, MissingOrIrregularFileGivesOpenError) {
     const auto read = ReadWadDirectory(c.file);
     EXPECT_TRUE(FailedWith(read, ErrorKind::Open, c.file,
                            std::string("Error opening file '") + c.file + "'."));
-    if (!read) EXPECT_EQ(read.error().systemError, c.systemError);
+    if (!read) {
+      EXPECT_EQ(read.error().systemError, c.systemError);
+    }
   }
 }
 
