@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -78,6 +79,28 @@ inline std::vector<uint8_t> BuildLevelFile(const std::vector<FixtureLevel>& leve
     offset = planeOffset;
   }
   out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+// A level file like BuildLevelFile's, but with each level's planes stored
+// in the order that `orders[n]` gives (plane numbers, walls 0, sprites 1,
+// info 2) and `gap` bytes of 0xEE before each plane; every slot points at its
+// planes where they lie.
+inline std::vector<uint8_t> BuildLevelFileStoring(const std::vector<FixtureLevel>& levels,
+                                                  const std::vector<std::array<int, 3>>& orders,
+                                                  size_t gap = 0) {
+  std::vector<uint8_t> out = BuildLevelFile(levels);
+  out.resize(kLevelDataStart);
+  for (size_t n = 0; n < levels.size(); ++n) {
+    for (const int plane : orders[n]) {
+      out.insert(out.end(), gap, 0xEE);
+      const size_t offset = out.size();
+      const std::vector<uint8_t>& data = levels[n].data[static_cast<size_t>(plane)];
+      out.insert(out.end(), data.begin(), data.end());
+      const size_t field = 8 + 64 * n + 16 + 4 * static_cast<size_t>(plane);
+      for (size_t i = 0; i < 4; ++i) out[field + i] = static_cast<uint8_t>(offset >> (8 * i));
+    }
+  }
   return out;
 }
 
