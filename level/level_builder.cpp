@@ -47,8 +47,8 @@ Result<std::vector<uint8_t>> ReadPackedPlanes(const std::string& sourceName,
 
 } // namespace
 
-Result<void> StartLevelFile(LevelFileBuilder& builder, const std::string& fileName,
-                            bool gameLevels, Backups backups) {
+Result<void> StartLevelFile(LevelFileBuilder& builder, const std::string& fileName, bool gameLevels,
+                            Backups backups) {
   builder.fileName = fileName;
   builder.writePosition = kLevelDataStart;
   builder.levels = 0;

@@ -33,19 +33,19 @@
 inline constexpr const char* kTooManyLevels = "Too many levels. Built aborted.";
 
 struct LevelFileBuilder {
-  std::string fileName;            // the output's name
-  ReplacementFile file;            // the new file, until it is moved over the target
+  std::string fileName;                     // the output's name
+  ReplacementFile file;                     // the new file, until it is moved over the target
   uint64_t writePosition = kLevelDataStart; // where the next level's planes go
-  int levels = 0;                  // slots filled so far, and the slot of the next level
-  bool failed = false;             // a write failed and the new file is gone
+  int levels = 0;                           // slots filled so far, and the slot of the next level
+  bool failed = false;                      // a write failed and the new file is gone
 };
 
 // Creates the new file for `fileName` and writes the header (of game or
 // combat levels) and 100 empty slots. Fails with the open error line when
 // the file cannot be created, the write error line when the header cannot be
 // written (the new file is then removed).
-Result<void> StartLevelFile(LevelFileBuilder& builder, const std::string& fileName,
-                            bool gameLevels, Backups backups = Backups::kNumbered);
+Result<void> StartLevelFile(LevelFileBuilder& builder, const std::string& fileName, bool gameLevels,
+                            Backups backups = Backups::kNumbered);
 
 // Whether all 100 slots are filled.
 bool LevelFileFull(const LevelFileBuilder& builder);

@@ -3,17 +3,17 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <nlohmann/json.hpp>
 
-#include "editor/editor.h"
 #include "core/error.h"
+#include "editor/editor.h"
 #include "level/level.h"
 #include "level/level_io.h"
-#include "shell/settings.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
+#include "shell/settings.h"
 
 namespace vexlan_tool {
 namespace {

@@ -82,8 +82,8 @@ TEST_F(LevelBuilderTest, FailuresAreValuesAndKeepTheLevelsBefore) {
        "Error reading from file 'gone.rtl'.", ENOENT},
       {"a missing file", AddLevelsOf(builder, "gone.rtl"), ErrorKind::Open,
        "Error opening file 'gone.rtl'.", ENOENT},
-      {"no level file", AddLevelsOf(builder, "text.txt"), ErrorKind::Format,
-       "Invalid file format.", 0},
+      {"no level file", AddLevelsOf(builder, "text.txt"), ErrorKind::Format, "Invalid file format.",
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,8 +136,8 @@ TEST_F(LevelBuilderTest, OneHundredLevelsAtMostAndBackupsOnRequest) {
     ASSERT_TRUE(FinishLevelFile(builder));
     EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile(hundred));
     if (backups == Backups::kNumbered) {
-      EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"first.rtl", "out.rtl",
-                                                              "out.rtl.~1~", "two.rtl"}));
+      EXPECT_EQ(DirectoryEntries(),
+                (std::vector<std::string>{"first.rtl", "out.rtl", "out.rtl.~1~", "two.rtl"}));
     } else {
       EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"first.rtl", "out.rtl", "two.rtl"}));
     }

@@ -355,8 +355,9 @@ TEST_F(LevelFileTest, FailedSaveAtTheFileSizeLimitKeepsTheOldFile) {
         [&] {
           const auto written =
               WriteLevelFile("level.rtl", "big", *busy, *busy, *busy, gProgram.options);
-          PrintLine(written ? "written" : written.error().message + " " +
-                                              std::to_string(written.error().systemError));
+          PrintLine(written ? "written"
+                            : written.error().message + " " +
+                                  std::to_string(written.error().systemError));
         },
         finished);
     EXPECT_TRUE(finished);

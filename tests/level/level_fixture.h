@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -150,21 +151,18 @@ inline void RemoveBackups() {
   }
 }
 
-// Runs `body` in a child process whose files may not grow beyond `limit`
-// bytes (SIGXFSZ ignored, so a write beyond it fails with EFBIG) and
-// returns the child's console transcript. `finished` tells whether the
-// child ran to its end.
-inline std::string RunWithFileSizeLimit(rlim_t limit, const std::function<void()>& body,
-                                        bool& finished) {
+// Runs `body` in a child process, after `limit` has set that process's
+// limits, and returns the child's console transcript. `finished` tells
+// whether the child ran to its end.
+inline std::string RunInChild(const std::function<void()>& limit, const std::function<void()>& body,
+                              bool& finished) {
   int channel[2];
   finished = false;
   if (::pipe(channel) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &rl);
+    limit();
     body();
     const std::string& text = script::Transcript();
     const bool sent =
@@ -182,6 +180,41 @@ inline std::string RunWithFileSizeLimit(rlim_t limit, const std::function<void()
   ::waitpid(child, &status, 0);
   finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return text;
+}
+
+// RunInChild with files that may not grow beyond `limit` bytes (SIGXFSZ
+// ignored, so a write beyond it fails with EFBIG).
+inline std::string RunWithFileSizeLimit(rlim_t limit, const std::function<void()>& body,
+                                        bool& finished) {
+  return RunInChild(
+      [limit] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+      },
+      body, finished);
+}
+
+// RunInChild with at most `extra` bytes of address space beyond what the
+// process maps already, so that a large allocation fails there.
+inline std::string RunWithLittleMemory(uint64_t extra, const std::function<void()>& body,
+                                       bool& finished) {
+  return RunInChild(
+      [extra] {
+        uint64_t mappedKib = 0;
+        if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+          char line[128];
+          while (std::fgets(line, sizeof line, status) != nullptr) {
+            unsigned long long kib = 0;
+            if (std::sscanf(line, "VmSize: %llu kB", &kib) == 1) mappedKib = kib;
+          }
+          std::fclose(status);
+        }
+        const rlim_t limit = mappedKib * 1024 + extra;
+        const rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_AS, &rl);
+      },
+      body, finished);
 }
 
 } // namespace level_fixture

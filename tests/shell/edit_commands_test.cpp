@@ -4,8 +4,8 @@
 #include "shell/commands.h"
 #include "shell/program_state.h"
 #include "shell/shell.h"
-#include "tests/level/level_fixture.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/level/level_fixture.h"
 
 namespace editor_test {
 namespace {
@@ -290,10 +290,10 @@ TEST_F(CommandTest, UnreadablePlaneEndsTheCommand) {
 }
 
 // A plane whose length the file cannot hold, or that would fill more than
-// the plane, is a read error and the loop asks for the next command; the
-// length is never allocated (the 3 GB of zeros of a sparse file would end
-// the program with exit code 203). Run in a child, so that such an end
-// fails the test instead of ending it.
+// the plane, is a read error and the loop asks for the next command. The
+// length is never allocated: the command runs in a child with far less
+// memory than the 3 GB of zeros that the sparse file holds, where such an
+// allocation would end the program with exit code 203.
 TEST_F(CommandTest, AnImpossiblePlaneLengthIsAReadErrorAndTheLoopGoesOn) {
   std::vector<uint8_t> bytes = LevelFileBytes({{0, "Big", 5}});
   const uint32_t claimed = 3'000'000'000u;
@@ -304,8 +304,8 @@ TEST_F(CommandTest, AnImpossiblePlaneLengthIsAReadErrorAndTheLoopGoesOn) {
   for (const std::string file : {"short.rtl", "sparse.rtl"}) {
     SCOPED_TRACE(file);
     bool finished = false;
-    const std::string said = level_fixture::RunWithFileSizeLimit(
-        RLIM_INFINITY,
+    const std::string said = level_fixture::RunWithLittleMemory(
+        uint64_t{512} << 20,
         [&file] {
           script::ClearTranscript();
           script::PushKeys("open\r" + file + "\redit\rbig\r");
@@ -313,9 +313,10 @@ TEST_F(CommandTest, AnImpossiblePlaneLengthIsAReadErrorAndTheLoopGoesOn) {
         },
         finished);
     EXPECT_TRUE(finished);
-    EXPECT_TRUE(said.ends_with("Level name <?>: big\nReading level data...\n"
-                               "Error reading from file '" +
-                               file + "'.\n\nCommand <Edit>: \n"))
+    EXPECT_TRUE(
+        said.ends_with("Level name <?>: big\nReading level data...\n"
+                       "Error reading from file '" +
+                       file + "'.\n\nCommand <Edit>: \n"))
         << said;
   }
 }

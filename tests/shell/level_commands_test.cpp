@@ -1,6 +1,4 @@
 // The OPEn and Built commands.
-#include "shell/commands.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,6 +7,7 @@
 
 #include "level/level.h"
 #include "platform/script.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 #include "tests/level/level_fixture.h"
 
@@ -112,8 +111,8 @@ TEST_F(LevelCommandTest, BuiltCopiesEachPlaneFromItsOwnPlace) {
   std::vector<FixtureLevel> levels;
   std::string adding;
   for (size_t n = 0; n < orders.size(); ++n) {
-    const std::string name = std::to_string(orders[n][0]) + std::to_string(orders[n][1]) +
-                             std::to_string(orders[n][2]);
+    const std::string name =
+        std::to_string(orders[n][0]) + std::to_string(orders[n][1]) + std::to_string(orders[n][2]);
     levels.push_back(MarkedLevel(name, static_cast<uint8_t>(n + 1)));
     adding += "Adding " + name + "...\n";
   }

@@ -251,11 +251,9 @@ TEST_F(SafeWritesTest, AFullDiskLeavesTheOldFile) {
          BuiltCommand();
        },
        "Adding Big3...\nError writing to file 'disk/out.rtl'.\n"},
-      {"save, 4 KB free", 4 * 1024,
-       [&busy] { SaveBusyLevel(*busy); },
+      {"save, 4 KB free", 4 * 1024, [&busy] { SaveBusyLevel(*busy); },
        "Error writing to file 'disk/out.rtl'.\n"},
-      {"save, 36 KB free", 36 * 1024,
-       [&busy] { SaveBusyLevel(*busy); },
+      {"save, 36 KB free", 36 * 1024, [&busy] { SaveBusyLevel(*busy); },
        "Error writing to file 'disk/out.rtl'.\n"},
   };
   for (const auto& c : cases) {

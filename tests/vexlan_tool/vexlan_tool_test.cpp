@@ -10,14 +10,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/console.h"
 #include "core/little_endian.h"
 #include "editor/editor.h"
 #include "level/level.h"
-#include "shell/program_state.h"
-#include "shell/shell.h"
-#include "tests/support/test_support.h"
 #include "programs/demo/demo_data.h"
 #include "programs/vexlan-tool/tool.h"
+#include "shell/program_state.h"
+#include "shell/shell.h"
+#include "tests/level/level_fixture.h"
+#include "tests/support/test_support.h"
 #include "wad/wad.h"
 
 namespace {
@@ -190,6 +192,31 @@ TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
     EXPECT_EQ(cut.err, "vexlan-tool: mixed.rtl: info: Error reading from file 'mixed.rtl'.\n");
     EXPECT_FALSE(std::filesystem::exists("cut.out"));
   }
+}
+
+// A walls plane that claims 3 GB in a sparse file that long: check refuses
+// it at the first block instead of reading it all, so it finishes in a child
+// with far less memory than that.
+TEST_F(VexlanToolTest, CheckRefusesAnImpossiblePlaneLength) {
+  const std::unique_ptr<Plane> empty = NewPlane();
+  WriteRawLevelFile(
+      "big.rtl",
+      {{"Big", {empty.get(), empty.get(), empty.get()}, 0x4344, {3'000'000'000u, 0, 0}}});
+  std::filesystem::resize_file("big.rtl", 3'100'000'000u);
+  bool finished = false;
+  const std::string said = level_fixture::RunWithLittleMemory(
+      uint64_t{512} << 20,
+      [] {
+        const ToolRun check = Tool({"check", "big.rtl"});
+        script::ClearTranscript();
+        PrintText(check.out + check.err);
+      },
+      finished);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(said,
+            "slot 0 walls: the plane cannot be read (Error reading from file 'big.rtl'.)\n"
+            "checked 1 level: 0 unknown values, 1 unreadable planes, 0 levels with both RLE "
+            "tags\n");
 }
 
 TEST_F(VexlanToolTest, ListShowsEverySlotAsTextAndJson) {
