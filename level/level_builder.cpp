@@ -20,31 +20,6 @@ Error FailOutput(LevelFileBuilder& builder, int systemError) {
   return WriteError(builder.fileName, systemError);
 }
 
-// The three packed planes of the level, back to back as walls, sprites and
-// info, each read at its own offset and length; none when the source does
-// not hold one of them or a read fails.
-Result<std::vector<uint8_t>> ReadPackedPlanes(const std::string& sourceName,
-                                              const LevelSlot& slot) {
-  const platform::File source = platform::OpenForReading(sourceName.c_str());
-  if (!source) return ReadError(sourceName, errno);
-  uint64_t total = 0;
-  for (size_t plane = 0; plane < 3; ++plane) {
-    if (!level_io::PlaneInFile(source.get(), slot.planeOffset[plane], slot.planeLength[plane])) {
-      return ReadError(sourceName);
-    }
-    total += slot.planeLength[plane];
-  }
-  std::vector<uint8_t> data(total);
-  size_t at = 0;
-  for (size_t plane = 0; plane < 3; ++plane) {
-    const std::span<uint8_t> into = std::span(data).subspan(at, slot.planeLength[plane]);
-    errno = 0;
-    if (!ReadAt(source.get(), slot.planeOffset[plane], into)) return ReadError(sourceName, errno);
-    at += into.size();
-  }
-  return data;
-}
-
 } // namespace
 
 Result<void> StartLevelFile(LevelFileBuilder& builder, const std::string& fileName, bool gameLevels,
@@ -78,14 +53,34 @@ Result<void> AddLevel(LevelFileBuilder& builder, const std::string& sourceName,
                       const LevelSlot& slot) {
   if (builder.failed) return WriteError(builder.fileName);
   if (LevelFileFull(builder)) return FormatError(builder.fileName, kTooManyLevels);
-  Result<std::vector<uint8_t>> data = ReadPackedPlanes(sourceName, slot);
-  if (!data) return data.error();
-  // Every offset of the output must stay a 32-bit value.
-  errno = 0;
-  if (data->size() > kLargestOffset - builder.writePosition ||
-      !builder.file.WriteAt(builder.writePosition, *data)) {
-    return FailOutput(builder, errno);
+  const Result<platform::File> source = level_io::OpenLevelFile(sourceName.c_str());
+  if (!source) return ReadError(sourceName, source.error().systemError);
+  // Each plane must lie inside the source, and together they must leave
+  // every offset of the output a 32-bit value, before anything is read.
+  uint64_t length = 0;
+  for (size_t plane = 0; plane < 3; ++plane) {
+    if (!level_io::PlaneInFile(source->get(), slot.planeOffset[plane], slot.planeLength[plane])) {
+      return ReadError(sourceName);
+    }
+    length += slot.planeLength[plane];
   }
+  if (length > kLargestOffset - builder.writePosition) return FailOutput(builder, 0);
+
+  // The planes back to back as walls, sprites and info, each read at its
+  // own offset.
+  std::vector<uint8_t> data(length);
+  size_t at = 0;
+  for (size_t plane = 0; plane < 3; ++plane) {
+    const std::span<uint8_t> into = std::span(data).subspan(at, slot.planeLength[plane]);
+    errno = 0;
+    if (!ReadAt(source->get(), slot.planeOffset[plane], into)) {
+      return ReadError(sourceName, errno);
+    }
+    at += into.size();
+  }
+  errno = 0;
+  if (!builder.file.WriteAt(builder.writePosition, data)) return FailOutput(builder, errno);
+
   LevelSlot moved = slot;
   moved.planeOffset[0] = static_cast<uint32_t>(builder.writePosition);
   moved.planeOffset[1] = moved.planeOffset[0] + moved.planeLength[0];
@@ -96,7 +91,7 @@ Result<void> AddLevel(LevelFileBuilder& builder, const std::string& sourceName,
       kLevelHeaderBytes + kSlotBytes * static_cast<uint64_t>(builder.levels);
   errno = 0;
   if (!builder.file.WriteAt(slotOffset, bytes)) return FailOutput(builder, errno);
-  builder.writePosition += data->size();
+  builder.writePosition += length;
   ++builder.levels;
   return {};
 }
