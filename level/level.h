@@ -1,5 +1,8 @@
 // Level files: the header and 100-slot directory, the three 128x128 planes
 // and their run-length packing, and the writing of a one-level file.
+//
+// The reading and writing operations print nothing: they return what went
+// wrong, as the console line the shell shows for it (see core/error.h).
 #pragma once
 
 #include <array>
@@ -11,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
 #include "core/options.h"
 
 constexpr int kLevelSlots = 100;
@@ -47,7 +51,9 @@ std::optional<int> FindLevelByName(const LevelDirectory& directory, std::string_
 
 std::unique_ptr<LevelDirectory> NewLevelDirectory();
 void FreeLevelDirectory(std::unique_ptr<LevelDirectory>& directory);
-std::unique_ptr<LevelDirectory> ReadLevelDirectory(const char* fileName);
+// The file's header and directory. Fails with the open or read error line,
+// "Invalid file format." or "Invalid version.".
+Result<LevelDirectory> ReadLevelDirectory(const char* fileName);
 
 // ---- Planes -----------------------------------------------------------------
 struct Plane {
@@ -76,10 +82,19 @@ void FreePackedPlane(std::unique_ptr<PackedPlane>& packed);
 // cells or ends inside a run (a tag without its count or value); ReadPlane
 // reports such a plane as a read error.
 std::unique_ptr<Plane> UnpackPlane(std::span<const uint8_t> packed, uint32_t tag);
-std::unique_ptr<Plane> ReadPlane(const char* fileName, uint32_t offset, uint32_t length,
-                                 uint32_t tag);
+// Reads and unpacks the packed plane of `length` bytes at `offset`. A plane
+// that does not lie inside the file is refused before anything is read, and
+// the data is unpacked as it is read, a block at a time, so a damaged length
+// never claims more memory than one block. Fails with the open error line,
+// or with the read error line for a failed read, a plane outside the file
+// and data that does not unpack into the plane.
+Result<std::unique_ptr<Plane>> ReadPlane(const char* fileName, uint32_t offset, uint32_t length,
+                                         uint32_t tag);
 // Writes a level file holding the one level, as game or combat level with
-// the flags that `options` gives.
-std::unique_ptr<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
-                                               const Plane& walls, const Plane& sprites,
-                                               const Plane& info, const Options& options);
+// the flags that `options` gives, and returns its directory. Fails with
+// "Unable to find valid RLE tag." when the planes hold both tags, or with
+// the open or write error line; the file that had the name is then as it
+// was.
+Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
+                                      const Plane& walls, const Plane& sprites, const Plane& info,
+                                      const Options& options);

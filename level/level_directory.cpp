@@ -3,17 +3,16 @@
 // A slot's name is kept as its 24 stored bytes. A damaged file may leave
 // them without a terminator; LevelSlotName then ends the name at the
 // slot's end, and nothing reads beyond the 24 bytes.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "core/ascii.h"
-#include "core/console.h"
 #include "core/file_read.h"
 #include "core/little_endian.h"
 #include "level/level.h"
 #include "level/level_io.h"
-#include "platform/file.h"
 
 namespace {
 
@@ -54,40 +53,31 @@ std::unique_ptr<LevelDirectory> NewLevelDirectory() { return std::make_unique<Le
 
 void FreeLevelDirectory(std::unique_ptr<LevelDirectory>& directory) { directory.reset(); }
 
-std::unique_ptr<LevelDirectory> ReadLevelDirectory(const char* fileName) {
-  platform::File file = platform::OpenForReading(fileName);
-  if (!file) {
-    PrintOpenError(fileName);
-    return nullptr;
-  }
+Result<LevelDirectory> ReadLevelDirectory(const char* fileName) {
+  Result<platform::File> file = level_io::OpenLevelFile(fileName);
+  if (!file) return file.error();
   uint8_t header[kLevelHeaderBytes];
-  if (!ReadExactly(file.get(), header)) {
-    PrintReadError(fileName);
-    return nullptr;
-  }
+  errno = 0;
+  if (!ReadExactly(file->get(), header)) return ReadError(fileName, errno);
   // All four magic bytes are compared, and the magic before the version.
   if (std::memcmp(header, level_io::kGameMagic, 4) != 0 &&
       std::memcmp(header, level_io::kCombatMagic, 4) != 0) {
-    PrintLine("Invalid file format.");
-    return nullptr;
+    return FormatError(fileName, "Invalid file format.");
   }
   if (std::memcmp(header + 4, level_io::kVersion, 4) != 0) {
-    PrintLine("Invalid version.");
-    return nullptr;
+    return FormatError(fileName, "Invalid version.");
   }
   std::vector<uint8_t> slots(kDirectoryBytes);
-  if (!ReadExactly(file.get(), slots)) {
-    PrintReadError(fileName);
-    return nullptr;
-  }
-  std::unique_ptr<LevelDirectory> directory = NewLevelDirectory();
-  directory->combatLevels = std::memcmp(header, level_io::kCombatMagic, 4) == 0;
+  errno = 0;
+  if (!ReadExactly(file->get(), slots)) return ReadError(fileName, errno);
+  LevelDirectory directory;
+  directory.combatLevels = std::memcmp(header, level_io::kCombatMagic, 4) == 0;
   for (size_t n = 0; n < kLevelSlots; ++n) {
     const std::span<const uint8_t, kSlotBytes> bytes(slots.data() + n * kSlotBytes, kSlotBytes);
     if (little_endian::GetU32(bytes, 0) == 0) continue; // an empty slot, whatever else it holds
     auto slot = std::make_unique<LevelSlot>();
     DecodeLevelSlot(bytes, *slot);
-    directory->slots[n] = std::move(slot);
+    directory.slots[n] = std::move(slot);
   }
   return directory;
 }

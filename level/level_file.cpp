@@ -5,13 +5,15 @@
 // disk and only then moved over the target (see replacement_file.h), so
 // that a save that fails leaves whatever file had that name as it was. The
 // file it replaces is kept as a numbered backup.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/console.h"
 #include "core/file_read.h"
 #include "core/options.h"
 #include "level/level.h"
@@ -25,59 +27,69 @@ using level_io::kFirstTag;
 using level_io::kSecondTag;
 constexpr size_t kLevelNameBytes = 23; // the 24th byte is the terminator
 
+// Packed planes are read and unpacked a block at a time.
+constexpr size_t kReadBlock = 64 * 1024;
+
 bool TagIsAbsentFromAll(const Plane& walls, const Plane& sprites, const Plane& info, uint16_t tag) {
   return TagIsAbsent(walls, tag) && TagIsAbsent(sprites, tag) && TagIsAbsent(info, tag);
 }
 
 } // namespace
 
-std::unique_ptr<Plane> ReadPlane(const char* fileName, uint32_t offset, uint32_t length,
-                                 uint32_t tag) {
-  std::vector<uint8_t> packed;
-  {
-    platform::File file = platform::OpenForReading(fileName);
-    if (!file) {
-      PrintOpenError(fileName);
-      return nullptr;
+Result<std::unique_ptr<Plane>> ReadPlane(const char* fileName, uint32_t offset, uint32_t length,
+                                         uint32_t tag) {
+  Result<platform::File> file = level_io::OpenLevelFile(fileName);
+  if (!file) return file.error();
+  if (!level_io::PlaneInFile(file->get(), offset, length)) return ReadError(fileName);
+  std::unique_ptr<Plane> plane = NewPlane();
+  size_t cell = 0;
+  std::vector<uint8_t> block(std::min<size_t>(length, kReadBlock));
+  uint64_t at = offset;
+  uint32_t left = length;
+  size_t carried = 0; // the start of a run cut off at the end of the block before
+  while (left > 0) {
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(left, block.size() - carried));
+    errno = 0;
+    if (!ReadAt(file->get(), at, std::span(block).subspan(carried, count))) {
+      return ReadError(fileName, errno);
     }
-    if (!ReadRange(file.get(), offset, length, packed)) {
-      PrintReadError(fileName);
-      return nullptr;
-    }
+    at += count;
+    left -= count;
+    const std::span<const uint8_t> held(block.data(), carried + count);
+    const std::optional<size_t> taken = level_io::UnpackInto(*plane, cell, held, tag);
+    if (!taken) return ReadError(fileName); // more data than the plane's cells
+    carried = held.size() - *taken;
+    std::memmove(block.data(), block.data() + *taken, carried);
   }
-  std::unique_ptr<Plane> plane = UnpackPlane(packed, tag);
-  if (!plane) PrintReadError(fileName); // packed data that does not fit the plane
+  // Whole words left over are a run without its count or value; an odd
+  // last byte is ignored.
+  if (carried >= 2) return ReadError(fileName);
   return plane;
 }
 
-std::unique_ptr<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
-                                               const Plane& walls, const Plane& sprites,
-                                               const Plane& info, const Options& options) {
+Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
+                                      const Plane& walls, const Plane& sprites, const Plane& info,
+                                      const Options& options) {
   uint16_t tag = 0;
   if (TagIsAbsentFromAll(walls, sprites, info, kFirstTag)) {
     tag = kFirstTag;
   } else if (TagIsAbsentFromAll(walls, sprites, info, kSecondTag)) {
     tag = kSecondTag;
   } else {
-    PrintLine("Unable to find valid RLE tag.");
-    return nullptr;
+    return FormatError(fileName, "Unable to find valid RLE tag.");
   }
   const std::unique_ptr<PackedPlane> packed[3] = {PackPlane(walls, tag), PackPlane(sprites, tag),
                                                   PackPlane(info, tag)};
 
   ReplacementFile file;
-  if (!file.Create(fileName)) {
-    PrintOpenError(fileName);
-    return nullptr;
-  }
+  errno = 0;
+  if (!file.Create(fileName)) return OpenError(fileName, errno);
   const bool gameLevels = options.CreateGameLevels;
-  if (!file.WriteAt(0, level_io::FileHeader(gameLevels))) {
-    PrintWriteError(fileName);
-    return nullptr;
-  }
+  errno = 0;
+  if (!file.WriteAt(0, level_io::FileHeader(gameLevels))) return WriteError(fileName, errno);
 
-  std::unique_ptr<LevelDirectory> directory = NewLevelDirectory();
-  directory->combatLevels = !gameLevels;
+  LevelDirectory directory;
+  directory.combatLevels = !gameLevels;
   auto slot = std::make_unique<LevelSlot>();
   slot->used = 1;
   slot->reserved = 0;
@@ -100,10 +112,10 @@ std::unique_ptr<LevelDirectory> WriteLevelFile(const char* fileName, const char*
     std::memcpy(body.data() + at, plane->bytes.data(), plane->length);
     at += plane->length;
   }
+  errno = 0;
   if (!file.WriteAt(kLevelHeaderBytes, body) || !file.Commit()) {
-    PrintWriteError(fileName);
-    return nullptr;
+    return WriteError(fileName, errno);
   }
-  directory->slots[0] = std::move(slot);
+  directory.slots[0] = std::move(slot);
   return directory;
 }

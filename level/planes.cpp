@@ -10,9 +10,11 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/little_endian.h"
 #include "level/level.h"
+#include "level/level_io.h"
 
 namespace {
 
@@ -133,12 +135,11 @@ std::unique_ptr<PackedPlane> PackPlane(const Plane& plane, uint16_t tag) {
   return packed;
 }
 
-std::unique_ptr<Plane> UnpackPlane(std::span<const uint8_t> packed, uint32_t tag) {
-  std::unique_ptr<Plane> plane = NewPlane();
-  uint16_t* cells = plane->cells.data();
-  const size_t words = packed.size() / 2; // an odd last byte is ignored
+std::optional<size_t> level_io::UnpackInto(Plane& plane, size_t& cell,
+                                           std::span<const uint8_t> packed, uint32_t tag) {
+  uint16_t* cells = plane.cells.data();
+  const size_t words = packed.size() / 2;
   const uint8_t* in = packed.data();
-  size_t cell = 0;
   size_t word = 0;
   while (word < words) {
     // A stretch of plain words, one cell each; a tag above 0xFFFF matches
@@ -146,20 +147,30 @@ std::unique_ptr<Plane> UnpackPlane(std::span<const uint8_t> packed, uint32_t tag
     size_t stretchEnd = word;
     while (stretchEnd < words && LoadU16(in + 2 * stretchEnd) != tag) ++stretchEnd;
     const size_t plain = stretchEnd - word;
-    if (plain > kPlaneCells - cell) return nullptr;
+    if (plain > kPlaneCells - cell) return std::nullopt;
     GetWords(cells + cell, in + 2 * word, plain);
     cell += plain;
     word = stretchEnd;
     if (word == words) break;
 
     // A run: the tag, its count and its value.
-    if (words - word < 3) return nullptr; // the run's count or value is missing
+    if (words - word < 3) break; // the run's count or value is not here
     const size_t count = LoadU16(in + 2 * (word + 1));
     const uint16_t value = LoadU16(in + 2 * (word + 2));
-    if (count > kPlaneCells - cell) return nullptr;
+    if (count > kPlaneCells - cell) return std::nullopt;
     FillCells(cells + cell, count, value);
     cell += count;
     word += 3;
   }
+  return 2 * word;
+}
+
+std::unique_ptr<Plane> UnpackPlane(std::span<const uint8_t> packed, uint32_t tag) {
+  std::unique_ptr<Plane> plane = NewPlane();
+  size_t cell = 0;
+  const std::optional<size_t> taken = level_io::UnpackInto(*plane, cell, packed, tag);
+  // Whole words left over are a run without its count or value; an odd
+  // last byte is ignored.
+  if (!taken || packed.size() - *taken >= 2) return nullptr;
   return plane;
 }

@@ -1,5 +1,6 @@
 // The New and Edit commands: a level made empty or read from the open level
 // file, handed to the map editor, then saved into a level file of its own.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
+#include "shell/report.h"
 
 namespace {
 
@@ -55,13 +57,16 @@ void SaveLevel() {
     if (!fileName) break;
     const std::optional<std::string> levelName = AskLine("Level name", nullptr, kLevelNameLength);
     if (!levelName) continue;
-    std::unique_ptr<LevelDirectory> directory =
+    Result<LevelDirectory> directory =
         WriteLevelFile(fileName->c_str(), levelName->c_str(), *gProgram.levelPlanes.walls,
                        *gProgram.levelPlanes.sprites, *gProgram.levelPlanes.info, gProgram.options);
-    if (!directory) continue;
+    if (!directory) {
+      PrintError(directory.error());
+      continue;
+    }
     FreeLevelDirectory(gProgram.OpenLevelDirectory);
     gProgram.OpenLevelFileName = *fileName;
-    gProgram.OpenLevelDirectory = std::move(directory);
+    gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
     break;
   }
 }
@@ -113,14 +118,15 @@ void EditCommand() {
   const PlanesScope scope;
   const char* fileName = gProgram.OpenLevelFileName->c_str();
   LevelPlanes& planes = gProgram.levelPlanes;
-  planes.walls = ReadPlane(fileName, found->planeOffset[0], found->planeLength[0], found->rleTag);
-  if (planes.walls) {
-    planes.sprites =
-        ReadPlane(fileName, found->planeOffset[1], found->planeLength[1], found->rleTag);
+  std::unique_ptr<Plane>* const into[3] = {&planes.walls, &planes.sprites, &planes.info};
+  for (size_t plane = 0; plane < 3; ++plane) {
+    Result<std::unique_ptr<Plane>> read =
+        ReadPlane(fileName, found->planeOffset[plane], found->planeLength[plane], found->rleTag);
+    if (!read) {
+      PrintError(read.error()); // the planes already read go with the scope
+      return;
+    }
+    *into[plane] = std::move(*read);
   }
-  if (planes.sprites) {
-    planes.info = ReadPlane(fileName, found->planeOffset[2], found->planeLength[2], found->rleTag);
-  }
-  if (!PlanesPresent()) return;
   EditAndSave(EditorContext{*gProgram.OpenLevelFileName, LevelSlotName(*found)});
 }

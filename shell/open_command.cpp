@@ -1,4 +1,5 @@
 // The OPEn command: makes a level file the open one.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "level/level.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
+#include "shell/report.h"
 
 namespace {
 
@@ -17,9 +19,12 @@ void OpenCommand() {
   gProgram.defaultCommand = "OPEn";
   const std::optional<std::string> fileName = AskLine("Level filename", nullptr, kFileNameLength);
   if (!fileName) return;
-  std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(fileName->c_str());
-  if (!directory) return; // the earlier open level file stays open
+  Result<LevelDirectory> directory = ReadLevelDirectory(fileName->c_str());
+  if (!directory) {
+    PrintError(directory.error()); // the earlier open level file stays open
+    return;
+  }
   FreeLevelDirectory(gProgram.OpenLevelDirectory);
   gProgram.OpenLevelFileName = *fileName;
-  gProgram.OpenLevelDirectory = std::move(directory);
+  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
 }

@@ -9,13 +9,14 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "gfx/gfx.h"
+#include "core/error.h"
+#include "core/options.h"
 #include "level/level.h"
-#include "platform/script.h"
-#include "shell/commands.h"
-#include "shell/program_state.h"
+#include "level/level_builder.h"
 #include "programs/demo/demo_internal.h"
 
 namespace demo {
@@ -357,13 +358,6 @@ void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
   WriteBytes(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// Console lines that the library printed while the maker drove it.
-std::string TakeTranscript() {
-  std::string text = script::Transcript();
-  script::ClearTranscript();
-  return text;
-}
-
 // Removes the one-level files once they have been gathered (or failed).
 struct PartFiles {
   std::vector<std::string> names;
@@ -373,34 +367,33 @@ struct PartFiles {
   }
 };
 
+[[noreturn]] void Fail(const std::string& what, const Error& error) {
+  throw std::runtime_error(what + ": " + error.message);
+}
+
 // Writes one file per level with WriteLevelFile, then gathers them into the
-// sample level file with the Built command, fed through the script keyboard.
+// sample level file as the Built command does.
 void WriteLevelFiles() {
   PartFiles parts;
-  std::string keys = std::string(kDemoLevelFile) + "\r";
+  LevelFileBuilder builder;
+  if (const Result<void> started =
+          StartLevelFile(builder, kDemoLevelFile, kDemoOptions.CreateGameLevels);
+      !started) {
+    Fail(std::string("cannot create ") + kDemoLevelFile, started.error());
+  }
   for (size_t k = 0; k < kLevels.size(); ++k) {
     const Level level = BuildLevel(kLevels[k]);
     const std::string part = "demo-level" + std::to_string(k + 1) + ".rtl";
     parts.names.push_back(part);
-    std::unique_ptr<LevelDirectory> written = WriteLevelFile(
+    const Result<LevelDirectory> written = WriteLevelFile(
         part.c_str(), kLevels[k].name, *level.walls, *level.sprites, *level.info, kDemoOptions);
-    if (written == nullptr) {
-      throw std::runtime_error("WriteLevelFile failed for " + part + ": " + TakeTranscript());
+    if (!written) Fail("WriteLevelFile failed for " + part, written.error());
+    if (const Result<void> added = AddLevelsOf(builder, part); !added) {
+      Fail(std::string("cannot gather the levels into ") + kDemoLevelFile, added.error());
     }
-    FreeLevelDirectory(written);
-    keys += part + "\r";
   }
-  keys += "\r"; // an empty name ends the Built command
-  script::PushKeys(keys);
-  BuiltCommand();
-  const std::string transcript = TakeTranscript();
-  std::unique_ptr<LevelDirectory> built = ReadLevelDirectory(kDemoLevelFile);
-  size_t levels = 0;
-  while (built != nullptr && levels < kLevelSlots && built->slots[levels] != nullptr) ++levels;
-  FreeLevelDirectory(built);
-  if (levels != kLevels.size()) {
-    throw std::runtime_error(std::string("the Built command did not gather the levels into ") +
-                             kDemoLevelFile + ": " + transcript + TakeTranscript());
+  if (const Result<void> finished = FinishLevelFile(builder); !finished) {
+    Fail(std::string("cannot write ") + kDemoLevelFile, finished.error());
   }
 }
 
@@ -430,12 +423,6 @@ int MakeDemoDirectory(const std::string& directory) {
     std::filesystem::create_directories(directory);
     demo::DirectoryGuard inside(directory);
 
-    // The program-wide records the library expects, as at start-up.
-    script::Reset();
-    gProgram = ProgramState{};
-    StartGraphics();
-    gProgram.options = demo::kDemoOptions;
-
     demo::WriteBytes("zuzezad.wad", demo::EncodeWad(demo::MakeWadLumps()));
     demo::WriteBytes("vexlan.pal", demo::MakePalette());
     demo::WriteBytes("vexlan.fon", demo::MakeFont());
@@ -444,7 +431,6 @@ int MakeDemoDirectory(const std::string& directory) {
     demo::WriteBytes("sprite.def", demo::SpriteDefinitions());
     demo::WriteBytes("info.def", demo::InfoDefinitions());
     demo::WriteLevelFiles();
-    gProgram = ProgramState{};
   } catch (const std::exception& failure) {
     std::cerr << "vexlan-demo: " << failure.what() << "\n";
     return 1;

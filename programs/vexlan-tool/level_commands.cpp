@@ -2,16 +2,27 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
+#include "core/error.h"
 #include "editor/editor.h"
+#include "level/level.h"
 #include "level/level_io.h"
-#include "shell/settings.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
+#include "shell/settings.h"
 
 namespace vexlan_tool {
 namespace {
+
+// Why a level file operation failed: the system's reason when a call
+// failed, otherwise the console line of the editor.
+std::string Reason(const Error& error) {
+  return error.systemError != 0 ? std::strerror(error.systemError) : error.message;
+}
 
 // The two RLE tags that a save chooses from.
 using level_io::kFirstTag;
@@ -65,15 +76,15 @@ void CheckLevel(const Invocation& call, const Catalogues& known, const std::stri
   const std::string where = "slot " + std::to_string(slotNumber);
   std::unique_ptr<Plane> planes[3];
   for (size_t plane = 0; plane < 3; ++plane) {
-    planes[plane] =
+    Result<std::unique_ptr<Plane>> read =
         ReadPlane(file.c_str(), slot.planeOffset[plane], slot.planeLength[plane], slot.rleTag);
-    if (!planes[plane]) {
-      std::vector<std::string> lines = call.ConsoleLines();
-      call.DiscardConsole();
-      call.out << where << " " << kPlaneNames[plane] << ": the plane cannot be read"
-               << (lines.empty() ? "" : " (" + lines.back() + ")") << "\n";
+    if (!read) {
+      call.out << where << " " << kPlaneNames[plane] << ": the plane cannot be read ("
+               << Reason(read.error()) << ")\n";
       ++findings.unreadablePlanes;
+      continue;
     }
+    planes[plane] = std::move(*read);
   }
   bool firstTag = false;
   bool secondTag = false;
@@ -107,6 +118,36 @@ Options ReadSettingsIfPresent(const Invocation& call) {
 }
 
 } // namespace
+
+std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file) {
+  Result<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
+  if (!directory) {
+    call.Fail(file + ": " + Reason(directory.error()));
+    return nullptr;
+  }
+  return std::make_unique<LevelDirectory>(std::move(*directory));
+}
+
+std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& file,
+                                   const std::string& level) {
+  const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
+  if (!directory) return std::nullopt;
+  const std::optional<int> slot = SelectLevel(call, *directory, file, level);
+  if (!slot) return std::nullopt;
+  const LevelSlot& entry = *directory->slots[static_cast<size_t>(*slot)];
+  std::unique_ptr<Plane> planes[3];
+  for (size_t plane = 0; plane < 3; ++plane) {
+    Result<std::unique_ptr<Plane>> read =
+        ReadPlane(file.c_str(), entry.planeOffset[plane], entry.planeLength[plane], entry.rleTag);
+    if (!read) {
+      call.Fail(file + ": " + kPlaneNames[plane] + ": " + Reason(read.error()));
+      return std::nullopt;
+    }
+    planes[plane] = std::move(*read);
+  }
+  return LevelRead{LevelSlotName(entry),
+                   {std::move(planes[0]), std::move(planes[1]), std::move(planes[2])}};
+}
 
 int ListCommand(Invocation& call) {
   const std::string& file = call.positional[0];
@@ -200,13 +241,10 @@ int ImportCommand(Invocation& call) {
   if (!level) return call.Fail(input + ": " + error);
   const Options options = ReadSettingsIfPresent(call);
   const std::string name = call.Has("--name") ? call.Value("--name") : level->name;
-  std::unique_ptr<LevelDirectory> written =
+  const Result<LevelDirectory> written =
       WriteLevelFile(output.c_str(), name.c_str(), *level->planes[0], *level->planes[1],
                      *level->planes[2], options);
-  if (!written) {
-    if (!call.ReportConsole(output)) call.Fail(output + ": cannot be written");
-    return kProblem;
-  }
+  if (!written) return call.Fail(output + ": " + Reason(written.error()));
   return kSuccess;
 }
 

@@ -314,12 +314,6 @@ std::optional<int> FindLevel(const LevelDirectory& directory, const std::string&
   return FindLevelByName(directory, level);
 }
 
-std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file) {
-  std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
-  if (!directory && !call.ReportConsole(file)) call.Fail(file + ": cannot be read");
-  return directory;
-}
-
 std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& directory,
                                const std::string& file, const std::string& level) {
   const std::optional<int> slot = FindLevel(directory, level);
@@ -352,29 +346,6 @@ std::optional<StartupData> LoadStartupData(const Invocation& call) {
     return std::nullopt;
   }
   return std::move(load.data);
-}
-
-std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& file,
-                                   const std::string& level) {
-  const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
-  if (!directory) return std::nullopt;
-  const std::optional<int> slot = SelectLevel(call, *directory, file, level);
-  if (!slot) return std::nullopt;
-  const LevelSlot& entry = *directory->slots[static_cast<size_t>(*slot)];
-  std::unique_ptr<Plane> planes[3];
-  for (size_t plane = 0; plane < 3; ++plane) {
-    planes[plane] =
-        ReadPlane(file.c_str(), entry.planeOffset[plane], entry.planeLength[plane], entry.rleTag);
-  }
-  for (size_t plane = 0; plane < 3; ++plane) {
-    if (!planes[plane]) {
-      // ReadPlane has printed why.
-      call.ReportConsole(file + ": " + kPlaneNames[plane]);
-      return std::nullopt;
-    }
-  }
-  return LevelRead{LevelSlotName(entry),
-                   {std::move(planes[0]), std::move(planes[1]), std::move(planes[2])}};
 }
 
 bool WriteOutput(const std::string& name, std::string_view bytes, std::ostream& out) {

@@ -359,8 +359,8 @@ TEST_F(DemoDirectoryTest, SettingsFileReadsWithoutMessageAndCommentsEachKey) {
 
 TEST_F(DemoDirectoryTest, SampleLevelFileHoldsSeveralBuiltLevelsOfDefinedObjects) {
   ASSERT_EQ(result_, 0);
-  std::unique_ptr<LevelDirectory> levels = ReadLevelDirectory(kDemoLevelFile);
-  ASSERT_NE(levels, nullptr) << script::Transcript();
+  const Result<LevelDirectory> levels = ReadLevelDirectory(kDemoLevelFile);
+  ASSERT_TRUE(levels) << levels.error().message;
 
   LoadWad();
   std::array<std::unique_ptr<ObjectCatalogue>, 3> catalogues = {
@@ -391,8 +391,9 @@ TEST_F(DemoDirectoryTest, SampleLevelFileHoldsSeveralBuiltLevelsOfDefinedObjects
     EXPECT_EQ(slot.planeOffset[0], expectedOffset) << "levels lie back to back";
     std::array<std::unique_ptr<Plane>, 3> planes;
     for (size_t p = 0; p < 3; ++p) {
-      planes[p] = ReadPlane(kDemoLevelFile, slot.planeOffset[p], slot.planeLength[p], slot.rleTag);
-      ASSERT_NE(planes[p], nullptr) << script::Transcript();
+      auto plane = ReadPlane(kDemoLevelFile, slot.planeOffset[p], slot.planeLength[p], slot.rleTag);
+      ASSERT_TRUE(plane) << plane.error().message;
+      planes[p] = std::move(*plane);
       int objects = 0;
       for (uint16_t cell : planes[p]->cells) {
         if (cell == 0) continue;

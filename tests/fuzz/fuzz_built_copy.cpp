@@ -2,9 +2,11 @@
 // bytes) and the bytes behind the directory: the harness makes a level
 // file of the header, that slot in slot 0, 99 empty slots and the bytes,
 // and runs Built from it into a new output. Afterwards the output must be
-// a complete level file: with the level when its planes lie inside the
-// source (copied byte for byte, the offsets moved behind the directory),
-// without it when they do not, and no other file may be left.
+// a complete level file: with the level when each of its planes lies inside
+// the source (each copied byte for byte from its own offset, the three back
+// to back behind the directory), without it when one does not, and no other
+// file may be left.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -65,9 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string transcript = script::Transcript();
 
   const bool used = GetU32(slot, 0) != 0;
-  const uint64_t offset = GetU32(slot, 16);
-  const uint64_t length = uint64_t{GetU32(slot, 28)} + GetU32(slot, 32) + GetU32(slot, 36);
-  const bool inside = length == 0 || (offset <= source.size() && length <= source.size() - offset);
+  bool inside = true;
+  std::vector<uint8_t> planes; // walls, sprites, info, each from its own place
+  for (size_t plane = 0; plane < 3; ++plane) {
+    const uint64_t offset = GetU32(slot, 16 + 4 * plane);
+    const uint64_t length = GetU32(slot, 28 + 4 * plane);
+    if (length == 0) continue;
+    if (offset + length > source.size()) {
+      inside = false;
+      break;
+    }
+    planes.insert(planes.end(), source.begin() + static_cast<std::ptrdiff_t>(offset),
+                  source.begin() + static_cast<std::ptrdiff_t>(offset + length));
+  }
+  const uint64_t length = planes.size();
   const bool copied = used && inside;
 
   // The whole dialogue; the level's name comes from the input, so it is
@@ -98,8 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(GetU32(out, 8 + 16) == kLevelDataStart);
     Check(GetU32(out, 8 + 20) == kLevelDataStart + GetU32(slot, 28));
     Check(GetU32(out, 8 + 24) == kLevelDataStart + GetU32(slot, 28) + GetU32(slot, 32));
-    Check(length == 0 ||
-          std::memcmp(out.data() + kLevelDataStart, source.data() + offset, length) == 0);
+    Check(std::equal(planes.begin(), planes.end(), out.begin() + kLevelDataStart));
   }
   // Nothing beside the two files: no temporary, no backup.
   size_t entries = 0;

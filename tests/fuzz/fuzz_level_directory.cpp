@@ -1,6 +1,7 @@
 // Fuzzes the level file directory reader: the input is written to a file
 // and read back. A directory, when there is one, must match the file's
-// slots byte for byte, and every present slot must have a non-zero `used`.
+// slots byte for byte, and every present slot must have a non-zero `used`;
+// otherwise the error is one of the reader's messages. Nothing is printed.
 #include <unistd.h>
 
 #include <cstddef>
@@ -31,20 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz_support::WriteBytes(InputFile(), data, size)) return 0;
 
   script::Reset();
-  std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(InputFile().c_str());
-  const std::string& transcript = script::Transcript();
+  const Result<LevelDirectory> directory = ReadLevelDirectory(InputFile().c_str());
+  Check(script::Transcript().empty()); // the reader prints nothing
   if (!directory) {
-    // Exactly one line of the four messages.
-    Check(!transcript.empty() && transcript.find('\n') == transcript.size() - 1);
-    Check(transcript == "Invalid file format.\n" || transcript == "Invalid version.\n" ||
-          transcript.starts_with("Error reading from file '"));
+    // One of the three messages.
+    const std::string& message = directory.error().message;
+    Check(message == "Invalid file format." || message == "Invalid version." ||
+          message == "Error reading from file '" + InputFile() + "'.");
     // A complete header and directory always reads.
     const bool magic =
         size >= 4 && (std::memcmp(data, "RTL", 4) == 0 || std::memcmp(data, "RTC", 4) == 0);
     const bool version = size >= 8 && std::memcmp(data + 4, "\x01\x01\x00\x00", 4) == 0;
     Check(size < kLevelDataStart || !magic || !version);
   } else {
-    Check(transcript.empty());
     Check(size >= kLevelDataStart);
     for (size_t n = 0; n < kLevelSlots; ++n) {
       const std::span<const uint8_t, 64> stored(data + 8 + 64 * n, 64);
@@ -57,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(LevelSlotName(*directory->slots[n]).size() <= 24);
     }
   }
-  FreeLevelDirectory(directory);
   std::remove(InputFile().c_str());
   return 0;
 }

@@ -7,7 +7,7 @@
 // word-by-word unpacking made here: a tag word is followed by a count and a
 // value, every other word is one cell, and data that leaves the plane's
 // 16384 cells or ends inside a run gives no plane. Every refusal is the one
-// read error line.
+// read error, and nothing is printed.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -73,19 +73,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz_support::WriteBytes(InputFile(), file.data(), file.size())) return 0;
 
   script::Reset();
-  std::unique_ptr<Plane> plane = ReadPlane(InputFile().c_str(), offset, length, tag);
+  const Result<std::unique_ptr<Plane>> plane = ReadPlane(InputFile().c_str(), offset, length, tag);
+  Check(script::Transcript().empty()); // the reader prints nothing
 
   // An offset past the end is no error when nothing is to be read there.
   const bool inFile = length == 0 || uint64_t{offset} + length <= file.size();
   std::optional<Cells> expected;
   if (inFile) expected = Unpack(file.subspan(length == 0 ? 0 : offset, length), tag);
   if (!expected) {
-    Check(plane == nullptr);
-    Check(script::Transcript() == "Error reading from file '" + InputFile() + "'.\n");
+    Check(!plane);
+    Check(plane.error().message == "Error reading from file '" + InputFile() + "'.");
   } else {
-    Check(plane != nullptr);
-    Check(script::Transcript().empty());
-    Check(plane->cells == *expected);
+    Check(plane.ok());
+    Check((*plane)->cells == *expected);
   }
   std::remove(InputFile().c_str());
   return 0;

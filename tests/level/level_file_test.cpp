@@ -1,10 +1,12 @@
 // Level file directories, reading planes and writing one-level files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/console.h"
 #include "level/level.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
@@ -43,13 +45,18 @@ TEST_F(LevelFileTest, ReadLevelDirectoryFailures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(c.name, c.bytes);
-    script::ClearTranscript();
-    EXPECT_EQ(ReadLevelDirectory(c.name), nullptr);
-    EXPECT_EQ(script::Transcript(), c.line + "\n");
+    const Result<LevelDirectory> directory = ReadLevelDirectory(c.name);
+    ASSERT_FALSE(directory);
+    EXPECT_EQ(directory.error().message, c.line);
+    EXPECT_EQ(directory.error().file, c.name);
+    EXPECT_EQ(directory.error().systemError, 0); // the contents are at fault
   }
-  script::ClearTranscript();
-  EXPECT_EQ(ReadLevelDirectory("missing.rtl"), nullptr);
-  EXPECT_EQ(script::Transcript(), "Error opening file 'missing.rtl'.\n");
+  const Result<LevelDirectory> missing = ReadLevelDirectory("missing.rtl");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, ErrorKind::Open);
+  EXPECT_EQ(missing.error().message, "Error opening file 'missing.rtl'.");
+  EXPECT_EQ(missing.error().systemError, ENOENT);
+  EXPECT_EQ(script::Transcript(), ""); // nothing of it is printed
 }
 
 TEST_F(LevelFileTest, ReadLevelDirectoryTakesSlotsAsStored) {
@@ -66,11 +73,11 @@ TEST_F(LevelFileTest, ReadLevelDirectoryTakesSlotsAsStored) {
   WriteFile("levels.rtl", bytes);
   // A file of combat levels reads whichever kind the settings write.
   gProgram.options.CreateGameLevels = false;
-  ASSERT_NE(ReadLevelDirectory("levels.rtl"), nullptr);
+  ASSERT_TRUE(ReadLevelDirectory("levels.rtl"));
   gProgram.options.CreateGameLevels = true;
 
   const auto directory = ReadLevelDirectory("levels.rtl");
-  ASSERT_NE(directory, nullptr);
+  ASSERT_TRUE(directory);
   EXPECT_EQ(script::Transcript(), "");
   for (size_t n = 0; n < kLevelSlots; ++n) {
     EXPECT_EQ(directory->slots[n] != nullptr, n == 0 || n == 5) << "slot " << n;
@@ -90,7 +97,7 @@ TEST_F(LevelFileTest, ReadLevelDirectoryTakesSlotsAsStored) {
   // An empty directory of exactly 6408 bytes.
   WriteFile("empty.rtl", BuildLevelFile({}));
   const auto empty = ReadLevelDirectory("empty.rtl");
-  ASSERT_NE(empty, nullptr);
+  ASSERT_TRUE(empty);
   for (const auto& entry : empty->slots) EXPECT_EQ(entry, nullptr);
 }
 
@@ -129,7 +136,7 @@ TEST_F(LevelFileTest, WrittenFileBytes) {
     WriteFile("level.rtl", old); // replaced as a whole, and kept as its backup
     const auto directory = WriteLevelFile("level.rtl", "Hall", *level.walls, *level.sprites,
                                           *level.info, gProgram.options);
-    ASSERT_NE(directory, nullptr);
+    ASSERT_TRUE(directory);
     EXPECT_EQ(script::Transcript(), "");
 
     // The packed words of the sample planes: each row of walls is a 1 and a
@@ -166,7 +173,7 @@ TEST_F(LevelFileTest, WrittenFileBytes) {
 
     // The directory returned describes the file just written.
     const auto read = ReadLevelDirectory("level.rtl");
-    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read);
     std::array<uint8_t, 64> written{}, reread{};
     EncodeLevelSlot(*directory->slots[0], written);
     EncodeLevelSlot(*read->slots[0], reread);
@@ -177,8 +184,8 @@ TEST_F(LevelFileTest, WrittenFileBytes) {
     for (size_t p = 0; p < 3; ++p) {
       const auto plane = ReadPlane("level.rtl", read->slots[0]->planeOffset[p],
                                    read->slots[0]->planeLength[p], read->slots[0]->rleTag);
-      ASSERT_NE(plane, nullptr);
-      EXPECT_TRUE(plane->cells == each[p]->cells) << "plane " << p;
+      ASSERT_TRUE(plane);
+      EXPECT_TRUE((*plane)->cells == each[p]->cells) << "plane " << p;
     }
     EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"level.rtl", "level.rtl.~1~"}));
     EXPECT_EQ(ReadFile("level.rtl.~1~"), old);
@@ -195,7 +202,7 @@ TEST_F(LevelFileTest, LevelNameFillsTheSlotName) {
       {"ABCDEFGHIJKLMNOPQRSTUVW", "ABCDEFGHIJKLMNOPQRSTUVW" + std::string(1, '\0')},
   };
   for (const auto& c : cases) {
-    ASSERT_NE(WriteLevelFile("n.rtl", c.name, *plane, *plane, *plane, gProgram.options), nullptr);
+    ASSERT_TRUE(WriteLevelFile("n.rtl", c.name, *plane, *plane, *plane, gProgram.options));
     const std::vector<uint8_t> bytes = ReadFile("n.rtl");
     EXPECT_EQ(std::string(bytes.begin() + 48, bytes.begin() + 72), c.stored);
   }
@@ -216,7 +223,6 @@ TEST_F(LevelFileTest, TagChoice) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    script::ClearTranscript();
     RemoveBackups();
     WriteFile("old.rtl", "old contents");
     std::unique_ptr<Plane> planes[3] = {NewPlane(), NewPlane(), NewPlane()};
@@ -226,20 +232,20 @@ TEST_F(LevelFileTest, TagChoice) {
     const auto directory =
         WriteLevelFile("old.rtl", "x", *planes[0], *planes[1], *planes[2], gProgram.options);
     if (c.tag == 0) {
-      EXPECT_EQ(directory, nullptr);
-      EXPECT_EQ(script::Transcript(), "Unable to find valid RLE tag.\n");
+      ASSERT_FALSE(directory);
+      EXPECT_EQ(directory.error().message, "Unable to find valid RLE tag.");
       EXPECT_EQ(testing_support::ReadText("old.rtl"), "old contents");
       EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"old.rtl"});
       continue;
     }
-    ASSERT_NE(directory, nullptr);
+    ASSERT_TRUE(directory);
     EXPECT_EQ(directory->slots[0]->rleTag, c.tag);
     EXPECT_EQ(U32At(ReadFile("old.rtl"), 16), c.tag);
     for (size_t p = 0; p < 3; ++p) {
       const LevelSlot& slot = *directory->slots[0];
       const auto back = ReadPlane("old.rtl", slot.planeOffset[p], slot.planeLength[p], slot.rleTag);
-      ASSERT_NE(back, nullptr);
-      EXPECT_TRUE(back->cells == planes[p]->cells);
+      ASSERT_TRUE(back);
+      EXPECT_TRUE((*back)->cells == planes[p]->cells);
     }
   }
 }
@@ -266,10 +272,57 @@ TEST_F(LevelFileTest, ReadPlaneFailures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line + " at " + std::to_string(c.offset));
-    script::ClearTranscript();
     const auto plane = ReadPlane(c.file, c.offset, c.length, 0x4344);
-    EXPECT_EQ(plane == nullptr, !c.line.empty());
-    EXPECT_EQ(script::Transcript(), c.line.empty() ? "" : c.line + "\n");
+    EXPECT_EQ(plane.ok(), c.line.empty());
+    if (!plane) {
+      EXPECT_EQ(plane.error().message, c.line);
+    }
+  }
+  EXPECT_EQ(script::Transcript(), "");
+}
+
+// Packed data is read and unpacked in blocks: runs and plain words cut at
+// the blocks' ends read as they do in one piece, and the refusals are the
+// same. Runs of no cells make data far longer than a block that still fits
+// the plane.
+TEST_F(LevelFileTest, LongPlanesReadAsTheyUnpackInOnePiece) {
+  std::vector<uint8_t> packed;
+  for (int n = 0; n < 30000; ++n) {
+    for (const uint16_t word : {0x4344, 0, n}) PutU16(packed, static_cast<uint16_t>(word));
+    if (n % 7 == 0) PutU16(packed, static_cast<uint16_t>(n | 0x8000)); // shifts the runs
+  }
+  for (const uint16_t word : {0x4344, 100, 9}) PutU16(packed, word);
+  std::vector<uint8_t> overfull = packed, cutRun = packed, oddByte = packed;
+  for (const uint16_t word : {0x4344, 16384, 1}) PutU16(overfull, word);
+  PutU16(cutRun, 0x4344);
+  PutU16(cutRun, 3);
+  oddByte.push_back(0x44);
+  const struct {
+    const char* name;
+    const std::vector<uint8_t>& data;
+    bool reads;
+  } cases[] = {
+      {"fits", packed, true},
+      {"more cells than the plane", overfull, false},
+      {"a run cut off at the end", cutRun, false},
+      {"an odd last byte", oddByte, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.data.size(), 2u * 64 * 1024);
+    std::vector<uint8_t> bytes = BuildLevelFile({});
+    bytes.insert(bytes.end(), c.data.begin(), c.data.end());
+    WriteFile("long.rtl", bytes);
+    const auto plane =
+        ReadPlane("long.rtl", kLevelDataStart, static_cast<uint32_t>(c.data.size()), 0x4344);
+    const auto whole = UnpackPlane(c.data, 0x4344);
+    ASSERT_EQ(plane.ok(), c.reads);
+    ASSERT_EQ(whole != nullptr, c.reads);
+    if (c.reads) {
+      EXPECT_TRUE((*plane)->cells == whole->cells);
+    } else {
+      EXPECT_EQ(plane.error().message, "Error reading from file 'long.rtl'.");
+    }
   }
 }
 
@@ -280,9 +333,9 @@ TEST_F(LevelFileTest, FailedSaveOpenError) {
   const auto plane = NewPlane();
   const char* const names[] = {"blocker/level.rtl", "nowhere/level.rtl", ""};
   for (const char* name : names) {
-    script::ClearTranscript();
-    EXPECT_EQ(WriteLevelFile(name, "x", *plane, *plane, *plane, gProgram.options), nullptr);
-    EXPECT_EQ(script::Transcript(), "Error opening file '" + std::string(name) + "'.\n");
+    const auto written = WriteLevelFile(name, "x", *plane, *plane, *plane, gProgram.options);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message, "Error opening file '" + std::string(name) + "'.");
   }
   EXPECT_EQ(testing_support::ReadText("blocker"), "a file where a directory should be");
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"blocker"});
@@ -297,11 +350,18 @@ TEST_F(LevelFileTest, FailedSaveAtTheFileSizeLimitKeepsTheOldFile) {
   for (const rlim_t limit : {rlim_t{4}, rlim_t{6408}, rlim_t{40000}}) {
     SCOPED_TRACE(limit);
     bool finished = false;
-    const std::string transcript = RunWithFileSizeLimit(
-        limit, [&] { WriteLevelFile("level.rtl", "big", *busy, *busy, *busy, gProgram.options); },
+    const std::string said = RunWithFileSizeLimit(
+        limit,
+        [&] {
+          const auto written =
+              WriteLevelFile("level.rtl", "big", *busy, *busy, *busy, gProgram.options);
+          PrintLine(written ? "written"
+                            : written.error().message + " " +
+                                  std::to_string(written.error().systemError));
+        },
         finished);
     EXPECT_TRUE(finished);
-    EXPECT_EQ(transcript, "Error writing to file 'level.rtl'.\n");
+    EXPECT_EQ(said, "Error writing to file 'level.rtl'. " + std::to_string(EFBIG) + "\n");
     EXPECT_EQ(ReadFile("level.rtl"), old);
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"level.rtl"});
   }

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -81,6 +83,28 @@ inline std::vector<uint8_t> BuildLevelFile(const std::vector<FixtureLevel>& leve
   return out;
 }
 
+// A level file like BuildLevelFile's, but with each level's planes stored
+// in the order that `orders[n]` gives (plane numbers, walls 0, sprites 1,
+// info 2) and `gap` bytes of 0xEE before each plane; every slot points at its
+// planes where they lie.
+inline std::vector<uint8_t> BuildLevelFileStoring(const std::vector<FixtureLevel>& levels,
+                                                  const std::vector<std::array<int, 3>>& orders,
+                                                  size_t gap = 0) {
+  std::vector<uint8_t> out = BuildLevelFile(levels);
+  out.resize(kLevelDataStart);
+  for (size_t n = 0; n < levels.size(); ++n) {
+    for (const int plane : orders[n]) {
+      out.insert(out.end(), gap, 0xEE);
+      const size_t offset = out.size();
+      const std::vector<uint8_t>& data = levels[n].data[static_cast<size_t>(plane)];
+      out.insert(out.end(), data.begin(), data.end());
+      const size_t field = 8 + 64 * n + 16 + 4 * static_cast<size_t>(plane);
+      for (size_t i = 0; i < 4; ++i) out[field + i] = static_cast<uint8_t>(offset >> (8 * i));
+    }
+  }
+  return out;
+}
+
 // A level whose three "packed planes" are distinct recognisable bytes; the
 // Built command copies them without looking inside.
 inline FixtureLevel MarkedLevel(const std::string& name, uint8_t mark, int32_t flags = 7) {
@@ -127,21 +151,18 @@ inline void RemoveBackups() {
   }
 }
 
-// Runs `body` in a child process whose files may not grow beyond `limit`
-// bytes (SIGXFSZ ignored, so a write beyond it fails with EFBIG) and
-// returns the child's console transcript. `finished` tells whether the
-// child ran to its end.
-inline std::string RunWithFileSizeLimit(rlim_t limit, const std::function<void()>& body,
-                                        bool& finished) {
+// Runs `body` in a child process, after `limit` has set that process's
+// limits, and returns the child's console transcript. `finished` tells
+// whether the child ran to its end.
+inline std::string RunInChild(const std::function<void()>& limit, const std::function<void()>& body,
+                              bool& finished) {
   int channel[2];
   finished = false;
   if (::pipe(channel) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &rl);
+    limit();
     body();
     const std::string& text = script::Transcript();
     const bool sent =
@@ -159,6 +180,41 @@ inline std::string RunWithFileSizeLimit(rlim_t limit, const std::function<void()
   ::waitpid(child, &status, 0);
   finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return text;
+}
+
+// RunInChild with files that may not grow beyond `limit` bytes (SIGXFSZ
+// ignored, so a write beyond it fails with EFBIG).
+inline std::string RunWithFileSizeLimit(rlim_t limit, const std::function<void()>& body,
+                                        bool& finished) {
+  return RunInChild(
+      [limit] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+      },
+      body, finished);
+}
+
+// RunInChild with at most `extra` bytes of address space beyond what the
+// process maps already, so that a large allocation fails there.
+inline std::string RunWithLittleMemory(uint64_t extra, const std::function<void()>& body,
+                                       bool& finished) {
+  return RunInChild(
+      [extra] {
+        uint64_t mappedKib = 0;
+        if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+          char line[128];
+          while (std::fgets(line, sizeof line, status) != nullptr) {
+            unsigned long long kib = 0;
+            if (std::sscanf(line, "VmSize: %llu kB", &kib) == 1) mappedKib = kib;
+          }
+          std::fclose(status);
+        }
+        const rlim_t limit = mappedKib * 1024 + extra;
+        const rlimit rl{limit, limit};
+        ::setrlimit(RLIMIT_AS, &rl);
+      },
+      body, finished);
 }
 
 } // namespace level_fixture

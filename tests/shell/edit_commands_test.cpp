@@ -3,7 +3,9 @@
 #include "core/console.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
+#include "shell/shell.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/level/level_fixture.h"
 
 namespace editor_test {
 namespace {
@@ -57,8 +59,9 @@ class CommandTest : public EditorTest {
   static void Open(const std::string& fileName, const std::vector<FileLevel>& levels) {
     testing_support::WriteFile(fileName, LevelFileBytes(levels));
     gProgram.OpenLevelFileName = fileName;
-    gProgram.OpenLevelDirectory = ReadLevelDirectory(fileName.c_str());
-    ASSERT_NE(gProgram.OpenLevelDirectory, nullptr);
+    Result<LevelDirectory> directory = ReadLevelDirectory(fileName.c_str());
+    ASSERT_TRUE(directory);
+    gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
     script::ClearTranscript();
   }
 
@@ -82,7 +85,8 @@ class CommandTest : public EditorTest {
     auto directory = ReadLevelDirectory(fileName.c_str());
     if (!directory || !directory->slots[0]) return nullptr;
     const LevelSlot& slot = *directory->slots[0];
-    return ReadPlane(fileName.c_str(), slot.planeOffset[0], slot.planeLength[0], slot.rleTag);
+    auto walls = ReadPlane(fileName.c_str(), slot.planeOffset[0], slot.planeLength[0], slot.rleTag);
+    return walls ? std::move(*walls) : nullptr;
   }
 };
 
@@ -273,15 +277,48 @@ TEST_F(CommandTest, UnreadablePlaneEndsTheCommand) {
   std::vector<uint8_t> bytes = LevelFileBytes({{2, "Cut", 5}});
   bytes.resize(bytes.size() - 7); // the info plane is cut short
   testing_support::WriteFile("cut.rtl", bytes);
+  Result<LevelDirectory> directory = ReadLevelDirectory("cut.rtl");
+  ASSERT_TRUE(directory);
   gProgram.OpenLevelFileName = "cut.rtl";
-  gProgram.OpenLevelDirectory = ReadLevelDirectory("cut.rtl");
-  ASSERT_NE(gProgram.OpenLevelDirectory, nullptr);
+  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
   Keys("cut\r");
   EditCommand();
   EXPECT_TRUE(Said("Reading level data...\nError reading from file 'cut.rtl'.\n"));
   ExpectPlanesReleased();
   EXPECT_EQ(script::GraphicsEntries(), 0);
   EXPECT_EQ(*gProgram.OpenLevelFileName, "cut.rtl");
+}
+
+// A plane whose length the file cannot hold, or that would fill more than
+// the plane, is a read error and the loop asks for the next command. The
+// length is never allocated: the command runs in a child with far less
+// memory than the 3 GB of zeros that the sparse file holds, where such an
+// allocation would end the program with exit code 203.
+TEST_F(CommandTest, AnImpossiblePlaneLengthIsAReadErrorAndTheLoopGoesOn) {
+  std::vector<uint8_t> bytes = LevelFileBytes({{0, "Big", 5}});
+  const uint32_t claimed = 3'000'000'000u;
+  for (size_t i = 0; i < 4; ++i) bytes[8 + 28 + i] = static_cast<uint8_t>(claimed >> (8 * i));
+  testing_support::WriteFile("short.rtl", bytes);
+  testing_support::WriteFile("sparse.rtl", bytes);
+  std::filesystem::resize_file("sparse.rtl", uint64_t{claimed} + 100'000);
+  for (const std::string file : {"short.rtl", "sparse.rtl"}) {
+    SCOPED_TRACE(file);
+    bool finished = false;
+    const std::string said = level_fixture::RunWithLittleMemory(
+        uint64_t{512} << 20,
+        [&file] {
+          script::ClearTranscript();
+          script::PushKeys("open\r" + file + "\redit\rbig\r");
+          CommandLoop();
+        },
+        finished);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(
+        said.ends_with("Level name <?>: big\nReading level data...\n"
+                       "Error reading from file '" +
+                       file + "'.\n\nCommand <Edit>: \n"))
+        << said;
+  }
 }
 
 TEST_F(CommandTest, SavingUnderTheOpenNameKeepsOnlyTheEditedLevel) {

@@ -1,13 +1,13 @@
 // The OPEn and Built commands.
-#include "shell/commands.h"
-
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "level/level.h"
 #include "platform/script.h"
+#include "shell/commands.h"
 #include "shell/program_state.h"
 #include "tests/level/level_fixture.h"
 
@@ -100,6 +100,27 @@ TEST_F(LevelCommandTest, BuiltGathersLevelsInOrder) {
   EXPECT_EQ(U32At(out, 8 + 16), 6408u);
   EXPECT_EQ(U32At(out, 64 + 8 + 16),
             6408u + a.data[0].size() + a.data[1].size() + a.data[2].size());
+}
+
+// Each plane is copied from its own place: levels stored in each of the six
+// orders of their planes, with other bytes between them, come out with
+// walls, sprites and info back to back, as in a file written so.
+TEST_F(LevelCommandTest, BuiltCopiesEachPlaneFromItsOwnPlace) {
+  const std::vector<std::array<int, 3>> orders = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                                  {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  std::vector<FixtureLevel> levels;
+  std::string adding;
+  for (size_t n = 0; n < orders.size(); ++n) {
+    const std::string name =
+        std::to_string(orders[n][0]) + std::to_string(orders[n][1]) + std::to_string(orders[n][2]);
+    levels.push_back(MarkedLevel(name, static_cast<uint8_t>(n + 1)));
+    adding += "Adding " + name + "...\n";
+  }
+  WriteFile("stored.rtl", BuildLevelFileStoring(levels, orders, 5));
+  EXPECT_EQ(RunBuilt({"out.rtl", "stored.rtl", ""}),
+            "Built filename: out.rtl\nFirst level filename: stored.rtl\n" + adding +
+                "Next level filename: \n");
+  EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile(levels));
 }
 
 // Flags, tag, reserved word and a name that fills all 24 bytes of its slot

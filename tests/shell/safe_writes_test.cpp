@@ -18,6 +18,7 @@
 #include "platform/replacement_file.h"
 #include "platform/script.h"
 #include "shell/commands.h"
+#include "shell/report.h"
 #include "tests/level/level_fixture.h"
 #include "tests/level/small_disk.h"
 
@@ -41,8 +42,9 @@ std::string SaveLevel(const std::string& target, int mark) {
   script::ClearTranscript();
   const auto plane =
       PlaneOf([mark](int i) { return static_cast<uint16_t>(i % 7 == 0 ? mark : 0); });
-  WriteLevelFile(target.c_str(), ("L" + std::to_string(mark)).c_str(), *plane, *plane, *plane,
-                 Options{});
+  const Result<LevelDirectory> written = WriteLevelFile(
+      target.c_str(), ("L" + std::to_string(mark)).c_str(), *plane, *plane, *plane, Options{});
+  if (!written) PrintError(written.error()); // as the save questions show it
   return script::Transcript();
 }
 
@@ -206,6 +208,12 @@ TEST_F(SafeWritesTest, AFileThatMayNotBeWrittenIsRefused) {
   }
 }
 
+void SaveBusyLevel(const Plane& busy) {
+  const Result<LevelDirectory> written =
+      WriteLevelFile("disk/out.rtl", "big", busy, busy, busy, Options{});
+  if (!written) PrintError(written.error());
+}
+
 // A full disk while the file is written: the write error, the old file
 // byte for byte, nothing else on the disk.
 TEST_F(SafeWritesTest, AFullDiskLeavesTheOldFile) {
@@ -243,11 +251,9 @@ TEST_F(SafeWritesTest, AFullDiskLeavesTheOldFile) {
          BuiltCommand();
        },
        "Adding Big3...\nError writing to file 'disk/out.rtl'.\n"},
-      {"save, 4 KB free", 4 * 1024,
-       [&busy] { WriteLevelFile("disk/out.rtl", "big", *busy, *busy, *busy, Options{}); },
+      {"save, 4 KB free", 4 * 1024, [&busy] { SaveBusyLevel(*busy); },
        "Error writing to file 'disk/out.rtl'.\n"},
-      {"save, 36 KB free", 36 * 1024,
-       [&busy] { WriteLevelFile("disk/out.rtl", "big", *busy, *busy, *busy, Options{}); },
+      {"save, 36 KB free", 36 * 1024, [&busy] { SaveBusyLevel(*busy); },
        "Error writing to file 'disk/out.rtl'.\n"},
   };
   for (const auto& c : cases) {
@@ -339,7 +345,7 @@ TEST_F(SafeWritesTest, TheNamedTemporaryFallbackReplacesTheTarget) {
   ReplacementFile::AllowUnnamedFiles(true);
   EXPECT_EQ(transcript, "");
   EXPECT_EQ(testing_support::ReadText("x.rtl.~1~"), "old");
-  EXPECT_NE(ReadLevelDirectory("x.rtl"), nullptr);
+  EXPECT_TRUE(ReadLevelDirectory("x.rtl"));
   EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"x.rtl", "x.rtl.~1~"}));
 }
 

@@ -10,14 +10,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/console.h"
 #include "core/little_endian.h"
 #include "editor/editor.h"
 #include "level/level.h"
-#include "shell/program_state.h"
-#include "shell/shell.h"
-#include "tests/support/test_support.h"
 #include "programs/demo/demo_data.h"
 #include "programs/vexlan-tool/tool.h"
+#include "shell/program_state.h"
+#include "shell/shell.h"
+#include "tests/level/level_fixture.h"
+#include "tests/support/test_support.h"
 #include "wad/wad.h"
 
 namespace {
@@ -26,13 +28,13 @@ using testing_support::ReadFile;
 using testing_support::ReadText;
 using testing_support::WriteFile;
 
-struct Result {
+struct ToolRun {
   int code;
   std::string out;
   std::string err;
 };
 
-Result Tool(const std::vector<std::string>& arguments) {
+ToolRun Tool(const std::vector<std::string>& arguments) {
   std::ostringstream out;
   std::ostringstream err;
   const int code = vexlan_tool::RunTool(arguments, out, err, false);
@@ -46,7 +48,7 @@ size_t Lines(const std::string& text) {
 // The packed bytes of one plane of a slot, as the file holds them.
 std::vector<uint8_t> PackedBytes(const std::string& file, int slot, int plane) {
   const std::vector<uint8_t> bytes = ReadFile(file);
-  const std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
+  const auto directory = ReadLevelDirectory(file.c_str());
   const LevelSlot& entry = *directory->slots[static_cast<size_t>(slot)];
   const auto begin = bytes.begin() + entry.planeOffset[plane];
   return std::vector<uint8_t>(begin, begin + entry.planeLength[plane]);
@@ -94,14 +96,14 @@ class VexlanToolTest : public ::testing::Test {
 };
 
 TEST_F(VexlanToolTest, DemoLevelsComeBackPackedByteForByte) {
-  const std::unique_ptr<LevelDirectory> demo = ReadLevelDirectory("demo.rtl");
+  const auto demo = ReadLevelDirectory("demo.rtl");
   for (int slot = 0; slot < 4; ++slot) {
     SCOPED_TRACE(slot);
     ASSERT_EQ(Tool({"export", "demo.rtl", std::to_string(slot), "-o", "level.json"}).code, 0);
-    const Result imported = Tool({"import", "level.json", "-o", "copy.rtl"});
+    const ToolRun imported = Tool({"import", "level.json", "-o", "copy.rtl"});
     ASSERT_EQ(imported.code, 0) << imported.err;
     EXPECT_EQ(imported.out + imported.err, "");
-    const std::unique_ptr<LevelDirectory> copy = ReadLevelDirectory("copy.rtl");
+    const auto copy = ReadLevelDirectory("copy.rtl");
     ASSERT_TRUE(copy && copy->slots[0]);
     EXPECT_EQ(LevelSlotName(*copy->slots[0]),
               LevelSlotName(*demo->slots[static_cast<size_t>(slot)]));
@@ -161,13 +163,13 @@ TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
   EXPECT_FALSE(
       WriteLevelFile("refused.rtl", "Tags", *knownWalls, *empty, *tagged, gProgram.options));
 
-  const Result clean = Tool({"check", "mixed.rtl", "clean"});
+  const ToolRun clean = Tool({"check", "mixed.rtl", "clean"});
   EXPECT_EQ(clean.code, 0) << clean.err;
   EXPECT_EQ(
       clean.out,
       "checked 1 level: 0 unknown values, 0 unreadable planes, 0 levels with both RLE tags\n");
 
-  const Result all = Tool({"check", "mixed.rtl"});
+  const ToolRun all = Tool({"check", "mixed.rtl"});
   EXPECT_EQ(all.code, 1);
   EXPECT_EQ(all.err, "");
   EXPECT_EQ(
@@ -184,7 +186,7 @@ TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
   // export and render stop at the first plane that cannot be read.
   for (const char* subcommand : {"export", "render"}) {
     SCOPED_TRACE(subcommand);
-    const Result cut = Tool({subcommand, "mixed.rtl", "Cut", "-o", "cut.out"});
+    const ToolRun cut = Tool({subcommand, "mixed.rtl", "Cut", "-o", "cut.out"});
     EXPECT_EQ(cut.code, 1);
     EXPECT_EQ(cut.out, "");
     EXPECT_EQ(cut.err, "vexlan-tool: mixed.rtl: info: Error reading from file 'mixed.rtl'.\n");
@@ -192,17 +194,42 @@ TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
   }
 }
 
+// A walls plane that claims 3 GB in a sparse file that long: check refuses
+// it at the first block instead of reading it all, so it finishes in a child
+// with far less memory than that.
+TEST_F(VexlanToolTest, CheckRefusesAnImpossiblePlaneLength) {
+  const std::unique_ptr<Plane> empty = NewPlane();
+  WriteRawLevelFile(
+      "big.rtl",
+      {{"Big", {empty.get(), empty.get(), empty.get()}, 0x4344, {3'000'000'000u, 0, 0}}});
+  std::filesystem::resize_file("big.rtl", 3'100'000'000u);
+  bool finished = false;
+  const std::string said = level_fixture::RunWithLittleMemory(
+      uint64_t{512} << 20,
+      [] {
+        const ToolRun check = Tool({"check", "big.rtl"});
+        script::ClearTranscript();
+        PrintText(check.out + check.err);
+      },
+      finished);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(said,
+            "slot 0 walls: the plane cannot be read (Error reading from file 'big.rtl'.)\n"
+            "checked 1 level: 0 unknown values, 1 unreadable planes, 0 levels with both RLE "
+            "tags\n");
+}
+
 TEST_F(VexlanToolTest, ListShowsEverySlotAsTextAndJson) {
   const std::unique_ptr<Plane> empty = NewPlane();
   WriteRawLevelFile("two.rtl", {{"First", {empty.get(), empty.get(), empty.get()}, 0x4344},
                                 {"Second one", {empty.get(), empty.get(), empty.get()}, 0x4D4B}});
-  const Result text = Tool({"list", "two.rtl"});
+  const ToolRun text = Tool({"list", "two.rtl"});
   EXPECT_EQ(text.code, 0);
   EXPECT_EQ(text.out,
             "SLOT KIND         FLAGS  WALLS SPRITES   INFO NAME\n"
             "   0 game             1      6       6      6 First\n"
             "   1 game             1      6       6      6 Second one\n");
-  const Result json = Tool({"list", "two.rtl", "--json"});
+  const ToolRun json = Tool({"list", "two.rtl", "--json"});
   const nlohmann::json parsed = nlohmann::json::parse(json.out);
   EXPECT_EQ(parsed["kind"], "game");
   ASSERT_EQ(parsed["levels"].size(), 2u);
@@ -309,13 +336,14 @@ struct ShownLevel {
 std::unique_ptr<ShownLevel> ShowLevel(const std::string& file, int slot) {
   auto shown = std::make_unique<ShownLevel>();
   shown->data = std::move(LoadStartupData().data);
-  const std::unique_ptr<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
+  const auto directory = ReadLevelDirectory(file.c_str());
   const LevelSlot& entry = *directory->slots[static_cast<size_t>(slot)];
   std::unique_ptr<Plane>* planes[3] = {&shown->planes.walls, &shown->planes.sprites,
                                        &shown->planes.info};
   for (int plane = 0; plane < 3; ++plane) {
     *planes[plane] =
-        ReadPlane(file.c_str(), entry.planeOffset[plane], entry.planeLength[plane], entry.rleTag);
+        ReadPlane(file.c_str(), entry.planeOffset[plane], entry.planeLength[plane], entry.rleTag)
+            .value();
   }
   shown->state = std::make_unique<EditorState>(
       shown->planes, Catalogues{shown->data.wallCatalogue.get(), shown->data.spriteCatalogue.get(),
@@ -348,7 +376,7 @@ std::vector<uint8_t> DrawnSquare(const EditorState& state, int cx, int cy) {
 DecodedPng Render(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "render");
   arguments.insert(arguments.end(), {"-o", "render.png"});
-  const Result result = Tool(arguments);
+  const ToolRun result = Tool(arguments);
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.out + result.err, "");
   return ReadIndexedPng("render.png");
@@ -444,7 +472,7 @@ TEST_F(VexlanToolTest, RenderFollowsTheCellRules) {
 TEST_F(VexlanToolTest, RenderScaleAndGrid) {
   const DecodedPng plain = Render({"demo.rtl", "0"});
   ASSERT_EQ(plain.width, 2048u);
-  const Result piped = Tool({"render", "demo.rtl", "0", "-o", "-"});
+  const ToolRun piped = Tool({"render", "demo.rtl", "0", "-o", "-"});
   EXPECT_EQ(piped.code, 0);
   EXPECT_EQ(piped.out, ReadText("render.png"));
 
@@ -531,16 +559,16 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
       {{"frobnicate"}, 2, "unknown subcommand 'frobnicate'", ""},
       {{"list"}, 2, "wrong number of arguments for list", ""},
       {{"list", "demo.rtl", "--colour"}, 2, "unknown option '--colour' for list", ""},
-      {{"list", "missing.rtl"}, 1, "missing.rtl: Error opening file 'missing.rtl'.", ""},
+      {{"list", "missing.rtl"}, 1, "missing.rtl: No such file or directory", ""},
       {{"list", "bad_magic.rtl"}, 1, "bad_magic.rtl: Invalid file format.", ""},
-      {{"check", "missing.rtl"}, 1, "Error opening file 'missing.rtl'.", ""},
+      {{"check", "missing.rtl"}, 1, "missing.rtl: No such file or directory", ""},
       {{"check", "demo.rtl", "No such level"}, 1, "demo.rtl: no level 'No such level'", ""},
       {{"check", "demo.rtl", "0", "1"}, 2, "wrong number of arguments for check", ""},
       {{"export", "demo.rtl", "0"}, 2, "export needs -o", ""},
       {{"export", "demo.rtl", "0", "-o"}, 2, "option -o needs a value", ""},
       {{"export", "missing.rtl", "0", "-o", "out.json"},
        1,
-       "Error opening file 'missing.rtl'.",
+       "missing.rtl: No such file or directory",
        "out.json"},
       {{"export", "demo.rtl", "42", "-o", "out.json"}, 1, "demo.rtl: no level '42'", "out.json"},
       {{"import", "missing.json", "-o", "out.rtl"}, 1, "missing.json: cannot be read", "out.rtl"},
@@ -620,7 +648,7 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
        "out.png"},
       {{"render", "missing.rtl", "0", "-o", "out.png"},
        1,
-       "missing.rtl: Error opening file 'missing.rtl'.",
+       "missing.rtl: No such file or directory",
        "out.png"},
       {{"render", "demo.rtl", "0", "-o", "no-such-dir/out.png"},
        1,
@@ -643,7 +671,7 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
     std::string line;
     for (const std::string& argument : bad.arguments) line += argument + " ";
     SCOPED_TRACE(line);
-    const Result result = Tool(bad.arguments);
+    const ToolRun result = Tool(bad.arguments);
     EXPECT_EQ(result.code, bad.code);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(Lines(result.err), 1u) << result.err;
@@ -665,7 +693,7 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
 
 TEST_F(VexlanToolTest, HelpForEverySubcommand) {
   for (const char* subcommand : {"list", "check", "export", "import", "extract", "render"}) {
-    const Result help = Tool({subcommand, "--help"});
+    const ToolRun help = Tool({subcommand, "--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind(std::string("usage: vexlan-tool ") + subcommand, 0), 0u) << help.out;
   }
@@ -677,7 +705,7 @@ TEST_F(VexlanToolTest, HelpForEverySubcommand) {
 TEST_F(VexlanToolTest, DataDirectoryOption) {
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path("..");
-  const Result result = Tool({"-C", "data", "check", "demo.rtl", "Stone cellars"});
+  const ToolRun result = Tool({"-C", "data", "check", "demo.rtl", "Stone cellars"});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(std::filesystem::current_path(), here.parent_path());
 }
