@@ -17,7 +17,11 @@
 #include <memory>
 #include <random>
 
+#include "editor/edit_history.h"
 #include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "editor/map_display.h"
+#include "editor/tools.h"
 #include "gfx/gfx.h"
 #include "level/level.h"
 #include "objects/objects.h"

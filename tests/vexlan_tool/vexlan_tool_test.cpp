@@ -11,13 +11,14 @@
 #include <sstream>
 
 #include "core/little_endian.h"
-#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "editor/map_display.h"
 #include "level/level.h"
+#include "programs/demo/demo_data.h"
+#include "programs/vexlan-tool/tool.h"
 #include "shell/program_state.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
-#include "programs/demo/demo_data.h"
-#include "programs/vexlan-tool/tool.h"
 #include "wad/wad.h"
 
 namespace {
