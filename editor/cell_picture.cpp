@@ -54,12 +54,6 @@ void EnterIcons(std::vector<const uint8_t*>& layer, const ObjectCatalogue* catal
   }
 }
 
-inline PixelRow LoadRow(const uint8_t* pixels) {
-  PixelRow row;
-  std::memcpy(row.data(), pixels, kCellSide);
-  return row;
-}
-
 const uint8_t* Source(const IconTables& icons, PlaneId plane, const Plane& cells,
                       CellPosition cell) {
   return icons.layers[static_cast<size_t>(plane)][CellValue(cells, cell)];
@@ -108,23 +102,6 @@ CellSources CellSourcesAt(const CellLayers& layers, CellPosition cell) {
   sources.whiteSquare = sprite == nullptr;
   sources.sprite = sprite != nullptr ? sprite : fixed.nothing;
   return sources;
-}
-
-// The rows are copied first, so that the loop works on values of its own
-// and the compiler may compose them 16 bytes at once.
-PixelRow CellPictureRow(const CellSources& sources, int row) {
-  const int offset = row * kCellSide;
-  PixelRow composed = LoadRow(sources.wall + offset);
-  const PixelRow infoRow = LoadRow(sources.info + offset);
-  const PixelRow spriteRow = LoadRow(sources.sprite + offset);
-  for (int i = 0; i < kCellSide; ++i) {
-    composed[i] = infoRow[i] != kTransparent ? infoRow[i] : composed[i];
-    composed[i] = spriteRow[i] != kTransparent ? spriteRow[i] : composed[i];
-  }
-  if (sources.whiteSquare && row >= kSquareFirst && row <= kSquareLast) {
-    std::memset(composed.data() + kSquareFirst, kTransparent, kSquareLast - kSquareFirst + 1);
-  }
-  return composed;
 }
 
 void DrawCellPicture(const CellSources& sources, std::span<uint8_t> target, size_t stride) {

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -68,8 +69,30 @@ struct CellSources {
 // a plane is absent, shows colour 0 only.
 CellSources CellSourcesAt(const CellLayers& layers, CellPosition cell);
 
-// Row `row` (0 to 15) of the picture.
-PixelRow CellPictureRow(const CellSources& sources, int row);
+// Row `row` (0 to 15) of the picture. Inline, so that a caller's loop over
+// cells keeps it in registers. The rows are copied first, so that the loop
+// works on values of its own and the compiler may compose them 16 bytes at
+// once.
+inline PixelRow CellPictureRow(const CellSources& sources, int row) {
+  constexpr uint8_t kTransparent = 255;
+  constexpr int kSquareFirst = 4; // the sprite square: pixels 4 to 12 both ways
+  constexpr int kSquareLast = 12;
+  const size_t offset = static_cast<size_t>(row) * kCellSide;
+  PixelRow composed;
+  PixelRow infoRow;
+  PixelRow spriteRow;
+  std::memcpy(composed.data(), sources.wall + offset, kCellSide);
+  std::memcpy(infoRow.data(), sources.info + offset, kCellSide);
+  std::memcpy(spriteRow.data(), sources.sprite + offset, kCellSide);
+  for (int i = 0; i < kCellSide; ++i) {
+    composed[i] = infoRow[i] != kTransparent ? infoRow[i] : composed[i];
+    composed[i] = spriteRow[i] != kTransparent ? spriteRow[i] : composed[i];
+  }
+  if (sources.whiteSquare && row >= kSquareFirst && row <= kSquareLast) {
+    std::memset(composed.data() + kSquareFirst, kTransparent, kSquareLast - kSquareFirst + 1);
+  }
+  return composed;
+}
 
 // The whole picture, its row j at target[j * stride]; the target holds at
 // least 15 * stride + 16 bytes.
