@@ -6,9 +6,9 @@
 namespace {
 
 constexpr int kIconBytes = kCellSide * kCellSide;
-constexpr uint8_t kTransparent = 255;
-constexpr int kSquareFirst = 4; // the sprite square: pixels 4 to 12 both ways
-constexpr int kSquareLast = 12;
+using cell_picture::kSquareFirst;
+using cell_picture::kSquareLast;
+using cell_picture::kTransparent;
 
 // The squares and the empty source that the icon tables point to, made once.
 struct FixedBlocks {

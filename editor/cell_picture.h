@@ -33,6 +33,12 @@
 constexpr int kCellSide = 16;
 using PixelRow = std::array<uint8_t, kCellSide>;
 
+namespace cell_picture {
+constexpr uint8_t kTransparent = 255; // in the info and sprite layers
+constexpr int kSquareFirst = 4;       // the sprite square: pixels 4 to 12 both ways
+constexpr int kSquareLast = 12;
+} // namespace cell_picture
+
 // For every value of each plane, the 256 pixels that the value's layer
 // draws in a cell: an icon of the catalogue, a square of the value's
 // colour or nothing (all pixels 255); 255 is transparent in the sprites and
@@ -74,9 +80,7 @@ CellSources CellSourcesAt(const CellLayers& layers, CellPosition cell);
 // works on values of its own and the compiler may compose them 16 bytes at
 // once.
 inline PixelRow CellPictureRow(const CellSources& sources, int row) {
-  constexpr uint8_t kTransparent = 255;
-  constexpr int kSquareFirst = 4; // the sprite square: pixels 4 to 12 both ways
-  constexpr int kSquareLast = 12;
+  using cell_picture::kSquareFirst, cell_picture::kSquareLast, cell_picture::kTransparent;
   const size_t offset = static_cast<size_t>(row) * kCellSide;
   PixelRow composed;
   PixelRow infoRow;

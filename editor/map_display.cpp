@@ -27,9 +27,9 @@ namespace {
 constexpr int kCell = kCellSide;
 constexpr int kScreenWidth = platform::kScreenWidth;
 constexpr int kMapBottom = kStatusTop; // first row of the status line
-constexpr uint8_t kTransparent = 255;
-constexpr int kSquareFirst = 4; // the sprite square: pixels 4 to 12 both ways
-constexpr int kSquareSide = 9;
+using cell_picture::kSquareFirst;
+using cell_picture::kTransparent;
+constexpr int kSquareSide = cell_picture::kSquareLast - kSquareFirst + 1;
 
 constexpr int kOverviewX = 96;
 constexpr int kOverviewY = 36;
