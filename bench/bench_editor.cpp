@@ -1,7 +1,8 @@
 // Map display speed: a full DrawMap of a busy level (every cell a wall with
 // an icon, many sprites and info objects with icons) against catalogues of
 // 5000 objects each, measured against ClearScreen. The goal is a DrawMap in
-// at most 10 times a ClearScreen.
+// at most 10 times a ClearScreen. With them the pictures of every cell of
+// the level, as render composes them.
 //
 // Drag-painting: whole editor sessions through the script backend, the
 // pointer swept across the busy map with the left button held, against
@@ -17,7 +18,12 @@
 #include <memory>
 #include <random>
 
+#include "editor/cell_picture.h"
+#include "editor/edit_history.h"
 #include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "editor/map_display.h"
+#include "editor/tools.h"
 #include "gfx/gfx.h"
 #include "level/level.h"
 #include "objects/objects.h"
@@ -132,6 +138,29 @@ void BM_DrawMapScrolling(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawMapScrolling)->Name("drawmap/busy_scrolling");
+
+// The pictures of all 16,384 cells of the busy level side by side in one
+// 2048 x 2048 buffer, as render composes a level before its PNG: the cell
+// renderer that the map area shares, drawn into a buffer with a stride.
+void BM_LevelPicture(benchmark::State& state) {
+  BusyLevel level(kObjects);
+  const CellLayers layers = MapLayers(*level.state);
+  constexpr size_t kSide = kPlaneSide * kCellSide;
+  std::vector<uint8_t> picture(kSide * kSide);
+  for (auto _ : state) {
+    for (int16_t cy = 0; cy < kPlaneSide; ++cy) {
+      for (int16_t cx = 0; cx < kPlaneSide; ++cx) {
+        const size_t corner =
+            (static_cast<size_t>(cy) * kSide + static_cast<size_t>(cx)) * kCellSide;
+        DrawCellPicture(CellSourcesAt(layers, {cx, cy}), std::span(picture).subspan(corner), kSide);
+      }
+    }
+    benchmark::DoNotOptimize(picture.data());
+  }
+  state.counters["cells"] = benchmark::Counter(static_cast<double>(kPlaneCells),
+                                               benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LevelPicture)->Name("drawmap/level_picture");
 
 // The icon tables that every entry of the editor builds from the three
 // catalogues.

@@ -9,7 +9,13 @@
 // never jumps. A pointer off the picture scrolls nothing.
 #include <algorithm>
 
+#include "editor/edit_history.h"
 #include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "editor/map_display.h"
+#include "editor/object_selection.h"
+#include "editor/prompts.h"
+#include "editor/tools.h"
 #include "gfx/graphics_scope.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
@@ -70,12 +76,11 @@ void LeftPressed(EditorState& state) {
   switch (state.tool) {
     case Tool::Brush:
     case Tool::Eraser:
-      state.drawing = true;
+      BeginStroke(state);
       PaintAtCursor(state);
       break;
     case Tool::BucketFill:
       BucketFill(state, PointerCell(state));
-      EndEditStep(state);
       break;
     case Tool::ShapeFill:
     case Tool::Select: {
@@ -91,13 +96,12 @@ void LeftPressed(EditorState& state) {
 // A selection click without a move keeps the selection when it fell inside
 // it and clears it otherwise.
 void LeftReleased(EditorState& state) {
-  state.drawing = false;
-  EndEditStep(state); // the stroke
+  EndStroke(state);
   if (!state.dragStart) return;
   const CellRect rect = RectBetween(*state.dragStart, ClampedPointerCell(state));
   if (state.tool == Tool::ShapeFill) {
+    const EditScope step(state);
     FillRect(state, state.activePlane, rect, state.currentValue);
-    EndEditStep(state);
   } else if (state.dragMoved) {
     state.selection = rect;
   } else if (state.selection && !state.selection->Contains(*state.dragStart)) {
@@ -134,7 +138,6 @@ void ActOnMouse(EditorState& state, uint8_t event) {
 // Undo and redo end a stroke: moves with the button still held paint no
 // more until the next press.
 void UndoOrRedo(EditorState& state, bool redo) {
-  state.drawing = false;
   if (redo) {
     Redo(state);
   } else {
@@ -159,6 +162,22 @@ class TitleScope {
   ~TitleScope() { platform::SetWindowTitle(kPlainTitle); }
   TitleScope(const TitleScope&) = delete;
   TitleScope& operator=(const TitleScope&) = delete;
+};
+
+// Leaving the editor releases a stroke still held and closes the step
+// being made, on every way out.
+class SessionEnd {
+ public:
+  explicit SessionEnd(EditorState& state) : state_(state) {}
+  ~SessionEnd() {
+    EndStroke(state_);
+    EndEditStep(state_);
+  }
+  SessionEnd(const SessionEnd&) = delete;
+  SessionEnd& operator=(const SessionEnd&) = delete;
+
+ private:
+  EditorState& state_;
 };
 
 // Returns true when the key ends the editor.
@@ -288,6 +307,7 @@ bool RunEditor(EditorState& state) {
   const GraphicsScope graphics;
   if (!graphics.ok()) return false;
   const TitleScope title;
+  const SessionEnd end(state);
   ShowMouse();
   bool done = false;
   while (!done) {
@@ -301,17 +321,8 @@ bool RunEditor(EditorState& state) {
     ActOnMouse(state, PollMouse());
     done = ActOnKey(state, PollKey());
   }
-  state.drawing = false;
-  EndEditStep(state);
   HideMouse();
   return true;
-}
-
-void UpdateTitle(EditorState& state) {
-  const TitleFields fields{state.activePlane, state.currentValue, state.tool};
-  if (state.shownTitle == fields) return;
-  platform::SetWindowTitle(EditorTitle(state));
-  state.shownTitle = fields;
 }
 
 void SetViewOrigin(EditorState& state, int16_t x, int16_t y) {

@@ -1,16 +1,13 @@
 // The map area, the status line and the map overview.
 //
 // Cells are written straight into screen memory, each pixel only inside the
-// map area (x 0..319, y 0..189). DrawMap and DrawMapCell compose every cell
-// the same way, in DrawCells: three 16 x 16 sources laid over each other
-// row by row, the wall layer (opaque), then info, then sprites (255
-// transparent). The icon tables give the sources of every cell value, so
-// that one branch-free row loop serves every cell: a layer that draws
-// nothing is a source of 255 only, a hidden wall layer the square of
-// colour 0. The row loop is plain C++ over 16 bytes, which the compiler
-// turns into vector instructions. Measured in bench/: a DrawMap of a busy
+// map area (x 0..319, y 0..189). DrawMap and DrawMapCell draw every cell the
+// same way, in DrawCells: the rows of the cells' pictures (cell_picture.h),
+// row by row across the cells. Measured in bench/: a DrawMap of a busy
 // level takes 8 to 10 times as long as a ClearScreen, 20 to 32 times when
 // every layer of every cell is looked up with FindObject instead.
+#include "editor/map_display.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -19,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/cell_picture.h"
 #include "editor/editor.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
@@ -26,60 +24,15 @@
 
 namespace {
 
-constexpr int kCell = 16;
-constexpr int kIconBytes = kCell * kCell;
+constexpr int kCell = kCellSide;
 constexpr int kScreenWidth = platform::kScreenWidth;
 constexpr int kMapBottom = kStatusTop; // first row of the status line
-constexpr uint8_t kTransparent = 255;
-constexpr int kSquareFirst = 4; // the sprite square: pixels 4 to 12 both ways
-constexpr int kSquareSide = 9;
+using cell_picture::kSquareFirst;
+using cell_picture::kTransparent;
+constexpr int kSquareSide = cell_picture::kSquareLast - kSquareFirst + 1;
 
 constexpr int kOverviewX = 96;
 constexpr int kOverviewY = 36;
-
-// The squares and the empty source that the icon tables point to, made once.
-struct FixedBlocks {
-  FixedBlocks() {
-    for (int colour = 0; colour < 256; ++colour) {
-      std::memset(wallSquares[colour], colour, kIconBytes);
-      uint8_t* square = spriteSquares[colour];
-      std::memset(square, kTransparent, kIconBytes);
-      for (int j = kSquareFirst; j < kSquareFirst + kSquareSide; ++j) {
-        std::memset(square + j * kCell + kSquareFirst, colour, kSquareSide);
-      }
-    }
-    std::memset(nothing, kTransparent, kIconBytes);
-  }
-  alignas(64) uint8_t wallSquares[256][kIconBytes];
-  alignas(64) uint8_t spriteSquares[256][kIconBytes];
-  alignas(64) uint8_t nothing[kIconBytes];
-};
-
-const FixedBlocks& Fixed() {
-  static const FixedBlocks blocks;
-  return blocks;
-}
-
-// The 256 pixels of an object's icon, or none when the object has no icon.
-const uint8_t* IconPixels(const ObjectDef* object) {
-  if (object == nullptr || !object->icon) return nullptr;
-  if (object->icon->pixels.size() < static_cast<size_t>(kIconBytes)) return nullptr;
-  return object->icon->pixels.data();
-}
-
-// Sets the entries of the catalogue's objects that have icons; the first
-// object of an id decides, with or without icon.
-void EnterIcons(std::vector<const uint8_t*>& layer, const ObjectCatalogue* catalogue) {
-  if (catalogue == nullptr) return;
-  std::vector<bool> seen(65536);
-  for (const ObjectDef* object = FirstObject(catalogue); object != nullptr;
-       object = NextObject(catalogue, object)) {
-    if (seen[object->id]) continue;
-    seen[object->id] = true;
-    const uint8_t* icon = IconPixels(object);
-    if (icon != nullptr) layer[object->id] = icon;
-  }
-}
 
 uint8_t* Screen() { return gGraphics.screen; }
 
@@ -129,98 +82,11 @@ void DrawGrid(int x, int y, int width, int height, uint8_t colour) {
   }
 }
 
-// ---- Composition ---------------------------------------------------------------
-// What the map display reads, gathered once per drawing: the planes, the
-// tables of the three layers and the switches.
-struct MapLayers {
-  const Plane* walls;
-  const Plane* sprites;
-  const Plane* info;
-  const uint8_t* const* wallTable;
-  const uint8_t* const* spriteTable;
-  const uint8_t* const* infoTable;
-  bool showWalls;
-  bool showSprites;
-  bool showInfo;
-  const FixedBlocks* fixed;
-  bool Present() const { return walls != nullptr && sprites != nullptr && info != nullptr; }
-};
-
-MapLayers LayersOf(const EditorState& state) {
-  const auto table = [&](PlaneId plane) {
-    return state.icons.layers[static_cast<size_t>(plane)].data();
-  };
-  return {EditorPlane(state, PlaneId::Walls),
-          EditorPlane(state, PlaneId::Sprites),
-          EditorPlane(state, PlaneId::Info),
-          table(PlaneId::Walls),
-          table(PlaneId::Sprites),
-          table(PlaneId::Info),
-          state.showWalls,
-          state.showSprites,
-          state.showInfo,
-          &Fixed()};
-}
-
-// The three sources of one view cell.
-struct CellPixels {
-  const uint8_t* wall;
-  const uint8_t* info;
-  const uint8_t* sprite;
-  bool whiteSquare; // a sprite square of colour 255, laid over the rest
-};
-
-// The sources of a level cell; the planes must be present.
-inline CellPixels PixelsAt(const MapLayers& layers, CellPosition cell) {
-  const FixedBlocks& fixed = *layers.fixed;
-  CellPixels pixels;
-  pixels.wall =
-      layers.showWalls ? layers.wallTable[CellValue(*layers.walls, cell)] : fixed.wallSquares[0];
-  pixels.info = layers.showInfo ? layers.infoTable[CellValue(*layers.info, cell)] : fixed.nothing;
-  const uint8_t* sprite =
-      layers.showSprites ? layers.spriteTable[CellValue(*layers.sprites, cell)] : fixed.nothing;
-  pixels.whiteSquare = sprite == nullptr;
-  pixels.sprite = sprite != nullptr ? sprite : fixed.nothing;
-  return pixels;
-}
-
-using PixelRow = std::array<uint8_t, kCell>;
-
-inline PixelRow LoadRow(const uint8_t* pixels) {
-  PixelRow row;
-  std::memcpy(row.data(), pixels, kCell);
-  return row;
-}
-
-// A row of a cell: the wall row with the info row and then the sprite row
-// laid over it. The rows are copied first, so that the loop works on values
-// of its own and the compiler may compose them 16 bytes at once.
-inline PixelRow ComposeRow(const uint8_t* wall, const uint8_t* info, const uint8_t* sprite) {
-  PixelRow row = LoadRow(wall);
-  const PixelRow infoRow = LoadRow(info);
-  const PixelRow spriteRow = LoadRow(sprite);
-  for (int i = 0; i < kCell; ++i) {
-    row[i] = infoRow[i] != kTransparent ? infoRow[i] : row[i];
-    row[i] = spriteRow[i] != kTransparent ? spriteRow[i] : row[i];
-  }
-  return row;
-}
-
-// The sources of a cell that shows nothing but colour 0: one beyond the
-// level, or any cell while a plane is absent.
-CellPixels Cleared(const MapLayers& layers) {
-  return {layers.fixed->wallSquares[0], layers.fixed->nothing, layers.fixed->nothing, false};
-}
-
-CellPixels PixelsOrCleared(const MapLayers& layers, CellPosition cell) {
-  return InsideLevel(cell) && layers.Present() ? PixelsAt(layers, cell) : Cleared(layers);
-}
-
 // Draws a row of neighbouring cells, the first with its top-left pixel at
 // (x, y), clipped to the map area. It goes row by row across the cells,
 // which writes the screen in address order and lets the reads of
 // neighbouring cells overlap.
-void DrawCells(int x, int y, std::span<const CellPixels> cells) {
+void DrawCells(int x, int y, std::span<const CellSources> cells) {
   const int count = static_cast<int>(cells.size());
   const int top = std::max(y, 0);
   const int bottom = std::min(y + kCell, kMapBottom);
@@ -229,37 +95,23 @@ void DrawCells(int x, int y, std::span<const CellPixels> cells) {
   const int whole = std::clamp(x >= 0 ? 0 : (kCell - 1 - x) / kCell, 0, count);
   const int end = std::clamp(x + kCell <= kScreenWidth ? (kScreenWidth - kCell - x) / kCell + 1 : 0,
                              whole, count);
-  const auto drawPart = [&](int k, int row, int offset) {
+  const auto drawPart = [&](int k, int row) {
     const int cellX = x + k * kCell;
     const int left = std::max(cellX, 0);
     const int right = std::min(cellX + kCell, kScreenWidth);
     if (left >= right) return;
-    const CellPixels& pixels = cells[static_cast<size_t>(k)];
-    const PixelRow composed =
-        ComposeRow(pixels.wall + offset, pixels.info + offset, pixels.sprite + offset);
+    const PixelRow composed = CellPictureRow(cells[static_cast<size_t>(k)], row - y);
     std::memcpy(Screen() + row * kScreenWidth + left, composed.data() + (left - cellX),
                 static_cast<size_t>(right - left));
   };
   for (int row = top; row < bottom; ++row) {
-    const int offset = (row - y) * kCell;
-    for (int k = 0; k < whole; ++k) drawPart(k, row, offset);
+    for (int k = 0; k < whole; ++k) drawPart(k, row);
     uint8_t* line = Screen() + row * kScreenWidth;
     for (int k = whole; k < end; ++k) {
-      const CellPixels& pixels = cells[static_cast<size_t>(k)];
-      std::memcpy(
-          line + x + k * kCell,
-          ComposeRow(pixels.wall + offset, pixels.info + offset, pixels.sprite + offset).data(),
-          kCell);
+      std::memcpy(line + x + k * kCell,
+                  CellPictureRow(cells[static_cast<size_t>(k)], row - y).data(), kCell);
     }
-    for (int k = end; k < count; ++k) drawPart(k, row, offset);
-  }
-  // The sprite squares of colour 255 belong to the top layer, so they may
-  // come last.
-  for (int k = 0; k < count; ++k) {
-    if (cells[static_cast<size_t>(k)].whiteSquare) {
-      FillSquare(x + k * kCell + kSquareFirst, y + kSquareFirst, kSquareSide, kSquareSide,
-                 kTransparent);
-    }
+    for (int k = end; k < count; ++k) drawPart(k, row);
   }
 }
 
@@ -290,6 +142,34 @@ const char* PlaneLetter(PlaneId plane) {
   return "W";
 }
 
+const char* PlaneName(PlaneId plane) {
+  switch (plane) {
+    case PlaneId::Walls:
+      return "walls";
+    case PlaneId::Sprites:
+      return "sprites";
+    case PlaneId::Info:
+      return "info";
+  }
+  return "walls";
+}
+
+const char* ToolName(Tool tool) {
+  switch (tool) {
+    case Tool::Brush:
+      return "brush";
+    case Tool::BucketFill:
+      return "fill";
+    case Tool::ShapeFill:
+      return "shape fill";
+    case Tool::Select:
+      return "select";
+    case Tool::Eraser:
+      return "eraser";
+  }
+  return "brush";
+}
+
 void DrawInfoForm(uint16_t value) {
   if (value >= 0xE200) {
     DrawText(80, kStatusText, "Next level:");
@@ -310,30 +190,6 @@ void DrawInfoForm(uint16_t value) {
 }
 
 } // namespace
-
-IconTables BuildIconTables(const Catalogues& catalogues) {
-  const FixedBlocks& fixed = Fixed();
-  IconTables tables;
-  auto& walls = tables.layers[static_cast<size_t>(PlaneId::Walls)];
-  auto& sprites = tables.layers[static_cast<size_t>(PlaneId::Sprites)];
-  auto& info = tables.layers[static_cast<size_t>(PlaneId::Info)];
-  walls.resize(65536);
-  sprites.resize(65536);
-  info.assign(65536, fixed.nothing);
-  for (size_t value = 0; value < 65536; ++value) {
-    const size_t colour = value & 0xFF;
-    walls[value] = fixed.wallSquares[colour];
-    sprites[value] = colour == kTransparent ? nullptr : fixed.spriteSquares[colour];
-  }
-  EnterIcons(walls, catalogues.walls);
-  EnterIcons(sprites, catalogues.sprites);
-  EnterIcons(info, catalogues.info);
-  // Value 0 draws nothing in the sprites and info layers, whatever object
-  // has id 0.
-  sprites[0] = fixed.nothing;
-  info[0] = fixed.nothing;
-  return tables;
-}
 
 const ObjectDef* FindObject(const ObjectCatalogue* catalogue, uint16_t value) {
   return catalogue != nullptr ? FindObjectById(*catalogue, value) : nullptr;
@@ -356,22 +212,32 @@ void DrawInfoCell(const EditorState& state, int16_t x, int16_t y, uint16_t value
   CopyIcon(x, y, LayerPixels(state, PlaneId::Info, value), false);
 }
 
+CellLayers MapLayers(const EditorState& state) {
+  return {EditorPlane(state, PlaneId::Walls),
+          EditorPlane(state, PlaneId::Sprites),
+          EditorPlane(state, PlaneId::Info),
+          &state.icons,
+          state.showWalls,
+          state.showSprites,
+          state.showInfo};
+}
+
 void DrawMapCell(const EditorState& state, int16_t x, int16_t y, int16_t cx, int16_t cy) {
-  const CellPixels pixels = PixelsOrCleared(LayersOf(state), {cx, cy});
-  DrawCells(x, y, {&pixels, 1});
+  const CellSources sources = CellSourcesAt(MapLayers(state), {cx, cy});
+  DrawCells(x, y, {&sources, 1});
   if (state.showGrid) DrawGrid(x, y, kCell, kCell, GridColour());
 }
 
 void DrawMap(EditorState& state) {
   HideMouse();
-  const MapLayers layers = LayersOf(state);
+  const CellLayers layers = MapLayers(state);
   // Band by band (a view row); cells that lie wholly beyond the right edge
   // or below the map area have no pixel to draw.
   const int across = std::min<int>(state.cellsAcross, kScreenWidth / kCell);
   for (int j = 0; j < state.cellsDown && j * kCell < kMapBottom; ++j) {
-    std::array<CellPixels, kScreenWidth / kCell> band;
+    std::array<CellSources, kScreenWidth / kCell> band;
     for (int i = 0; i < across; ++i) {
-      band[static_cast<size_t>(i)] = PixelsOrCleared(
+      band[static_cast<size_t>(i)] = CellSourcesAt(
           layers,
           {static_cast<int16_t>(state.originX + i), static_cast<int16_t>(state.originY + j)});
     }
@@ -497,4 +363,35 @@ void ShowMapOverview(EditorState& state) {
   }
   FlushInput();
   MarkMapChanged(state);
+}
+
+// Bytes outside printable ASCII (a level or object name read from a file)
+// show as '?'.
+std::string EditorTitle(const EditorState& state) {
+  std::string title = "Vexlan Editor - ";
+  if (state.levelName.empty()) {
+    title += "new level";
+  } else {
+    if (!state.levelFile.empty()) title += state.levelFile + " - ";
+    title += state.levelName;
+  }
+  title += " - ";
+  title += PlaneName(state.activePlane);
+  title += " " + std::to_string(state.currentValue);
+  const ObjectDef* object =
+      FindObject(EditorCatalogue(state, state.activePlane), state.currentValue);
+  if (object != nullptr && object->name && !object->name->empty()) title += " " + *object->name;
+  title += " - ";
+  title += ToolName(state.tool);
+  for (char& c : title) {
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+  }
+  return title;
+}
+
+void UpdateTitle(EditorState& state) {
+  const TitleFields fields{state.activePlane, state.currentValue, state.tool};
+  if (state.shownTitle == fields) return;
+  platform::SetWindowTitle(EditorTitle(state));
+  state.shownTitle = fields;
 }

@@ -1,9 +1,12 @@
 // Painting with the left button, picking with the right button and the
 // object list of F7.
+#include "editor/object_selection.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "editor/editor.h"
+#include "editor/edit_history.h"
+#include "editor/map_display.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"

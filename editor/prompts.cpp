@@ -1,11 +1,13 @@
 // Messages and prompts in the status line, the F8 family of prompts that
 // set the current value from typed numbers, and the help screen.
+#include "editor/prompts.h"
+
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "core/parse_integer.h"
-#include "editor/editor.h"
+#include "editor/map_display.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"

@@ -1,10 +1,13 @@
 // The tools chosen by letter (brush, bucket fill, shape fill, rectangular
 // selection, eraser), the clipboard, the frames drawn over the map and the
 // window title.
+#include "editor/tools.h"
+
 #include <algorithm>
 #include <string>
 
-#include "editor/editor.h"
+#include "editor/edit_history.h"
+#include "editor/map_display.h"
 #include "gfx/input.h"
 
 namespace {
@@ -20,40 +23,6 @@ void ForEachCell(const CellRect& rect, Visit visit) {
     for (int16_t column = rect.left; column <= rect.right; ++column)
       visit(CellPosition{column, row});
   }
-}
-
-void EndStroke(EditorState& state) {
-  if (!state.drawing) return;
-  state.drawing = false;
-  EndEditStep(state);
-}
-
-const char* PlaneName(PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return "walls";
-    case PlaneId::Sprites:
-      return "sprites";
-    case PlaneId::Info:
-      return "info";
-  }
-  return "walls";
-}
-
-const char* ToolName(Tool tool) {
-  switch (tool) {
-    case Tool::Brush:
-      return "brush";
-    case Tool::BucketFill:
-      return "fill";
-    case Tool::ShapeFill:
-      return "shape fill";
-    case Tool::Select:
-      return "select";
-    case Tool::Eraser:
-      return "eraser";
-  }
-  return "brush";
 }
 
 } // namespace
@@ -83,6 +52,7 @@ CellPosition ClampedPointerCell(const EditorState& state) {
 // Iterative: a stack of cells still to look at, each pushed only while it
 // holds the region's value.
 void BucketFill(EditorState& state, CellPosition cell) {
+  const EditScope step(state);
   const Plane* plane = EditorPlane(state, state.activePlane);
   if (plane == nullptr || !InsideLevel(cell)) return;
   const uint16_t region = CellValue(*plane, cell);
@@ -128,18 +98,14 @@ void CopySelection(EditorState& state) {
 void CutSelection(EditorState& state) {
   if (!state.selection) return;
   CopySelection(state);
-  EndStroke(state);
-  EndEditStep(state);
+  const EditScope step(state);
   for (const PlaneId id : kPlanes) FillRect(state, id, *state.selection, 0);
-  EndEditStep(state);
 }
 
 void DeleteSelection(EditorState& state) {
   if (!state.selection) return;
-  EndStroke(state);
-  EndEditStep(state);
+  const EditScope step(state);
   FillRect(state, state.activePlane, *state.selection, 0);
-  EndEditStep(state);
 }
 
 void StartPaste(EditorState& state) {
@@ -150,8 +116,7 @@ void StartPaste(EditorState& state) {
 void PasteAt(EditorState& state, CellPosition cell) {
   const Clipboard& clipboard = state.clipboard;
   if (clipboard.Empty()) return;
-  EndStroke(state);
-  EndEditStep(state);
+  const EditScope step(state);
   for (int16_t j = 0; j < clipboard.height; ++j) {
     for (int16_t i = 0; i < clipboard.width; ++i) {
       const CellPosition target{static_cast<int16_t>(cell.column + i),
@@ -165,7 +130,6 @@ void PasteAt(EditorState& state, CellPosition cell) {
       }
     }
   }
-  EndEditStep(state);
 }
 
 bool CancelPending(EditorState& state) {
@@ -230,28 +194,4 @@ void UpdateFrames(EditorState& state) {
   ShowMouse();
   state.shownFrames = wanted;
   state.framesDirty = false;
-}
-
-// Bytes outside printable ASCII (a level or object name read from a file)
-// show as '?'.
-std::string EditorTitle(const EditorState& state) {
-  std::string title = "Vexlan Editor - ";
-  if (state.levelName.empty()) {
-    title += "new level";
-  } else {
-    if (!state.levelFile.empty()) title += state.levelFile + " - ";
-    title += state.levelName;
-  }
-  title += " - ";
-  title += PlaneName(state.activePlane);
-  title += " " + std::to_string(state.currentValue);
-  const ObjectDef* object =
-      FindObject(EditorCatalogue(state, state.activePlane), state.currentValue);
-  if (object != nullptr && object->name && !object->name->empty()) title += " " + *object->name;
-  title += " - ";
-  title += ToolName(state.tool);
-  for (char& c : title) {
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
-  }
-  return title;
 }

@@ -1,25 +1,27 @@
 // render: the whole 128 x 128 level as one PNG picture.
 //
-// Each level cell is drawn by the map display itself (DrawMapCell into the
-// top-left view cell of the screen) and its 16 x 16 square copied out, so
-// the picture shows every cell exactly as the editor does. Colour 255 is
-// written as a colour: on the screen it is one (a wall icon keeps it, a
-// sprite square of colour 255 draws it).
+// Every level cell is the picture that the map display draws for it
+// (editor/cell_picture.h), each pixel repeated `scale` times across and
+// down. The PNG is written a pixel row at a time: the pictures of one row of
+// level cells are chosen once, and each of its 16 pixel rows is composed
+// across the level into one line, written `scale` times. So the memory
+// held is one line of the picture, at most 63,488 bytes, whatever the
+// scale. Colour 255 is written as a colour: on the screen it is one (a
+// wall icon keeps it, a sprite square of colour 255 draws it).
+#include <array>
 #include <charconv>
 #include <cstring>
 
-#include "editor/editor.h"
+#include "editor/cell_picture.h"
 #include "gfx/gfx.h"
-#include "platform/platform.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
 
 namespace vexlan_tool {
 namespace {
 
-constexpr int kCellPixels = 16;
-// 128 cells of 16 pixels, 31 times: 63,488, the largest such side that an
-// Image's 16-bit width holds.
+// 128 cells of 16 pixels, 31 times: 63,488, the largest such side that a
+// 16-bit width holds.
 constexpr int kMaximumScale = 31;
 
 struct RenderOptions {
@@ -73,45 +75,54 @@ std::optional<RenderOptions> ParseOptions(const Invocation& call) {
   return options;
 }
 
-// Every level cell drawn by the map display and copied out of the screen,
-// each pixel repeated `scale` times across and down.
-std::unique_ptr<Image> DrawLevel(const EditorState& state, int scale) {
-  const size_t cellSide = static_cast<size_t>(kCellPixels * scale);
-  const size_t side = kPlaneSide * cellSide;
-  std::unique_ptr<Image> image = NewImage(static_cast<uint16_t>(side), static_cast<uint16_t>(side));
-  std::vector<uint8_t> row(cellSide);
+// The colour closest to the grid's dark grey in the palette, by the rule
+// of the map display (NearestColor over the current palette).
+uint8_t GridColourOf(const Palette& palette) {
+  const Palette* previous = gGraphics.palette;
+  gGraphics.palette = &palette;
+  const uint8_t colour = NearestColor(20, 20, 20);
+  gGraphics.palette = previous;
+  return colour;
+}
+
+// Line `j` (0 to 15) of every cell of level row `cy`, each pixel repeated
+// `scale` times; with a grid colour, a pixel of it at every cell's left
+// edge.
+void ComposeLine(const std::array<CellSources, kPlaneSide>& cells, int j, int scale,
+                 std::optional<uint8_t> grid, std::vector<uint8_t>& line) {
+  const size_t cellSide = static_cast<size_t>(kCellSide * scale);
+  for (size_t cx = 0; cx < cells.size(); ++cx) {
+    const PixelRow row = CellPictureRow(cells[cx], j);
+    uint8_t* target = line.data() + cx * cellSide;
+    for (size_t i = 0; i < row.size(); ++i) {
+      std::memset(target + i * static_cast<size_t>(scale), row[i], static_cast<size_t>(scale));
+    }
+    if (grid) target[0] = *grid;
+  }
+}
+
+// The picture of the level, row by row into the writer: the grid, when
+// asked for, is a line of one pixel at every cell edge, each column and row
+// whose number is a multiple of the cell side.
+bool WriteLevel(IndexedPngWriter& png, const CellLayers& layers, int scale,
+                std::optional<uint8_t> grid) {
+  const size_t side = static_cast<size_t>(kPlaneSide * kCellSide * scale);
+  std::vector<uint8_t> line(side);
+  const std::vector<uint8_t> gridLine(grid ? side : 0, grid.value_or(0));
+  std::array<CellSources, kPlaneSide> cells;
   for (int16_t cy = 0; cy < kPlaneSide; ++cy) {
     for (int16_t cx = 0; cx < kPlaneSide; ++cx) {
-      DrawMapCell(state, 0, 0, cx, cy);
-      uint8_t* corner = image->pixels.data() + static_cast<size_t>(cy) * cellSide * side +
-                        static_cast<size_t>(cx) * cellSide;
-      for (size_t j = 0; j < kCellPixels; ++j) {
-        const uint8_t* drawn = gGraphics.screen + j * platform::kScreenWidth;
-        for (size_t i = 0; i < kCellPixels; ++i) {
-          std::memset(row.data() + i * static_cast<size_t>(scale), drawn[i],
-                      static_cast<size_t>(scale));
-        }
-        for (size_t k = 0; k < static_cast<size_t>(scale); ++k) {
-          std::memcpy(corner + (j * static_cast<size_t>(scale) + k) * side, row.data(), cellSide);
-        }
+      cells[static_cast<size_t>(cx)] = CellSourcesAt(layers, {cx, cy});
+    }
+    for (int j = 0; j < kCellSide; ++j) {
+      ComposeLine(cells, j, scale, grid, line);
+      for (int k = 0; k < scale; ++k) {
+        const bool edge = grid && j == 0 && k == 0;
+        if (!png.WriteRow(edge ? gridLine : line)) return false;
       }
     }
   }
-  return image;
-}
-
-// A line of one pixel at every cell edge: each column and row whose number
-// is a multiple of the cell side.
-void DrawGrid(Image& image, size_t cellSide, uint8_t colour) {
-  const size_t width = image.width;
-  for (size_t y = 0; y < image.height; ++y) {
-    uint8_t* line = image.pixels.data() + y * width;
-    if (y % cellSide == 0) {
-      std::memset(line, colour, width);
-      continue;
-    }
-    for (size_t x = 0; x < width; x += cellSide) line[x] = colour;
-  }
+  return png.Finish();
 }
 
 } // namespace
@@ -131,21 +142,18 @@ int RenderCommand(Invocation& call) {
 
   const Catalogues catalogues{data->wallCatalogue.get(), data->spriteCatalogue.get(),
                               data->infoCatalogue.get()};
-  EditorState state(level->planes, catalogues);
-  state.showWalls = options->showWalls;
-  state.showSprites = options->showSprites;
-  state.showInfo = options->showInfo;
-  std::unique_ptr<Image> image = DrawLevel(state, options->scale);
-  if (options->grid) {
-    const Palette* previous = SetPalette(palette.get());
-    const uint8_t colour = NearestColor(20, 20, 20);
-    SetPalette(previous);
-    DrawGrid(*image, static_cast<size_t>(kCellPixels * options->scale), colour);
-  }
+  const IconTables icons = BuildIconTables(catalogues);
+  const CellLayers layers{
+      level->planes.walls.get(), level->planes.sprites.get(), level->planes.info.get(), &icons,
+      options->showWalls,        options->showSprites,        options->showInfo};
+  const std::optional<uint8_t> grid =
+      options->grid ? std::optional<uint8_t>(GridColourOf(*palette)) : std::nullopt;
 
-  const std::optional<std::string> png = EncodeIndexedPng(*image, *palette, Colour255::Opaque);
   const std::string& output = call.Value("-o");
-  if (!png || !WriteOutput(output, *png, call.out)) {
+  const auto side = static_cast<uint32_t>(kPlaneSide * kCellSide * options->scale);
+  IndexedPngWriter png;
+  if (!png.Begin(output, call.out, side, side, *palette, Colour255::Opaque) ||
+      !WriteLevel(png, layers, options->scale, grid)) {
     return call.Fail(output + ": cannot be written");
   }
   return kSuccess;

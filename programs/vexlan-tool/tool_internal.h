@@ -114,4 +114,29 @@ enum class Colour255 { Transparent, Opaque };
 std::optional<std::string> EncodeIndexedPng(const Image& image, const Palette& palette,
                                             Colour255 colour255 = Colour255::Transparent);
 
+// The same written a row at a time, top to bottom, to the file NAME
+// (beside it, moved over it by Finish) or, for "-", to `out`; only libpng's
+// own buffers are held, whatever the size of the picture.
+class IndexedPngWriter {
+ public:
+  IndexedPngWriter();
+  ~IndexedPngWriter(); // a file not finished is removed
+  IndexedPngWriter(const IndexedPngWriter&) = delete;
+  IndexedPngWriter& operator=(const IndexedPngWriter&) = delete;
+
+  // Makes the output and writes the header; false when either fails or the
+  // picture is empty.
+  bool Begin(const std::string& name, std::ostream& out, uint32_t width, uint32_t height,
+             const Palette& palette, Colour255 colour255);
+  // The next row of `width` pixels; false once anything has failed.
+  bool WriteRow(std::span<const uint8_t> row);
+  // After the last row: ends the picture and moves the file over NAME.
+  bool Finish();
+
+  struct Parts;
+
+ private:
+  std::unique_ptr<Parts> parts_;
+};
+
 } // namespace vexlan_tool

@@ -2,6 +2,7 @@
 // the selection and the clipboard, keyboard scrolling, the grid, and the
 // frames drawn over the map.
 #include <functional>
+#include <stdexcept>
 #include <tuple>
 
 #include "tests/editor/editor_fixture.h"
@@ -197,6 +198,75 @@ TEST_F(EditingTest, StrokesUndoneAndRedoneCellForCell) {
     EXPECT_EQ(PlaneDifference(PlaneOf(PlaneId::Walls), stages[c.stage]), "");
     EXPECT_EQ(MapDifference(ExpectedMap(stages[c.stage], 0, 0)), "");
   }
+}
+
+// An action's scope closes its step however the action ends: at its end,
+// at an early return or by an exception.
+TEST_F(EditingTest, AnEditScopeClosesItsStepOnEveryWayOut) {
+  enum class Exit { End, Return, Throw };
+  const auto action = [](EditorState& s, Exit exit) {
+    const EditScope step(s);
+    SetCell(s, PlaneId::Walls, {1, 1}, 1000);
+    if (exit == Exit::Return) return;
+    if (exit == Exit::Throw) throw std::runtime_error("stopped");
+    SetCell(s, PlaneId::Walls, {2, 1}, 1000);
+  };
+  const struct {
+    const char* what;
+    Exit exit;
+    uint32_t cells;
+  } cases[] = {{"at its end", Exit::End, 2},
+               {"at a return", Exit::Return, 1},
+               {"by a throw", Exit::Throw, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    NewState();
+    try {
+      action(state(), c.exit);
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(state().history.open.empty());
+    ASSERT_EQ(state().history.steps.size(), 1u);
+    EXPECT_EQ(state().history.steps.back().cells, c.cells);
+  }
+}
+
+// A stroke's step stays open from the press to the release; an action
+// begun meanwhile ends the stroke first, so that each is a step of its own,
+// and leaving the editor with the button held closes the stroke.
+TEST_F(EditingTest, AStrokeIsOneStepFromPressToItsEnd) {
+  NewState();
+  BeginStroke(state());
+  EXPECT_TRUE(state().drawing);
+  SetCell(state(), PlaneId::Walls, {3, 3}, 5);
+  SetCell(state(), PlaneId::Walls, {4, 3}, 5);
+  EXPECT_TRUE(state().history.steps.empty());
+  {
+    const EditScope fill(state());
+    EXPECT_FALSE(state().drawing);
+    SetCell(state(), PlaneId::Walls, {5, 5}, 6);
+  }
+  SetCell(state(), PlaneId::Walls, {6, 6}, 6); // no stroke, no scope: left open
+  EXPECT_EQ(state().stroke, nullptr);
+  ASSERT_EQ(state().history.steps.size(), 2u);
+  EXPECT_EQ(state().history.steps[0].cells, 2u);
+  EXPECT_EQ(state().history.steps[1].cells, 1u);
+  EXPECT_EQ(state().history.open.size(), 1u);
+
+  // The input ends, which reads as Esc, with the button still held.
+  NewState();
+  SetValue("7");
+  Mouse(0, CellX(2), CellY(2));
+  Mouse(1, CellX(2), CellY(2));
+  Mouse(1, CellX(3), CellY(2));
+  ASSERT_TRUE(RunEditor(state()));
+  EXPECT_EQ(Cell(PlaneId::Walls, 3, 2), 7);
+  EXPECT_FALSE(state().drawing);
+  EXPECT_EQ(state().stroke, nullptr);
+  EXPECT_TRUE(state().history.open.empty());
+  ASSERT_EQ(state().history.steps.size(), 1u);
+  EXPECT_EQ(state().history.steps[0].cells, 2u);
 }
 
 // One click a step, brush and eraser in turn on one cell, then one undo

@@ -17,7 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "editor/cell_picture.h"
+#include "editor/edit_history.h"
 #include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "editor/map_display.h"
+#include "editor/object_selection.h"
+#include "editor/prompts.h"
+#include "editor/tools.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "level/level.h"

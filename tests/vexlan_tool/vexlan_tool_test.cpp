@@ -12,7 +12,8 @@
 
 #include "core/console.h"
 #include "core/little_endian.h"
-#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "editor/map_display.h"
 #include "level/level.h"
 #include "programs/demo/demo_data.h"
 #include "programs/vexlan-tool/tool.h"
@@ -512,6 +513,95 @@ TEST_F(VexlanToolTest, RenderScaleAndGrid) {
     }
     EXPECT_EQ(wrongGrid, 0u);
     EXPECT_EQ(wrongCell, 0u);
+  }
+}
+
+// An indexed PNG read a row at a time, so that a picture of gigabytes is
+// never held whole.
+class PngRows {
+ public:
+  explicit PngRows(const std::string& file) : source_{ReadFile(file)} {
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    info_ = png_create_info_struct(png_);
+    if (setjmp(png_jmpbuf(png_))) return;
+    png_set_read_fn(png_, &source_, ReadFromSource);
+    png_read_info(png_, info_);
+    width = png_get_image_width(png_, info_);
+    height = png_get_image_height(png_, info_);
+    ok = png_get_color_type(png_, info_) == PNG_COLOR_TYPE_PALETTE &&
+         png_get_bit_depth(png_, info_) == 8 &&
+         png_get_interlace_type(png_, info_) == PNG_INTERLACE_NONE;
+  }
+  ~PngRows() { png_destroy_read_struct(&png_, &info_, nullptr); }
+  PngRows(const PngRows&) = delete;
+  PngRows& operator=(const PngRows&) = delete;
+
+  // The next row into `row` (resized to the width); false on a fault.
+  bool Next(std::vector<uint8_t>& row) {
+    row.resize(width);
+    if (!ok || setjmp(png_jmpbuf(png_))) return false;
+    png_read_row(png_, row.data(), nullptr);
+    return true;
+  }
+
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool ok = false;
+
+ private:
+  PngSource source_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+};
+
+// At each scale every cell of the picture is the map display's picture of
+// the cell, each pixel repeated scale x scale times. The pictures of a row
+// of cells are drawn side by side into one buffer, 2048 pixels a line. At
+// scale 31 (a picture of 3.7 GiB) every 9th row and column of cells is
+// compared.
+TEST_F(VexlanToolTest, RenderShowsTheCellPicturesAtEveryScale) {
+  const std::unique_ptr<ShownLevel> shown = ShowLevel("demo.rtl", 1);
+  const CellLayers layers = MapLayers(*shown->state);
+  constexpr size_t kLine = kPlaneSide * kRenderCell;
+  for (const int scale : {1, 8, 31}) {
+    SCOPED_TRACE(scale);
+    const int every = scale == 31 ? 9 : 1;
+    const ToolRun result = Tool({"render", "demo.rtl", "Stone cellars", "--scale",
+                                std::to_string(scale), "-o", "render.png"});
+    ASSERT_EQ(result.code, 0) << result.err;
+    PngRows png("render.png");
+    ASSERT_TRUE(png.ok);
+    ASSERT_EQ(png.width, kLine * static_cast<size_t>(scale));
+    ASSERT_EQ(png.height, png.width);
+    const size_t cellSide = static_cast<size_t>(kRenderCell * scale);
+    std::vector<uint8_t> pictures(kLine * kRenderCell);
+    std::vector<uint8_t> row;
+    size_t compared = 0;
+    size_t wrong = 0;
+    std::string first;
+    for (size_t y = 0; y < png.height; ++y) {
+      ASSERT_TRUE(png.Next(row)) << y;
+      const auto cy = static_cast<int16_t>(y / cellSide);
+      if (cy % every != 0) continue;
+      if (y % cellSide == 0) {
+        for (int16_t cx = 0; cx < kPlaneSide; cx = static_cast<int16_t>(cx + every)) {
+          DrawCellPicture(CellSourcesAt(layers, {cx, cy}),
+                          std::span(pictures).subspan(static_cast<size_t>(cx) * kRenderCell),
+                          kLine);
+        }
+      }
+      const size_t j = y % cellSide / static_cast<size_t>(scale);
+      for (size_t cx = 0; cx < kPlaneSide; cx += static_cast<size_t>(every)) {
+        for (size_t x = cx * cellSide; x < (cx + 1) * cellSide; ++x) {
+          ++compared;
+          if (row[x] == pictures[j * kLine + x / static_cast<size_t>(scale)]) continue;
+          if (wrong++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
+        }
+      }
+    }
+    const size_t cells = static_cast<size_t>((kPlaneSide + every - 1) / every);
+    EXPECT_EQ(compared, cells * cells * cellSide * cellSide);
+    EXPECT_EQ(wrong, 0u) << "first different pixel: " << first;
   }
 }
 

@@ -1,9 +1,13 @@
 // The planes and catalogues of the level being edited, the one writer of
 // plane cells, the redrawing of the cells it changed and the undo history
 // that it feeds.
-#include <algorithm>
+#include "editor/edit_history.h"
 
-#include "editor/editor.h"
+#include <algorithm>
+#include <memory>
+
+#include "editor/editor_state.h"
+#include "editor/map_display.h"
 #include "gfx/input.h"
 
 namespace {
@@ -117,6 +121,27 @@ const ObjectCatalogue* EditorCatalogue(const EditorState& state, PlaneId plane) 
   return nullptr;
 }
 
+EditScope::EditScope(EditorState& state, Kind kind) : state_(state), kind_(kind) {
+  EndStroke(state_);
+  EndEditStep(state_);
+  if (kind_ == Kind::Stroke) state_.drawing = true;
+}
+
+EditScope::~EditScope() {
+  if (kind_ == Kind::Stroke) state_.drawing = false;
+  EndEditStep(state_);
+}
+
+void BeginStroke(EditorState& state) {
+  state.stroke = std::make_unique<EditScope>(state, EditScope::Kind::Stroke);
+}
+
+// `drawing` may have been set without a stroke (a state made by hand).
+void EndStroke(EditorState& state) {
+  state.stroke.reset();
+  state.drawing = false;
+}
+
 void SetCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t value) {
   WriteCell(state, plane, cell, value, Record::Yes);
 }
@@ -176,7 +201,7 @@ void EndEditStep(EditorState& state) {
 }
 
 void Undo(EditorState& state) {
-  EndEditStep(state);
+  const EditScope scope(state);
   EditHistory& history = state.history;
   if (history.undone >= history.steps.size()) return;
   WriteBack(state, history.steps[history.steps.size() - 1 - history.undone], true);
@@ -184,7 +209,7 @@ void Undo(EditorState& state) {
 }
 
 void Redo(EditorState& state) {
-  EndEditStep(state);
+  const EditScope scope(state);
   EditHistory& history = state.history;
   if (history.undone == 0) return;
   WriteBack(state, history.steps[history.steps.size() - history.undone], false);

@@ -1,0 +1,134 @@
+// The map editor's state: the level it edits, the view and its switches,
+// the values painted, the tools' state and the history, and the operations
+// of the view and the plane switches.
+//
+// Design notes:
+// - Everything the editor works on is handed to it: the planes it edits and
+//   the catalogues it shows. Together with the view, the switches and the
+//   values they live in one EditorState, which every editor operation takes
+//   by reference. A newly made EditorState is the editor's entry state, so
+//   every run of the editor starts afresh.
+// - The map display looks cell values up in per-value icon tables that the
+//   state builds from the catalogues when it is made; the catalogues must
+//   not change while the state lives.
+// - The clipboard outlives the editor: the state refers to a Clipboard that
+//   its caller hands in, by default the program's clipboard.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/cell_picture.h"
+#include "editor/edit_history.h"
+#include "editor/editor.h"
+#include "editor/level_cells.h"
+#include "level/level.h"
+#include "objects/objects.h"
+
+// Scrolling along one axis while the pointer rests on one of its edges.
+struct EdgeRun {
+  int direction = 0;     // -1, 0 (on neither edge) or 1
+  uint32_t progress = 0; // towards the next cell, in thousandths of a cell
+};
+
+struct EdgeScrolling {
+  EdgeRun across;
+  EdgeRun down;
+  uint32_t lastTick = 0; // the clock at the previous pass, or when the state was made
+};
+
+enum class Tool : uint8_t { Brush, BucketFill, ShapeFill, Select, Eraser };
+
+// A frame drawn over the map: a one-pixel outline around a rectangle of
+// cells.
+enum class FrameKind : uint8_t { Drag, Selection, Paste };
+struct Frame {
+  CellRect cells;
+  FrameKind kind;
+  bool operator==(const Frame&) const = default;
+};
+using FrameSet = std::array<std::optional<Frame>, 3>; // drawn in this order
+
+// The part of the title that changes while the editor runs.
+struct TitleFields {
+  PlaneId plane;
+  uint16_t value;
+  Tool tool;
+  bool operator==(const TitleFields&) const = default;
+};
+
+struct EditorState {
+  EditorState(LevelPlanes& levelPlanes, const Catalogues& levelCatalogues,
+              const EditorContext& context = {});
+
+  LevelPlanes& planes;
+  const Catalogues catalogues;
+
+  int16_t cellsAcross = 21;
+  int16_t cellsDown = 13;
+  int16_t originX = 0;
+  int16_t originY = 0;
+  bool mapDirty = true;
+  bool statusDirty = true;
+  bool showWalls = true;
+  bool showSprites = true;
+  bool showInfo = true;
+  bool drawing = false;
+  PlaneId activePlane = PlaneId::Walls;
+  std::array<uint16_t, 3> savedValue{};
+  uint16_t currentValue = 0;
+
+  // Level cells changed since the screen last showed them.
+  std::bitset<kPlaneCells> changedCells;
+
+  EdgeScrolling edgeScrolling;
+  IconTables icons;
+
+  Tool tool = Tool::Brush;
+  bool showGrid = false;
+  // A left-button drag of the shape fill or the selection: the cell where
+  // it began, and whether the pointer has moved since.
+  std::optional<CellPosition> dragStart;
+  bool dragMoved = false;
+  std::optional<CellRect> selection;
+  bool pastePending = false;
+  // The frames on screen now, and whether cells were drawn over them.
+  FrameSet shownFrames;
+  bool framesDirty = false;
+
+  EditHistory history;
+  Clipboard& clipboard;
+
+  std::string levelFile;
+  std::string levelName;
+  std::optional<TitleFields> shownTitle; // none until the title is set
+
+  // The step of the stroke in progress (see BeginStroke). Last, so that it
+  // is closed while the rest of the state still lives.
+  std::unique_ptr<EditScope> stroke;
+};
+
+// The plane and the catalogue of one kind; none when absent. Cells are
+// changed through SetCell only.
+const Plane* EditorPlane(const EditorState& state, PlaneId plane);
+const ObjectCatalogue* EditorCatalogue(const EditorState& state, PlaneId plane);
+
+// What has to be drawn again: the map area, the status line, or both.
+inline void MarkMapChanged(EditorState& state) { state.mapDirty = true; }
+inline void MarkStatusChanged(EditorState& state) { state.statusDirty = true; }
+inline void MarkScreenChanged(EditorState& state) {
+  MarkMapChanged(state);
+  MarkStatusChanged(state);
+}
+
+void SetViewOrigin(EditorState& state, int16_t x, int16_t y);
+void ScrollView(EditorState& state, int16_t dx, int16_t dy);
+void EdgeScroll(EditorState& state);
+void ToggleWalls(EditorState& state);
+void ToggleSprites(EditorState& state);
+void ToggleInfo(EditorState& state);
+void NextPlane(EditorState& state);

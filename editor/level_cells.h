@@ -1,0 +1,40 @@
+// Level cells as the editor names them: the three planes, a cell's
+// position and rectangles of cells.
+#pragma once
+
+#include <cstdint>
+
+#include "level/level.h"
+
+enum class PlaneId : uint8_t { Walls = 0, Sprites = 1, Info = 2 };
+
+struct CellPosition {
+  int16_t column;
+  int16_t row;
+};
+
+// A rectangle of level cells, both corners included, left <= right and
+// top <= bottom.
+struct CellRect {
+  int16_t left;
+  int16_t top;
+  int16_t right;
+  int16_t bottom;
+  int16_t Width() const { return static_cast<int16_t>(right - left + 1); }
+  int16_t Height() const { return static_cast<int16_t>(bottom - top + 1); }
+  bool Contains(CellPosition cell) const {
+    return cell.column >= left && cell.column <= right && cell.row >= top && cell.row <= bottom;
+  }
+  bool operator==(const CellRect&) const = default;
+};
+// The rectangle spanned by two cells, in any order.
+CellRect RectBetween(CellPosition a, CellPosition b);
+
+// True when the cell is one of the level's 128 x 128.
+inline bool InsideLevel(CellPosition cell) {
+  return cell.column >= 0 && cell.row >= 0 && cell.column < kPlaneSide && cell.row < kPlaneSide;
+}
+// The value of a cell inside the level.
+inline uint16_t CellValue(const Plane& plane, CellPosition cell) {
+  return plane.cells[static_cast<size_t>(cell.row) * kPlaneSide + static_cast<size_t>(cell.column)];
+}

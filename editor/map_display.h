@@ -1,0 +1,47 @@
+// What the map editor shows: the map area, the frames over it, the status
+// line, the map overview and the window title.
+//
+// Design notes:
+// - Cells are written straight into screen memory, each pixel only inside
+//   the map area (x 0..319, y 0..189), as the pictures of cell_picture.h.
+// - Frames (the shape-fill drag, the selection, the pending paste) are
+//   drawn over the map after the cells; the state remembers the frames on
+//   screen, and a frame that moves is erased by redrawing the cells under
+//   it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/editor_state.h"
+#include "editor/level_cells.h"
+
+void DrawMap(EditorState& state);
+void DrawMapCell(const EditorState& state, int16_t x, int16_t y, int16_t cx, int16_t cy);
+void DrawWallCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);
+void DrawSpriteCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);
+void DrawInfoCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);
+// The layers that the map display composes its cells from now.
+CellLayers MapLayers(const EditorState& state);
+// The one-pixel outline of a frame, clipped to the map area.
+void DrawCellFrame(const EditorState& state, const Frame& frame);
+// Whether the square of a level cell has pixels in the map area (x 0..319,
+// y 0..189) of the view.
+bool CellOnScreen(const EditorState& state, CellPosition cell);
+// Draws a level cell where the view shows it, when it is on screen.
+void RedrawCell(const EditorState& state, CellPosition cell);
+// Redraws the cells that the outline of a frame lies on.
+void RedrawFrameCells(EditorState& state, const Frame& frame);
+uint8_t GridColour();
+CellPosition PointerCell(const EditorState& state);
+// The status line: screen rows 190 to 199, its text with its top at 192.
+constexpr int kStatusTop = 190;
+constexpr int16_t kStatusText = 192;
+// Fills the status line with colour 0.
+void ClearStatusLine();
+void DrawStatusLine(EditorState& state);
+void ShowMapOverview(EditorState& state);
+// The window title for the state, and its setting when what it shows has
+// changed since it was last set.
+std::string EditorTitle(const EditorState& state);
+void UpdateTitle(EditorState& state);
