@@ -56,6 +56,8 @@ struct WindowPoint {
   int y = 0;
 };
 WindowPoint LastPointerInWindow(); // window coordinates
+const uint8_t* DacRegisters();     // the 768 bytes the window draws through
+int MouseShowCount();              // the mouse driver's count
 // Frames presented and screen rows uploaded into the texture since the
 // program started.
 struct WindowStats {

@@ -370,6 +370,10 @@ WindowStats Stats() { return {V().presents, V().rowsUploaded}; }
 
 WindowPoint LastPointerInWindow() { return {V().pointerX, V().pointerY}; }
 
+const uint8_t* DacRegisters() { return V().dac.data(); }
+
+int MouseShowCount() { return V().showCount; }
+
 } // namespace platform::host
 
 namespace platform {

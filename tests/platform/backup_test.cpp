@@ -79,20 +79,24 @@ TEST(Backups, TheNewestTenOfOursAreKeptWhateverLiesBeside) {
     for (uint32_t n = first; n <= last; ++n) numbers.push_back(n);
     return numbers;
   };
-  const std::vector<std::string> strays = {
-      "x.rtl.~999999999999999999~", "x.rtl.~1000000000~", "x.rtl.~0~",
-      "x.rtl.~007~",                "x.rtl.~old~",        "x.rtl.~+99~"};
+  const std::vector<std::string> strays = {"x.rtl.~999999999999999999~",
+                                           "x.rtl.~1000000000~",
+                                           "x.rtl.~0~",
+                                           "x.rtl.~007~",
+                                           "x.rtl.~old~",
+                                           "x.rtl.~+99~"};
   const PruneCase cases[] = {
       {"no backups yet", {}, {}, {1}},
       {"ten: the oldest goes", range(1, 10), {}, range(2, 11)},
-      {"a 19-digit stray neither counts nor stops the pruning", range(1, 12),
-       {"x.rtl.~999999999999999999~"}, range(4, 13)},
+      {"a 19-digit stray neither counts nor stops the pruning",
+       range(1, 12),
+       {"x.rtl.~999999999999999999~"},
+       range(4, 13)},
       {"every kind of stray beside a full set", range(5, 14), strays, range(6, 15)},
       {"strays alone: numbering starts at 1", {}, strays, {1}},
       {"a gap: the next follows the highest", {2, 40}, {}, {2, 40, 41}},
       {"the highest nine-digit number is taken", {999'999'998}, {}, {999'999'998, 999'999'999}},
-      {"past nine digits no backup is made", {999'999'999}, {"x.rtl.~1000000000~"},
-       {999'999'999}},
+      {"past nine digits no backup is made", {999'999'999}, {"x.rtl.~1000000000~"}, {999'999'999}},
   };
   for (const PruneCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,7 +109,8 @@ TEST(Backups, TheNewestTenOfOursAreKeptWhateverLiesBeside) {
     Save("new");
 
     std::vector<std::string> expected = {"x.rtl"};
-    for (const uint32_t n : c.keptAfterSave) expected.push_back("x.rtl.~" + std::to_string(n) + "~");
+    for (const uint32_t n : c.keptAfterSave)
+      expected.push_back("x.rtl.~" + std::to_string(n) + "~");
     expected.insert(expected.end(), c.strangers.begin(), c.strangers.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(DirectoryEntries(), expected);
