@@ -1,5 +1,7 @@
 // The platform contract (tests/platform/platform_contract.h) against the
-// host backend, its window under SDL's offscreen video driver.
+// host backend, its window under SDL's offscreen video driver. Like the
+// other window tests it starts the terminal half in this process, so it
+// links after host_terminal_test.cpp, whose children must start it afresh.
 #include <cstdlib>
 #include <optional>
 
