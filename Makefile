@@ -51,6 +51,7 @@ demo: programs
 
 test: WERROR = -DVEXLAN_WERROR=ON
 test: build
+	$(MAKE) --no-print-directory lint FORMAT_FOLDERS="$(LINT_CLEAN_FORMAT)" TIDY_FOLDERS="$(LINT_CLEAN_TIDY)"
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-smoke
@@ -100,9 +101,18 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(SMOKE_SECONDS)
 
+# FORMAT_FOLDERS: the folders and files clang-format checks (every source
+# file unless given); TIDY_FOLDERS: the folders clang-tidy checks, in parallel. make
+# test runs both over the folders that are clean so far.
+FORMAT_FOLDERS ?= .
+TIDY_FOLDERS ?= core shell wad objects level editor gfx platform programs
+LINT_CLEAN_FORMAT = wad objects level editor gfx platform bench tests/core tests/level tests/wad \
+  tests/objects tests/editor tests/gfx tests/platform tests/host tests/demo tests/support \
+  tests/fuzz/fuzz_backup_name.cpp
+LINT_CLEAN_TIDY = wad objects level editor gfx platform
 lint: build
-	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
-	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/(core|shell|wad|objects|level|editor|gfx|platform|programs)/'
+	git ls-files -- $(FORMAT_FOLDERS) | grep -E '\.(cpp|h)$$' | xargs clang-format --dry-run --Werror
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/($(subst $(eval) ,|,$(strip $(TIDY_FOLDERS))))/'
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)

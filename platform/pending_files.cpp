@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/signals.h"
+
 namespace {
 
 constexpr int kSlots = 4;
@@ -19,32 +21,6 @@ struct PendingSlot {
 
 PendingSlot gSlots[kSlots];
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-void OnSignal(int signal) {
-  platform::RemovePendingTemporaryFiles();
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(signal, &standard, nullptr);
-  raise(signal); // delivered with its default action when this handler returns
-}
-
-// Signals nobody handles get this module's handler; ignored signals and
-// the handlers of others are left alone.
-void GuardSignals() {
-  for (const int signal : kSignals) {
-    struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) != 0) continue;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int other : kSignals) sigaddset(&action.sa_mask, other);
-    sigaction(signal, &action, nullptr);
-  }
-}
-
 } // namespace
 
 namespace platform {
@@ -54,7 +30,7 @@ bool AddPendingTemporaryFile(const char* path) {
   (void)atExit;
   const size_t length = std::strlen(path);
   if (length >= PATH_MAX) return false;
-  GuardSignals();
+  GuardEndingSignals();
   for (PendingSlot& slot : gSlots) {
     if (slot.used) continue;
     std::memcpy(slot.path, path, length + 1);

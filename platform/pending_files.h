@@ -5,11 +5,9 @@
 // terminating signal handler can remove them: RemovePendingTemporaryFiles
 // only reads that storage and calls unlink(), both async-signal-safe.
 //
-// While a name is registered, SIGINT, SIGTERM, SIGHUP and SIGQUIT that
-// still have their default action get a handler of this module that
-// removes the files and then ends the program by the same signal. Handlers
-// installed by the terminal backend call RemovePendingTemporaryFiles
-// themselves. A normal exit() removes them too.
+// Registering a name takes the ending signals (signals.h), whose handler
+// removes the files before the program ends. A normal exit() removes them
+// too.
 #pragma once
 
 namespace platform {

@@ -78,16 +78,19 @@ constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
 constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 
-// Mode 0x13 opens (or shows) the graphics window, mode 0x03 hides it.
-// Returns false when mode 0x13 cannot be entered (no display); the one-line
-// reason has then been printed on the console and the caller gives up.
+// Mode 0x13 opens (or shows) the graphics window, mode 0x03 hides it; both
+// clear the wheel count and the button changes, and 0x13 clears screen
+// memory. Returns false when mode 0x13 cannot be entered (no display; the
+// one-line reason has then been printed on the console and the caller
+// gives up) and for every other mode.
 bool SetVideoMode(uint8_t mode);
 uint8_t* ScreenMemory(); // the 64,000-byte mode 13h screen, row after row
 // The graphics window's title ("Vexlan Editor" until set), kept for the
 // window when it opens later. It may come from a file (a level name): bytes
 // that are not valid UTF-8, and control characters, show as '?'.
 void SetWindowTitle(std::string_view title);
-// Loads DAC registers first..first+count-1 from 6-bit red, green, blue triples.
+// Loads DAC registers first..first+count-1 from red, green, blue triples,
+// keeping the low six bits of each; registers outside 0..255 are skipped.
 void SetDacRegisters(int first, int count, const uint8_t* rgb);
 
 // ---- Mouse driver -------------------------------------------------------

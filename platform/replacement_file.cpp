@@ -57,40 +57,46 @@ std::string TemporaryName(const std::string& target) {
   return target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
-// The numbers N of the backups NAME.~N~ beside the target, highest first.
-std::vector<uint64_t> BackupNumbers(const std::string& target) {
-  std::vector<uint64_t> numbers;
-  const std::string prefix = BaseNameOf(target) + ".~";
+// The numbers N of our backups NAME.~N~ beside the target, highest first.
+std::vector<uint32_t> BackupNumbers(const std::string& target) {
+  std::vector<uint32_t> numbers;
+  const std::string base = BaseNameOf(target);
   std::error_code error;
   for (std::filesystem::directory_iterator it(DirectoryOf(target), error), end; !error && it != end;
        it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() < prefix.size() + 2 || !name.starts_with(prefix) || name.back() != '~') {
-      continue;
-    }
-    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 1);
-    if (digits.size() > 18 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      continue;
-    }
-    numbers.push_back(std::stoull(digits));
+    const std::optional<uint32_t> number = ParseBackupNumber(base, it->path().filename().string());
+    if (number) numbers.push_back(*number);
   }
   std::sort(numbers.begin(), numbers.end(), std::greater<>());
   return numbers;
 }
 
-std::string BackupName(const std::string& target, uint64_t number) {
+std::string BackupName(const std::string& target, uint32_t number) {
   return target + ".~" + std::to_string(number) + "~";
 }
 
 void PruneBackups(const std::string& target) {
-  const std::vector<uint64_t> numbers = BackupNumbers(target);
+  const std::vector<uint32_t> numbers = BackupNumbers(target);
   for (size_t i = kKeptBackups; i < numbers.size(); ++i) {
     ::unlink(BackupName(target, numbers[i]).c_str());
   }
 }
 
 } // namespace
+
+std::optional<uint32_t> ParseBackupNumber(std::string_view base, std::string_view name) {
+  if (!name.starts_with(base)) return std::nullopt;
+  name.remove_prefix(base.size());
+  if (!name.starts_with(".~") || !name.ends_with('~')) return std::nullopt;
+  const std::string_view digits = name.substr(2, name.size() - 3);
+  if (digits.empty() || digits.size() > kBackupDigits || digits.front() == '0') return std::nullopt;
+  uint32_t number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<uint32_t>(c - '0');
+  }
+  return number;
+}
 
 void ReplacementFile::AllowUnnamedFiles(bool allowed) { gUnnamedAllowed = allowed; }
 
@@ -172,9 +178,10 @@ std::string ReplacementFile::LinkBackup(bool& refused) const {
       !S_ISREG(existing.st_mode)) {
     return {};
   }
-  const std::vector<uint64_t> numbers = BackupNumbers(target_);
-  uint64_t number = numbers.empty() ? 1 : numbers.front() + 1;
-  for (int attempt = 0; attempt < kBackupAttempts; ++attempt, ++number) {
+  const std::vector<uint32_t> numbers = BackupNumbers(target_);
+  uint32_t number = numbers.empty() ? 1 : numbers.front() + 1;
+  for (int attempt = 0; attempt < kBackupAttempts && number <= kLastBackupNumber;
+       ++attempt, ++number) {
     std::string backup = BackupName(target_, number);
     if (::link(target_.c_str(), backup.c_str()) == 0) return backup;
     if (errno != EEXIST) {

@@ -19,11 +19,18 @@
 //   (or, where hard links are refused, renamed) to NAME.~N~ beside it, N one
 //   more than the highest number there; only the ten newest backups of a
 //   file are kept.
+// - A backup is ours only when N is a plain decimal of at most nine digits
+//   (no sign, no leading zero): any other NAME.~...~ beside the file (one
+//   left by another program, or a stray NAME.~999999999999999999~) is
+//   neither counted nor removed, so it can neither push the numbers out of
+//   range nor stop the pruning. Past 999999999 no backup is made.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 enum class Backups { kNumbered, kNone };
 
@@ -64,3 +71,10 @@ class ReplacementFile {
 
 // How many backups of one file are kept.
 inline constexpr int kKeptBackups = 10;
+// The longest number of one of our backups, and the highest.
+inline constexpr size_t kBackupDigits = 9;
+inline constexpr uint32_t kLastBackupNumber = 999'999'999;
+
+// N when `name` is the file name of our backup NAME.~N~ of the file named
+// `base` (see the notes), none for every other name.
+std::optional<uint32_t> ParseBackupNumber(std::string_view base, std::string_view name);

@@ -4,14 +4,9 @@
 //
 // On a terminal, input is switched to raw, unechoed mode at the first
 // console or keyboard call and restored on every way out: a normal exit
-// (atexit), ExitProgram, OutOfMemory and the fatal signals. Signals stay
+// (atexit), ExitProgram, OutOfMemory and the signals that end the program
+// (platform/signals.h holds their handlers and what they do). Signals stay
 // enabled so that Ctrl-C still ends the program.
-//
-// Fatal signals (SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGHUP) all go through
-// one handler, OnFatalSignal, which does only async-signal-safe work:
-// restore the terminal, then end the process. SIGHUP (the terminal closed)
-// ends it at once with exit code 1, without reading or running any further
-// input; the others end it by their own default action.
 //
 // One keyboard: while the graphics window is up and standard input is a
 // terminal, the terminal's bytes are decoded as usual and given out as keys
@@ -35,6 +30,7 @@
 #include "platform/host/key_decoder.h"
 #include "platform/pending_files.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "platform/uncounted.h"
 
 namespace {
@@ -77,41 +73,17 @@ Terminal& Term() {
   return *terminal;
 }
 
-void RestoreFromSignal() {
-  if (gRawApplied) {
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
-    gRawApplied = 0;
-  }
+// The terminal's part of the signal paths (platform/signals.h).
+bool ReleaseFromSignal() {
+  if (!gRawApplied) return false;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
+  gRawApplied = 0;
+  return true;
 }
 
-void OnFatalSignal(int signal) {
-  platform::RemovePendingTemporaryFiles();
-  RestoreFromSignal();
-  if (signal == SIGHUP) _exit(1); // the terminal went away: nothing more is read
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(signal, &standard, nullptr);
-  raise(signal); // delivered, with its default action, when this handler returns
-}
-
-// Ctrl-Z: leave the terminal as it was while stopped, take it back after.
-void OnStop(int) {
-  const bool wasRaw = gRawApplied != 0;
-  RestoreFromSignal();
-  kill(getpid(), SIGSTOP);
-  if (wasRaw) {
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw);
-    gRawApplied = 1;
-  }
-}
-
-void Install(int signal, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, nullptr);
+void RetakeFromSignal() {
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw);
+  gRawApplied = 1;
 }
 
 void AtExit() {
@@ -127,22 +99,15 @@ Terminal& EnsureTerminal() {
   t.outputTerminal = isatty(STDOUT_FILENO) == 1;
   t.inputTerminal = isatty(STDIN_FILENO) == 1;
   std::atexit(AtExit);
-  // A signal that the program was started with ignored (nohup, a
-  // background job of a script) stays ignored. SIGPIPE: output into a pipe
-  // that was closed.
-  for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGPIPE}) {
-    struct sigaction inherited {};
-    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
-    Install(signal, OnFatalSignal);
-  }
-  if (t.inputTerminal && tcgetattr(STDIN_FILENO, &gSaved) == 0) {
+  const bool raw = t.inputTerminal && tcgetattr(STDIN_FILENO, &gSaved) == 0;
+  platform::TakeOverEndingSignals({ReleaseFromSignal, RetakeFromSignal}, raw);
+  if (raw) {
     gRaw = gSaved;
     gRaw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
     gRaw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
     gRaw.c_oflag |= OPOST | ONLCR;
     gRaw.c_cc[VMIN] = 1;
     gRaw.c_cc[VTIME] = 0;
-    Install(SIGTSTP, OnStop);
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &gRaw) == 0) gRawApplied = 1;
   }
   return t;
@@ -394,6 +359,6 @@ void OutOfMemory() {
 
 namespace platform::host {
 
-void RestoreTerminal() { RestoreFromSignal(); }
+void RestoreTerminal() { ReleaseFromSignal(); }
 
 } // namespace platform::host

@@ -28,7 +28,7 @@ void VideoRefresh();        // shows a changed screen (at most once per display 
 KeyByte VideoReadKeyByte(); // blocks (pumping events) until a window key byte
 uint8_t VideoShiftFlags();  // the keys held as of the last event taken; 0 without a window
 bool VideoWindowClosed();   // the window was closed while mode 13h is on
-void ShutdownVideo();       // closes SDL; safe to call more than once
+void ShutdownVideo();       // closes the window; safe to call more than once
 
 // A window title made of text read from a file: valid UTF-8 without
 // control characters, each byte that is not part of a well-formed UTF-8
@@ -56,6 +56,8 @@ struct WindowPoint {
   int y = 0;
 };
 WindowPoint LastPointerInWindow(); // window coordinates
+const uint8_t* DacRegisters();     // the 768 bytes the window draws through
+int MouseShowCount();              // the mouse driver's count
 // Frames presented and screen rows uploaded into the texture since the
 // program started.
 struct WindowStats {

@@ -5,7 +5,8 @@
 // then. Until that moment the program starts and runs without it, like any
 // small terminal program. The table holds plain pointers only, so nothing of
 // it runs at exit and the exit handlers that close SDL can still call
-// through it. The library is never unloaded once loaded.
+// through it. The library is never unloaded once loaded, nor shut down:
+// the process ends without waiting for it (host_window.cpp).
 #pragma once
 
 #include <SDL.h>
@@ -41,7 +42,6 @@ namespace platform::host {
   X(LockTexture)                \
   X(PeepEvents)                 \
   X(PumpEvents)                 \
-  X(Quit)                       \
   X(QuitSubSystem)              \
   X(RaiseWindow)                \
   X(RenderClear)                \

@@ -14,6 +14,14 @@
 // several times the cost of SDL's own software renderer, so that one is
 // used there instead.
 //
+// The end of the process: the window is closed once, and SDL and the
+// libraries it loaded (OpenGL drivers with their worker threads, the input
+// method's bus connection) are not taken down one by one: once the window
+// has been opened, an exit handler that runs before theirs does the
+// program's own exit work (output flushed, terminal restored, temporary
+// files removed, window closed) and ends the process with the exit status,
+// so leaving never waits on a library's teardown.
+//
 // The pointer: its position is the last one seen inside the window, and
 // the picture counts as left when the pointer leaves the window or moves
 // beyond it (SDL goes on reporting a pointer that a held button took
@@ -22,13 +30,18 @@
 // window still rests on an edge.
 #include "platform/host/host_window.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/host/host_internal.h"
 #include "platform/host/host_sdl_library.h"
+#include "platform/pending_files.h"
 #include "platform/platform.h"
 #include "platform/uncounted.h"
 
@@ -118,6 +131,17 @@ SDL_Renderer* MakeRenderer(SDL_Window* window) {
   return renderer;
 }
 
+// The end of a process that has opened the window (see the notes above):
+// the program's own exit work, then the end, before the handlers of the
+// libraries that SDL loaded run.
+void EndProcess(int status, void*) {
+  std::fflush(nullptr);
+  RestoreTerminal();
+  RemovePendingTemporaryFiles();
+  ShutdownVideo();
+  _exit(status);
+}
+
 bool OpenWindow(std::string& error) {
   Video& v = V();
   if (!LoadSdl(error)) return false;
@@ -166,6 +190,10 @@ bool OpenWindow(std::string& error) {
       mode.refresh_rate > 0) {
     v.refreshPeriod = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
   }
+  // Registered after the libraries are loaded, so it runs before their own
+  // exit handlers.
+  static const bool registered = on_exit(EndProcess, nullptr) == 0;
+  (void)registered;
   return true;
 }
 
@@ -348,9 +376,7 @@ bool VideoWindowClosed() { return V().active && V().closed; }
 void ShutdownVideo() {
   Video& v = V();
   v.active = false;
-  if (!SdlLoaded() || sdl.WasInit(SDL_INIT_VIDEO) == 0) return;
-  CloseWindow();
-  sdl.Quit();
+  if (SdlLoaded()) CloseWindow();
 }
 
 // ---- For the backend's own tests ------------------------------------------
@@ -369,6 +395,10 @@ void DrawFrame() {
 WindowStats Stats() { return {V().presents, V().rowsUploaded}; }
 
 WindowPoint LastPointerInWindow() { return {V().pointerX, V().pointerY}; }
+
+const uint8_t* DacRegisters() { return V().dac.data(); }
+
+int MouseShowCount() { return V().showCount; }
 
 } // namespace platform::host
 

@@ -290,8 +290,13 @@ bool SetVideoMode(uint8_t mode) {
     }
     ++s.graphicsEntries;
     s.screen.fill(0);
+  } else if (mode != 0x03) {
+    return false; // no other mode is offered
   }
+  // Either mode starts the wheel count and the button changes afresh.
   s.mode = mode;
+  s.wheel = 0;
+  s.buttonChanges.clear();
   return true;
 }
 
@@ -302,8 +307,15 @@ void SetWindowTitle(std::string_view title) {
   State().windowTitle.assign(title);
 }
 
+// As the DAC does: registers outside 0..255 are skipped, and only the low
+// six bits of each value are kept.
 void SetDacRegisters(int first, int count, const uint8_t* rgb) {
-  for (int i = 0; i < count * 3 && (first * 3 + i) < 768; ++i) State().dac[first * 3 + i] = rgb[i];
+  auto& dac = State().dac;
+  for (int i = 0; i < count; ++i) {
+    const int reg = first + i;
+    if (reg < 0 || reg > 255) continue;
+    for (int c = 0; c < 3; ++c) dac[reg * 3 + c] = rgb[i * 3 + c] & 63;
+  }
 }
 
 void MouseReset() {

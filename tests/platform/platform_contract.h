@@ -1,0 +1,192 @@
+// The contract of the platform interface (platform/platform.h) that both
+// backends keep: the same test bodies are compiled into tests/platform,
+// against the script backend, and into tests/host, against the host backend
+// with its window offscreen. Each of the two defines the driver below, the
+// only part that knows how its backend is fed and looked into.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform_contract {
+
+// ---- The driver, one per backend ------------------------------------------
+// A graphics session with nothing waiting: mode 13h on, the mouse driver
+// reset, no key, button change or wheel notch left over.
+void Start();
+void Stop();          // back to text mode
+const uint8_t* Dac(); // the 256 DAC registers, red, green, blue each
+int ShowCount();      // the mouse driver's count
+
+enum class Key { kLetterX, kEnter, kEscape, kBackspace, kF1, kUp };
+void Type(Key key);
+// Pointer positions on the picture, and button changes there.
+void PointAtTopLeft();
+void PointAtBottomRight();
+void PointAtMiddle();
+void SetButton(int bit, bool down); // bit 0 left, 1 right, 2 middle; the pointer stays
+void ClickBetweenPolls(int bit);    // a press and its release before the next read
+void TurnWheel(int notches);        // positive up
+void EndInput();                    // the script runs out, the window is closed
+
+// ---- The contract -----------------------------------------------------------
+
+class PlatformContract : public testing::Test {
+ protected:
+  void SetUp() override { Start(); }
+  void TearDown() override { Stop(); }
+};
+
+TEST_F(PlatformContract, VideoModesAndScreenMemory) {
+  uint8_t* screen = platform::ScreenMemory();
+  ASSERT_NE(screen, nullptr);
+  for (int i = 0; i < platform::kScreenBytes; ++i) ASSERT_EQ(screen[i], 0) << i;
+  screen[0] = 7;
+  screen[platform::kScreenBytes - 1] = 9;
+  EXPECT_EQ(platform::ScreenMemory()[platform::kScreenBytes - 1], 9);
+  EXPECT_TRUE(platform::SetVideoMode(0x03));
+  EXPECT_FALSE(platform::SetVideoMode(0x12)) << "only 13h and 03h are offered";
+  EXPECT_TRUE(platform::SetVideoMode(0x13));
+  EXPECT_EQ(platform::ScreenMemory()[0], 0) << "setting the mode clears display memory";
+  EXPECT_EQ(platform::ScreenMemory()[platform::kScreenBytes - 1], 0);
+}
+
+struct DacCase {
+  const char* what;
+  int first;
+  int count;
+  std::vector<uint8_t> rgb;
+  std::vector<std::pair<int, std::array<uint8_t, 3>>> expected; // registers that change
+};
+
+TEST_F(PlatformContract, DacLoadsSixBitValuesIntoTheRegistersInRange) {
+  const DacCase cases[] = {
+      {"one register", 0, 1, {63, 0, 1}, {{0, {63, 0, 1}}}},
+      {"values keep their low six bits",
+       5,
+       2,
+       {64, 127, 255, 1, 2, 3},
+       {{5, {0, 63, 63}}, {6, {1, 2, 3}}}},
+      {"past the last register",
+       254,
+       4,
+       {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4},
+       {{254, {1, 1, 1}}, {255, {2, 2, 2}}}},
+      {"before the first register", -2, 3, {1, 1, 1, 2, 2, 2, 3, 3, 3}, {{0, {3, 3, 3}}}},
+      {"wholly beyond", 256, 1, {5, 5, 5}, {}},
+      {"wholly below", -5, 2, {5, 5, 5, 6, 6, 6}, {}},
+      {"no registers", 10, 0, {}, {}},
+  };
+  const std::vector<uint8_t> zeros(768, 0);
+  for (const DacCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::SetDacRegisters(0, 256, zeros.data());
+    platform::SetDacRegisters(c.first, c.count, c.rgb.data());
+    std::array<uint8_t, 768> expected{};
+    for (const auto& [reg, rgb] : c.expected) {
+      for (int k = 0; k < 3; ++k) expected[static_cast<size_t>(reg * 3 + k)] = rgb[k];
+    }
+    const uint8_t* dac = Dac();
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(dac[i], expected[i]) << "register " << i / 3 << " component " << i % 3;
+    }
+  }
+}
+
+TEST_F(PlatformContract, TheDriverCountsShowsAndHides) {
+  platform::MouseShow();
+  platform::MouseShow();
+  EXPECT_EQ(ShowCount(), -1 + 1) << "started hidden; never counts above shown";
+  std::vector<int> counts;
+  for (const bool show : {false, false, true, true, true, false}) {
+    if (show) {
+      platform::MouseShow();
+    } else {
+      platform::MouseHide();
+    }
+    counts.push_back(ShowCount());
+  }
+  EXPECT_EQ(counts, (std::vector<int>{-1, -2, -1, 0, 0, -1}));
+  platform::MouseHide();
+  platform::MouseReset();
+  EXPECT_EQ(ShowCount(), -1) << "a reset hides the pointer at count -1";
+}
+
+TEST_F(PlatformContract, PositionsSpanTheDriverRangeAndButtonsAreBits) {
+  PointAtBottomRight();
+  platform::MouseStatus status = platform::MouseRead();
+  EXPECT_EQ(status.x, 639);
+  EXPECT_EQ(status.y, 199);
+  PointAtTopLeft();
+  status = platform::MouseRead();
+  EXPECT_EQ(status.x, 0);
+  EXPECT_EQ(status.y, 0);
+  EXPECT_TRUE(platform::MouseOnPicture());
+  const struct {
+    int bit;
+    bool down;
+    uint16_t buttons;
+  } steps[] = {{0, true, 1},  {1, true, 3},  {2, true, 7},
+               {0, false, 6}, {2, false, 2}, {1, false, 0}};
+  for (const auto& step : steps) {
+    SetButton(step.bit, step.down);
+    status = platform::MouseRead();
+    EXPECT_EQ(status.buttons, step.buttons) << "bit " << step.bit << (step.down ? " down" : " up");
+    EXPECT_EQ(status.x, 0) << "a button leaves the pointer where it is";
+  }
+}
+
+TEST_F(PlatformContract, AClickBetweenTwoReadsIsHandedOutAsTwoChanges) {
+  PointAtMiddle();
+  platform::MouseRead();
+  ClickBetweenPolls(1);
+  std::vector<uint16_t> words;
+  while (const std::optional<uint16_t> word = platform::MouseTakeButtonChange()) {
+    words.push_back(*word);
+  }
+  EXPECT_EQ(words, (std::vector<uint16_t>{2, 0}));
+  EXPECT_EQ(platform::MouseRead().buttons, 0);
+}
+
+TEST_F(PlatformContract, WheelNotchesAddUpAndEachGraphicsSessionCountsAfresh) {
+  TurnWheel(2);
+  TurnWheel(-3);
+  EXPECT_EQ(platform::MouseTakeWheel(), -1);
+  EXPECT_EQ(platform::MouseTakeWheel(), 0);
+  TurnWheel(4);
+  platform::MouseRead();
+  ASSERT_TRUE(platform::SetVideoMode(0x03));
+  ASSERT_TRUE(platform::SetVideoMode(0x13));
+  EXPECT_EQ(platform::MouseTakeWheel(), 0);
+}
+
+TEST_F(PlatformContract, KeysComeInTheOrderTypedExtendedOnesAsZeroAndScanCode) {
+  for (const Key key :
+       {Key::kLetterX, Key::kEnter, Key::kF1, Key::kUp, Key::kBackspace, Key::kEscape}) {
+    Type(key);
+  }
+  std::vector<int> bytes;
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_TRUE(platform::KeyWaiting()) << "byte " << k;
+    bytes.push_back(platform::ReadKeyByte());
+  }
+  EXPECT_EQ(bytes, (std::vector<int>{'x', 13, 0, 0x3B, 0, 0x48, 8, 27}));
+  EXPECT_FALSE(platform::InputEnded());
+}
+
+TEST_F(PlatformContract, EndedInputReadsAsEscapeEveryTime) {
+  Type(Key::kLetterX);
+  EXPECT_EQ(platform::ReadKeyByte(), 'x');
+  EndInput();
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_TRUE(platform::InputEnded());
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(platform::ReadKeyByte(), 27);
+}
+
+} // namespace platform_contract
