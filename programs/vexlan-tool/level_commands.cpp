@@ -6,10 +6,10 @@
 
 #include "editor/editor.h"
 #include "level/level_io.h"
-#include "shell/settings.h"
 #include "programs/vexlan-tool/tiled.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
+#include "shell/settings.h"
 
 namespace vexlan_tool {
 namespace {
@@ -200,8 +200,8 @@ int ImportCommand(Invocation& call) {
   const std::optional<std::string> text = ReadInput(input);
   if (!text) return call.Fail(input + ": cannot be read");
   std::string error;
-  const std::optional<LevelData> level = TiledFormatOf(input) ? LevelFromTiled(*text, input, error)
-                                                              : LevelFromJson(*text, error);
+  const std::optional<LevelData> level =
+      TiledFormatOf(input) ? LevelFromTiled(*text, input, error) : LevelFromJson(*text, error);
   if (!level) return call.Fail(input + ": " + error);
   const Options options = ReadSettingsIfPresent(call);
   const std::string name = call.Has("--name") ? call.Value("--name") : level->name;

@@ -1,9 +1,10 @@
 // export to and import from Tiled's maps: the files around the map text.
+#include "programs/vexlan-tool/tiled.h"
+
 #include <bitset>
 #include <filesystem>
 
 #include "editor/editor.h"
-#include "programs/vexlan-tool/tiled.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
 
@@ -36,9 +37,9 @@ int ExportTiled(const Invocation& call, const std::string& name, const Plane* co
   const std::optional<StartupData> data = LoadStartupData(call);
   if (!data) return kProblem;
   LevelPlanes unused;
-  const EditorState display(unused, Catalogues{data->wallCatalogue.get(),
-                                               data->spriteCatalogue.get(),
-                                               data->infoCatalogue.get()});
+  const EditorState display(unused,
+                            Catalogues{data->wallCatalogue.get(), data->spriteCatalogue.get(),
+                                       data->infoCatalogue.get()});
 
   const std::filesystem::path out(output);
   TiledMap map;

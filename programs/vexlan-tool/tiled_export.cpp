@@ -67,10 +67,9 @@ std::string TmxText(const TiledMap& map) {
     for (size_t id = 0; id < tileset.values.size(); ++id) {
       pugi::xml_node entry = node.append_child("tile");
       SetAttributes(entry, {{"id", std::to_string(id)}});
-      SetAttributes(entry.append_child("properties").append_child("property"),
-                    {{"name", "value"},
-                     {"type", "int"},
-                     {"value", std::to_string(tileset.values[id])}});
+      SetAttributes(
+          entry.append_child("properties").append_child("property"),
+          {{"name", "value"}, {"type", "int"}, {"value", std::to_string(tileset.values[id])}});
     }
   }
   for (size_t k = 0; k < 3; ++k) {

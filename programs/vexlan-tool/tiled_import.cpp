@@ -61,6 +61,31 @@ uint32_t GidAttribute(const char* text, const char* what) {
   return static_cast<uint32_t>(*number);
 }
 
+// A JSON number that must be whole and from 0 to `maximum`; nlohmann-json
+// itself would convert any number, out of range or not.
+int64_t JsonWhole(const nlohmann::json& number, const std::string& what, int64_t maximum) {
+  const bool whole = number.is_number_integer() &&
+                     (number.is_number_unsigned()
+                          ? number.get<uint64_t>() <= uint64_t(maximum)
+                          : number.get<int64_t>() >= 0 && number.get<int64_t>() <= maximum);
+  if (!whole) {
+    throw Failure{what + " " + number.dump() + " is not a whole number from 0 to " +
+                  std::to_string(maximum)};
+  }
+  return number.get<int64_t>();
+}
+
+uint32_t JsonGid(const nlohmann::json& number, const std::string& what) {
+  return static_cast<uint32_t>(JsonWhole(number, what, 0xFFFFFFFF));
+}
+
+// A member of that kind, or `fallback` when the object has none.
+int64_t JsonMember(const nlohmann::json& node, const char* member, int64_t fallback,
+                   int64_t maximum) {
+  const auto found = node.find(member);
+  return found == node.end() ? fallback : JsonWhole(*found, member, maximum);
+}
+
 void NoteTile(Tileset& tileset, uint32_t id) {
   tileset.tileCount = std::max(tileset.tileCount, id + 1);
 }
@@ -87,9 +112,9 @@ Tileset XmlTileset(const pugi::xml_node& node) {
 Tileset JsonTileset(const nlohmann::json& node) {
   Tileset tileset;
   tileset.name = node.value("name", "");
-  tileset.tileCount = node.value("tilecount", 0u);
+  tileset.tileCount = static_cast<uint32_t>(JsonMember(node, "tilecount", 0, 0xFFFFFFFF));
   for (const nlohmann::json& tile : node.value("tiles", nlohmann::json::array())) {
-    const uint32_t id = tile.at("id").get<uint32_t>();
+    const uint32_t id = JsonGid(tile.at("id"), "tile id");
     TileValue& value = tileset.tiles[id];
     NoteTile(tileset, id);
     for (const nlohmann::json& property : tile.value("properties", nlohmann::json::array())) {
@@ -98,10 +123,9 @@ Tileset JsonTileset(const nlohmann::json& node) {
       const nlohmann::json& number = property.at("value");
       value.text = number.is_string() ? number.get<std::string>() : number.dump();
       if (number.is_number_integer()) {
-        value.number = number.is_number_unsigned()
-                           ? static_cast<int64_t>(std::min<uint64_t>(number.get<uint64_t>(),
-                                                                     uint64_t{1} << 62))
-                           : number.get<int64_t>();
+        value.number = number.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(
+                                                         number.get<uint64_t>(), uint64_t{1} << 62))
+                                                   : number.get<int64_t>();
       } else if (number.is_string()) {
         value.number = WholeNumber(value.text);
       }
@@ -315,7 +339,7 @@ void JsonLayers(const nlohmann::json& layers, MapParts& parts) {
       }
       gids = Base64Gids(data.get<std::string>(), layer.value("compression", ""));
     } else {
-      for (const nlohmann::json& gid : data) gids.push_back(gid.get<uint32_t>());
+      for (const nlohmann::json& gid : data) gids.push_back(JsonGid(gid, "the gid"));
     }
     parts.layers[*plane] = std::move(gids);
   }
@@ -327,7 +351,8 @@ MapParts JsonMap(std::string_view text, const TilesetReader& readTileset) {
   if (!map.is_object() || map.value("type", "map") != "map") {
     throw Failure{"not a Tiled map: no map object"};
   }
-  CheckSize(map.value("width", int64_t{0}), map.value("height", int64_t{0}),
+  constexpr int64_t kLargest = int64_t{1} << 40;
+  CheckSize(JsonMember(map, "width", 0, kLargest), JsonMember(map, "height", 0, kLargest),
             map.value("infinite", false));
   MapParts parts;
   for (const nlohmann::json& property : map.value("properties", nlohmann::json::array())) {
@@ -337,7 +362,7 @@ MapParts JsonMap(std::string_view text, const TilesetReader& readTileset) {
     Tileset tileset = node.contains("source")
                           ? ExternalTileset(node.at("source").get<std::string>(), readTileset)
                           : JsonTileset(node);
-    tileset.firstGid = node.at("firstgid").get<uint32_t>();
+    tileset.firstGid = JsonGid(node.at("firstgid"), "firstgid");
     parts.tilesets.push_back(std::move(tileset));
   }
   JsonLayers(map.value("layers", nlohmann::json::array()), parts);

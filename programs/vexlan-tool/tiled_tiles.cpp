@@ -57,7 +57,8 @@ std::optional<std::string> EncodeTilesetPng(const std::vector<TilePicture>& tile
     const size_t top = k / across * kTilePixels;
     for (size_t i = 0; i < tiles[k].pixels.size(); ++i) {
       if (!tiles[k].drawn[i]) continue;
-      png_byte* pixel = rgba.data() + ((top + i / kTilePixels) * width + left + i % kTilePixels) * 4;
+      png_byte* pixel =
+          rgba.data() + ((top + i / kTilePixels) * width + left + i % kTilePixels) * 4;
       for (size_t c = 0; c < 3; ++c) {
         const uint8_t six = palette.rgb[size_t{tiles[k].pixels[i]} * 3 + c];
         pixel[c] = static_cast<png_byte>((six << 2) | (six >> 4));

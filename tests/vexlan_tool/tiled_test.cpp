@@ -19,13 +19,13 @@
 #include <zstd.h>
 #endif
 
+#include "level/level.h"
+#include "objects/objects.h"
 #include "programs/demo/demo_data.h"
 #include "programs/vexlan-tool/tool.h"
 #include "shell/program_state.h"
-#include "tests/support/test_support.h"
-#include "level/level.h"
-#include "objects/objects.h"
 #include "shell/shell.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -364,8 +364,8 @@ TEST_F(TiledFixtureTest, EveryLayerEncodingReadsTheSamePlanes) {
     ASSERT_TRUE(document.load_file("fixture.tmx"));
     for (const char* name : {"walls", "sprites", "info"}) {
       pugi::xml_node data = Layer(document, name).child("data");
-      const std::string text = "\n   " + EncodedGids(CsvGids(Layer(document, name)), compression) +
-                               "\n  ";
+      const std::string text =
+          "\n   " + EncodedGids(CsvGids(Layer(document, name)), compression) + "\n  ";
       data.attribute("encoding").set_value("base64");
       if (!compression.empty()) data.append_attribute("compression") = compression.c_str();
       data.text().set(text.c_str());
@@ -465,9 +465,9 @@ TEST_F(TiledFixtureTest, AMapPaintedInTiledImportsThePaintedValues) {
   std::vector<uint32_t> walls = CsvGids(Layer(document, "walls"));
   std::vector<uint32_t> sprites = CsvGids(Layer(document, "sprites"));
   std::vector<uint32_t> info = CsvGids(Layer(document, "info"));
-  walls[0] = GidOf(document, "walls", 900);       // (0, 0)
+  walls[0] = GidOf(document, "walls", 900); // (0, 0)
   walls[7 * 128 + 9] = GidOf(document, "walls", 261);
-  sprites[1 * 128 + 1] = 0;                       // erased
+  sprites[1 * 128 + 1] = 0; // erased
   sprites[100 * 128 + 50] = GidOf(document, "sprites", 0x03FF);
   info[3 * 128 + 3] = GidOf(document, "info", 10 * 256 + 20);
   SetCsv(Layer(document, "walls"), walls);
@@ -504,8 +504,13 @@ TEST_F(TiledFixtureTest, MapsThatHoldNoLevelAreRefused) {
     SetCsv(Layer(document, layer), gids);
   };
   const auto setValue = [](pugi::xml_document& document, const char* value) {
-    document.child("map").child("tileset").child("tile").child("properties").child("property")
-        .attribute("value").set_value(value);
+    document.child("map")
+        .child("tileset")
+        .child("tile")
+        .child("properties")
+        .child("property")
+        .attribute("value")
+        .set_value(value);
   };
   const std::vector<Refusal> refusals = {
       {"narrow map", "bad.tmx",
@@ -533,7 +538,9 @@ TEST_F(TiledFixtureTest, MapsThatHoldNoLevelAreRefused) {
        },
        "tile 0 of tileset 'walls' has no property 'value'"},
       {"no value", "bad.tmj",
-       [](pugi::xml_document&, nlohmann::json& j) { j["tilesets"][0]["tiles"][0].erase("properties"); },
+       [](pugi::xml_document&, nlohmann::json& j) {
+         j["tilesets"][0]["tiles"][0].erase("properties");
+       },
        "tile 0 of tileset 'walls' has no property 'value'"},
       {"value too large", "bad.tmx",
        [&](pugi::xml_document& d, nlohmann::json&) { setValue(d, "65536"); },
@@ -607,8 +614,8 @@ bool OnPath(const std::string& program) {
 
 int Shell(const std::string& command) {
   // Qt's offscreen platform: no display needed.
-  const std::string line = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=\"$PWD/runtime\" " +
-                           command + " >tiled.log 2>&1";
+  const std::string line =
+      "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=\"$PWD/runtime\" " + command + " >tiled.log 2>&1";
   std::filesystem::create_directories("runtime");
   std::filesystem::permissions("runtime", std::filesystem::perms::owner_all);
   return std::system(line.c_str());
@@ -622,7 +629,8 @@ TEST_F(TiledTest, TiledsRasterizerDrawsTheMapAsRender) {
     SCOPED_TRACE(slot);
     const std::string level = std::to_string(slot);
     Succeeds({"export", "demo.rtl", level, "-o", "level.tmx"});
-    ASSERT_EQ(Shell("tmxrasterizer --no-smoothing level.tmx tiled.png"), 0) << ReadText("tiled.log");
+    ASSERT_EQ(Shell("tmxrasterizer --no-smoothing level.tmx tiled.png"), 0)
+        << ReadText("tiled.log");
     EXPECT_EQ(Mismatches(ReadRgba("tiled.png"), Render("demo.rtl", level, "")), 0u);
     for (const char* plane : {"walls", "sprites", "info"}) {
       ASSERT_EQ(Shell(std::string("tmxrasterizer --no-smoothing --show-layer ") + plane +
