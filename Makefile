@@ -23,7 +23,7 @@ FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 8
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
            libbenchmark-dev libpng-dev nlohmann-json3-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps python3 \
-           man-db groff-base
+           man-db groff-base libpugixml-dev libzstd-dev tiled
 
 .PHONY: deps configure build programs run demo test sanitize bench fuzz fuzz-build fuzz-smoke \
         lint clean install deb release-check

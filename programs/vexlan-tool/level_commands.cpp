@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "level/level.h"
 #include "level/level_io.h"
+#include "programs/vexlan-tool/tiled.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
 #include "shell/settings.h"
@@ -222,6 +223,9 @@ int ExportCommand(Invocation& call) {
   const Plane* const planes[3] = {level->planes.walls.get(), level->planes.sprites.get(),
                                   level->planes.info.get()};
   const std::string& output = call.Value("-o");
+  if (const auto format = TiledFormatOf(output)) {
+    return ExportTiled(call, level->name, planes, output, *format);
+  }
   if (!WriteOutput(output, LevelToJson(level->name, planes), call.out)) {
     return call.Fail(output + ": cannot be written");
   }
@@ -237,7 +241,8 @@ int ImportCommand(Invocation& call) {
   const std::optional<std::string> text = ReadInput(input);
   if (!text) return call.Fail(input + ": cannot be read");
   std::string error;
-  const std::optional<LevelData> level = LevelFromJson(*text, error);
+  const std::optional<LevelData> level =
+      TiledFormatOf(input) ? LevelFromTiled(*text, input, error) : LevelFromJson(*text, error);
   if (!level) return call.Fail(input + ": " + error);
   const Options options = ReadSettingsIfPresent(call);
   const std::string name = call.Has("--name") ? call.Value("--name") : level->name;

@@ -69,6 +69,19 @@ std::string BytesToUtf8(const std::string& bytes) {
   return text;
 }
 
+std::optional<std::string> LevelNameFromUtf8(const std::string& text, std::string& error) {
+  const std::optional<std::string> bytes = Utf8ToBytes(text);
+  if (!bytes || bytes->find('\0') != std::string::npos) {
+    error = "the name holds a character outside U+0001 to U+00FF";
+    return std::nullopt;
+  }
+  if (bytes->size() > kLevelNameBytes) {
+    error = "the name is longer than 23 characters";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 std::string LevelToJson(const std::string& name, const Plane* const planes[3]) {
   std::string text = "{\n  \"name\": " + nlohmann::json(BytesToUtf8(name)).dump();
   for (size_t plane = 0; plane < 3; ++plane) {
@@ -102,15 +115,8 @@ std::optional<LevelData> LevelFromJson(std::string_view text, std::string& error
     error = "\"name\" is missing or not a string";
     return std::nullopt;
   }
-  const std::optional<std::string> bytes = Utf8ToBytes(name->get<std::string>());
-  if (!bytes || bytes->find('\0') != std::string::npos) {
-    error = "the name holds a character outside U+0001 to U+00FF";
-    return std::nullopt;
-  }
-  if (bytes->size() > kLevelNameBytes) {
-    error = "the name is longer than 23 characters";
-    return std::nullopt;
-  }
+  const std::optional<std::string> bytes = LevelNameFromUtf8(name->get<std::string>(), error);
+  if (!bytes) return std::nullopt;
   level.name = *bytes;
   for (size_t plane = 0; plane < 3; ++plane) {
     const auto rows = document.find(kPlaneNames[plane]);

@@ -68,12 +68,18 @@ lowest slot wins).
        2,
        {{"-o", true}},
        {"-o"},
-       R"(usage: vexlan-tool export FILE LEVEL -o OUT.json
+       R"(usage: vexlan-tool export FILE LEVEL -o OUT.json|OUT.tmx|OUT.tmj
 Writes the name and the three planes of one level of FILE as JSON:
 {"name": ..., "walls": [128 rows of 128 numbers], "sprites": ..., "info": ...}
 Row y holds the cells (0, y) to (127, y). OUT.json "-" is standard output.
+OUT.tmx (or OUT.tmj, Tiled's JSON format) is a map for the Tiled map
+editor: tile layers walls, info and sprites from bottom to top, and beside
+it one tileset picture per plane (OUT-walls.png, OUT-sprites.png,
+OUT-info.png) with a tile for each value the level uses, drawn as the map
+editor draws it; each tile's int property "value" is its plane value. The
+catalogues and vexlan.pal are read as for render.
 LEVEL is a slot number or a level name.
-  -o OUT   the JSON file to write
+  -o OUT   the file to write
   -C DIR   change to DIR first
 )",
        ExportCommand},
@@ -82,13 +88,20 @@ LEVEL is a slot number or a level name.
        1,
        {{"-o", true}, {"--name", true}},
        {"-o"},
-       R"(usage: vexlan-tool import IN.json -o FILE [--name NAME]
+       R"(usage: vexlan-tool import IN.json|IN.tmx|IN.tmj -o FILE [--name NAME]
 Writes the level of IN.json ("-" reads standard input) as a level file that
 holds this one level, as the editor saves a level: the file kind and flags
 come from vexlan.ini of the current directory when there is one, the file is
 replaced only when the new one is complete.
+IN.tmx and IN.tmj are Tiled maps of 128 x 128 cells, as export writes them
+and Tiled saves them: the layers walls, sprites and info (a missing one is
+all 0) in any of Tiled's layer formats, each tile standing for the int
+property "value" of its tile, with tilesets in the map or in .tsx or .tsj
+files. The level name is the map's property "name", or else the file name.
+Flipped or rotated tiles, tiles without a value and maps of another size
+are refused.
   -o FILE      the level file to write
-  --name NAME  the level name instead of the one in IN.json (at most 23 bytes)
+  --name NAME  the level name instead of the one in IN (at most 23 bytes)
   -C DIR       change to DIR first
 )",
        ImportCommand},
@@ -137,8 +150,8 @@ constexpr const char* kGeneralHelp = R"(usage: vexlan-tool [-C DIR] SUBCOMMAND A
 The Vexlan Editor's batch companion.
   list FILE [--json]                   the levels of a level file
   check FILE [LEVEL]                   levels against the object catalogues
-  export FILE LEVEL -o OUT.json        one level as JSON
-  import IN.json -o FILE [--name NAME] a JSON level as a level file
+  export FILE LEVEL -o OUT.json        one level as JSON (or .tmx, .tmj: a Tiled map)
+  import IN.json -o FILE [--name NAME] a JSON level (or Tiled map) as a level file
   extract WAD LUMP -o OUT.png          a WAD picture as PNG
   render FILE LEVEL -o OUT.png         a whole level as PNG, as the map shows it
 Every subcommand takes --help. -C DIR changes to DIR first, so the data

@@ -98,6 +98,9 @@ struct LevelData {
 // Name bytes as UTF-8: each byte is the character of the same number, so
 // that any name survives the way through JSON.
 std::string BytesToUtf8(const std::string& bytes);
+// The reverse, for a level name: none with the reason in `error` for a
+// character outside U+0001 to U+00FF or more than 23 of them.
+std::optional<std::string> LevelNameFromUtf8(const std::string& text, std::string& error);
 // {"name": ..., "walls": [128 rows of 128 numbers], "sprites": ..., "info":
 // ...}, one row per line. Name bytes above 127 become the characters
 // U+0080 to U+00FF.

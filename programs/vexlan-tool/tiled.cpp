@@ -1,0 +1,104 @@
+// export to and import from Tiled's maps: the files around the map text.
+#include "programs/vexlan-tool/tiled.h"
+
+#include <bitset>
+#include <filesystem>
+
+#include "editor/cell_picture.h"
+#include "programs/vexlan-tool/tool.h"
+#include "programs/vexlan-tool/tool_internal.h"
+
+namespace vexlan_tool {
+namespace {
+
+// Tiles to a row of a tileset picture.
+constexpr size_t kTilesetColumns = 16;
+
+// The values of a plane that get a tile, in ascending order: every value
+// of the walls, which draw something for each; the others but 0, which
+// draws nothing there and is an empty cell.
+std::vector<uint16_t> TiledValues(size_t plane, const Plane& cells) {
+  std::bitset<65536> used;
+  for (const uint16_t value : cells.cells) used.set(value);
+  if (plane != 0) used.reset(0);
+  std::vector<uint16_t> values;
+  for (size_t value = 0; value < used.size(); ++value) {
+    if (used.test(value)) values.push_back(static_cast<uint16_t>(value));
+  }
+  return values;
+}
+
+} // namespace
+
+int ExportTiled(const Invocation& call, const std::string& name, const Plane* const planes[3],
+                const std::string& output, TiledFormat format) {
+  const std::unique_ptr<Palette> palette = LoadPalette("vexlan.pal");
+  if (!palette) return call.Fail("vexlan.pal: not a palette file that can be read");
+  const std::optional<StartupData> data = LoadStartupData(call);
+  if (!data) return kProblem;
+  const IconTables icons = BuildIconTables(Catalogues{
+      data->wallCatalogue.get(), data->spriteCatalogue.get(), data->infoCatalogue.get()});
+
+  const std::filesystem::path out(output);
+  TiledMap map;
+  map.name = BytesToUtf8(name);
+  std::vector<std::pair<std::string, std::string>> pictures; // file name, PNG bytes
+  uint32_t nextGid = 1;
+  for (size_t plane = 0; plane < 3; ++plane) {
+    const Plane& cells = *planes[plane];
+    TiledTileset tileset;
+    tileset.values = TiledValues(plane, cells);
+    map.gids[plane].assign(cells.cells.size(), 0);
+    if (tileset.values.empty()) continue;
+    tileset.name = kPlaneNames[plane];
+    tileset.image = out.stem().string() + "-" + kPlaneNames[plane] + ".png";
+    tileset.columns = static_cast<int>(std::min(kTilesetColumns, tileset.values.size()));
+    tileset.firstGid = nextGid;
+    std::vector<uint32_t> gidOf(65536, 0);
+    std::vector<TilePicture> tiles;
+    for (size_t id = 0; id < tileset.values.size(); ++id) {
+      gidOf[tileset.values[id]] = nextGid + static_cast<uint32_t>(id);
+      tiles.push_back(TilePixels(plane, tileset.values[id], icons));
+    }
+    for (size_t cell = 0; cell < cells.cells.size(); ++cell) {
+      map.gids[plane][cell] = gidOf[cells.cells[cell]];
+    }
+    const std::string picture = (out.parent_path() / tileset.image).string();
+    const std::optional<std::string> png = EncodeTilesetPng(tiles, tileset.columns, *palette);
+    if (!png) return call.Fail(picture + ": cannot be written");
+    pictures.emplace_back(picture, *png);
+    nextGid += static_cast<uint32_t>(tileset.values.size());
+    map.tilesets.push_back(std::move(tileset));
+  }
+  for (const auto& [file, bytes] : pictures) {
+    if (!WriteOutput(file, bytes, call.out)) return call.Fail(file + ": cannot be written");
+  }
+  if (!WriteOutput(output, TiledMapText(map, format), call.out)) {
+    return call.Fail(output + ": cannot be written");
+  }
+  return kSuccess;
+}
+
+std::optional<LevelData> LevelFromTiled(std::string_view text, const std::string& input,
+                                        std::string& error) {
+  const std::filesystem::path folder = std::filesystem::path(input).parent_path();
+  const TilesetReader readTileset = [&folder](const std::string& source) {
+    // "./" keeps a tileset named "-" from meaning standard input.
+    return ReadInput(((folder.empty() ? std::filesystem::path(".") : folder) / source).string());
+  };
+  std::optional<TiledLevel> map = ReadTiledMap(text, *TiledFormatOf(input), readTileset, error);
+  if (!map) return std::nullopt;
+  LevelData level;
+  const std::string stem = std::filesystem::path(input).stem().string();
+  if (map->name) {
+    const std::optional<std::string> name = LevelNameFromUtf8(*map->name, error);
+    if (!name) return std::nullopt;
+    level.name = *name;
+  } else {
+    level.name = stem.substr(0, kLevelNameBytes);
+  }
+  for (size_t plane = 0; plane < 3; ++plane) level.planes[plane] = std::move(map->planes[plane]);
+  return level;
+}
+
+} // namespace vexlan_tool

@@ -1,0 +1,107 @@
+// Tiled's map formats: a level as a TMX (XML) or TMJ (JSON) map with one
+// tileset per plane, and such a map read back into planes.
+//
+// Design notes:
+// - A map is 128 x 128 orthogonal cells of 16 x 16 pixels with one tile
+//   layer per plane, named walls, info and sprites from bottom to top: the
+//   order in which the map display draws the layers of a cell, so that
+//   Tiled shows a sprite over an info object as the editor does.
+// - Every tile carries an int property `value`, the plane value it stands
+//   for. Reading a map looks at nothing else: a gid is mapped through the
+//   `value` of the tile it names, so tilesets that Tiled re-saved,
+//   re-ordered or moved into files of their own still work. A cell whose
+//   value draws nothing (0 in the sprites and info planes) is left empty.
+// - The tileset pictures are RGBA PNGs: colour 255 of an icon is not drawn
+//   while the square of a sprite value of colour 255 is, which a palette
+//   with one see-through entry cannot say.
+// - XML goes through pugixml, JSON through nlohmann-json, compressed layer
+//   data through zlib (and zstd when the build has it). None of the linked
+//   libraries decodes base64, so the reader has a small decoder of its own.
+// - Reading takes the map text and a reader for the tileset files that the
+//   map names, so it touches no file itself (the fuzz harness feeds both).
+//   Inside the reader a failure is thrown and caught at its one entry
+//   point, together with nlohmann-json's own exceptions for members of the
+//   wrong kind; outward it is a reason, as for the JSON import.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "level/level.h"
+
+struct IconTables;
+struct Palette;
+
+namespace vexlan_tool {
+
+struct Invocation;
+struct LevelData;
+
+enum class TiledFormat { Tmx, Tmj };
+// The format that a file name's extension (.tmx, .tmj, any case) names.
+std::optional<TiledFormat> TiledFormatOf(const std::string& name);
+
+// ---- Tiles --------------------------------------------------------------------
+inline constexpr int kTilePixels = 16;
+
+// One tile's picture: palette indices and which pixels are drawn.
+struct TilePicture {
+  std::array<uint8_t, kTilePixels * kTilePixels> pixels{};
+  std::array<bool, kTilePixels * kTilePixels> drawn{};
+};
+// The value alone in its layer (plane 0 walls, 1 sprites, 2 info) as the
+// map display draws it with these icon tables.
+TilePicture TilePixels(size_t plane, uint16_t value, const IconTables& icons);
+
+// The tiles side by side, `columns` to a row, as an 8-bit RGBA PNG through
+// the palette; pixels that are not drawn are transparent. None when libpng
+// fails or there is no tile.
+std::optional<std::string> EncodeTilesetPng(const std::vector<TilePicture>& tiles, int columns,
+                                            const Palette& palette);
+
+// ---- Writing ------------------------------------------------------------------
+struct TiledTileset {
+  std::string name;  // the plane's name
+  std::string image; // the picture's file name, beside the map
+  int columns = 0;
+  uint32_t firstGid = 1;
+  std::vector<uint16_t> values; // tile i stands for values[i]
+};
+struct TiledMap {
+  std::string name;                          // the level name as UTF-8
+  std::array<std::vector<uint32_t>, 3> gids; // walls, sprites, info; row by row
+  std::vector<TiledTileset> tilesets;
+};
+std::string TiledMapText(const TiledMap& map, TiledFormat format);
+
+// ---- Reading ------------------------------------------------------------------
+// The text of the tileset file that a map names (its `source` as written),
+// or none when it cannot be read.
+using TilesetReader = std::function<std::optional<std::string>(const std::string& source)>;
+
+struct TiledLevel {
+  std::optional<std::string> name; // the map's `name` property, UTF-8
+  std::unique_ptr<Plane> planes[3];
+};
+// None with a one-line reason in `error` when the text is not a map that
+// holds a level.
+std::optional<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format,
+                                       const TilesetReader& readTileset, std::string& error);
+
+// ---- The subcommands' parts ---------------------------------------------------
+// export to OUT.tmx or OUT.tmj: the map, and the tileset pictures beside it.
+int ExportTiled(const Invocation& call, const std::string& name, const Plane* const planes[3],
+                const std::string& output, TiledFormat format);
+// import from IN.tmx or IN.tmj: the level of the map whose text is given,
+// its tileset files looked up beside it. The name is the map's `name`
+// property, or else the file name without its extension.
+std::optional<LevelData> LevelFromTiled(std::string_view text, const std::string& input,
+                                        std::string& error);
+
+} // namespace vexlan_tool

@@ -1,0 +1,664 @@
+// vexlan-tool's Tiled maps: levels exported to TMX and TMJ and imported
+// again, maps changed as Tiled writes them (other layer encodings, tilesets
+// in files of their own, cells painted and erased), the maps that import
+// refuses, and the maps' pictures against render's: composed here from the
+// tileset pictures, and drawn by Tiled's own programs when they are
+// installed.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <sstream>
+
+#ifdef VEXLAN_HAVE_ZSTD
+#include <zstd.h>
+#endif
+
+#include "level/level.h"
+#include "objects/objects.h"
+#include "programs/demo/demo_data.h"
+#include "programs/vexlan-tool/tool.h"
+#include "shell/program_state.h"
+#include "shell/shell.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::ReadText;
+using testing_support::WriteFile;
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result Tool(const std::vector<std::string>& arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = vexlan_tool::RunTool(arguments, out, err, false);
+  return {code, out.str(), err.str()};
+}
+
+void Succeeds(const std::vector<std::string>& arguments) {
+  const Result result = Tool(arguments);
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out + result.err, "");
+}
+
+// The level as the JSON export writes it: its name and its three planes.
+std::string LevelJson(const std::string& file, const std::string& level = "0") {
+  const Result result = Tool({"export", file, level, "-o", "-"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  return result.out;
+}
+
+nlohmann::json Planes(const std::string& file) { return nlohmann::json::parse(LevelJson(file)); }
+
+// ---- Pictures ---------------------------------------------------------------
+struct Rgba {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels; // 4 bytes a pixel
+};
+
+Rgba ReadRgba(const std::string& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Rgba rgba;
+  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return rgba;
+  image.format = PNG_FORMAT_RGBA;
+  rgba.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgba.pixels.data(), 0, nullptr) == 0) {
+    return Rgba{};
+  }
+  rgba.width = image.width;
+  rgba.height = image.height;
+  return rgba;
+}
+
+// The map drawn from its tileset pictures, layer by layer from the bottom,
+// each drawn pixel over what lies below; `only` keeps one layer.
+Rgba ComposeTmx(const std::string& file, const std::string& only = "") {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_file(file.c_str()));
+  const pugi::xml_node map = document.child("map");
+  struct Set {
+    uint32_t firstGid, columns;
+    Rgba picture;
+  };
+  std::vector<Set> sets;
+  for (const pugi::xml_node& tileset : map.children("tileset")) {
+    sets.push_back({tileset.attribute("firstgid").as_uint(), tileset.attribute("columns").as_uint(),
+                    ReadRgba(tileset.child("image").attribute("source").as_string())});
+  }
+  Rgba out{2048, 2048, std::vector<uint8_t>(2048 * 2048 * 4, 0)};
+  for (const pugi::xml_node& layer : map.children("layer")) {
+    if (!only.empty() && only != layer.attribute("name").as_string()) continue;
+    std::stringstream csv(layer.child("data").text().as_string());
+    std::string field;
+    for (size_t cell = 0; std::getline(csv, field, ','); ++cell) {
+      const uint32_t gid = static_cast<uint32_t>(std::stoul(field));
+      if (gid == 0) continue;
+      const Set* set = nullptr;
+      for (const Set& candidate : sets) {
+        if (candidate.firstGid <= gid) set = &candidate;
+      }
+      const uint32_t id = gid - set->firstGid;
+      for (uint32_t j = 0; j < 16; ++j) {
+        for (uint32_t i = 0; i < 16; ++i) {
+          const uint8_t* from =
+              &set->picture.pixels[((id / set->columns * 16 + j) * set->picture.width +
+                                    id % set->columns * 16 + i) *
+                                   4];
+          uint8_t* to = &out.pixels[((cell / 128 * 16 + j) * 2048 + cell % 128 * 16 + i) * 4];
+          if (from[3] == 255) std::copy(from, from + 4, to);
+          if (from[3] != 0 && from[3] != 255) to[3] = 1; // a mismatch below
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// The pixels where the picture of the map differs from render's: an opaque
+// pixel of another colour, or a transparent one where render does not show
+// the colour of an empty cell (colour 0).
+size_t Mismatches(const Rgba& map, const Rgba& render) {
+  if (map.width != render.width || map.height != render.height) return SIZE_MAX;
+  const std::vector<uint8_t> palette = ReadFile("vexlan.pal");
+  const uint8_t empty[3] = {static_cast<uint8_t>(palette[0] << 2 | palette[0] >> 4),
+                            static_cast<uint8_t>(palette[1] << 2 | palette[1] >> 4),
+                            static_cast<uint8_t>(palette[2] << 2 | palette[2] >> 4)};
+  size_t different = 0;
+  for (size_t p = 0; p < map.pixels.size(); p += 4) {
+    const uint8_t* drawn = &map.pixels[p];
+    const uint8_t* rendered = &render.pixels[p];
+    if (drawn[3] == 255) {
+      different += !std::equal(drawn, drawn + 3, rendered);
+    } else {
+      different += drawn[3] != 0 || !std::equal(empty, empty + 3, rendered);
+    }
+  }
+  return different;
+}
+
+Rgba Render(const std::string& file, const std::string& level, const std::string& planes) {
+  std::vector<std::string> arguments = {"render", file, level, "-o", "render.png"};
+  if (!planes.empty()) arguments.insert(arguments.end(), {"--planes", planes});
+  EXPECT_EQ(Tool(arguments).code, 0);
+  return ReadRgba("render.png");
+}
+
+// ---- Layer data as Tiled writes it ------------------------------------------
+std::string Base64(const std::vector<uint8_t>& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const uint32_t group = static_cast<uint32_t>(bytes[i]) << 16 |
+                           (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+    const size_t present = std::min<size_t>(3, bytes.size() - i);
+    for (size_t k = 0; k < 4; ++k) {
+      text += k <= present ? kDigits[(group >> (18 - 6 * k)) & 63] : '=';
+    }
+  }
+  return text;
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& bytes, int windowBits) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::vector<uint8_t> packed(deflateBound(&stream, bytes.size()));
+  stream.next_in = const_cast<Bytef*>(bytes.data());
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = packed.data();
+  stream.avail_out = static_cast<uInt>(packed.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  return packed;
+}
+
+// The gids as base64 text, compressed first unless `compression` is empty.
+std::string EncodedGids(const std::vector<uint32_t>& gids, const std::string& compression) {
+  std::vector<uint8_t> bytes;
+  for (const uint32_t gid : gids) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(gid >> shift));
+  }
+  if (compression == "zlib") bytes = Deflate(bytes, 15);
+  if (compression == "gzip") bytes = Deflate(bytes, 31);
+#ifdef VEXLAN_HAVE_ZSTD
+  if (compression == "zstd") {
+    std::vector<uint8_t> packed(ZSTD_compressBound(bytes.size()));
+    packed.resize(ZSTD_compress(packed.data(), packed.size(), bytes.data(), bytes.size(), 3));
+    bytes = packed;
+  }
+#endif
+  return Base64(bytes);
+}
+
+std::vector<uint32_t> CsvGids(const pugi::xml_node& layer) {
+  std::vector<uint32_t> gids;
+  std::stringstream csv(layer.child("data").text().as_string());
+  std::string field;
+  while (std::getline(csv, field, ',')) gids.push_back(static_cast<uint32_t>(std::stoul(field)));
+  return gids;
+}
+
+pugi::xml_node Layer(pugi::xml_document& document, const char* name) {
+  return document.child("map").find_child_by_attribute("layer", "name", name);
+}
+
+void SetCsv(pugi::xml_node layer, const std::vector<uint32_t>& gids) {
+  std::string text = "\n";
+  for (size_t i = 0; i < gids.size(); ++i) {
+    text += std::to_string(gids[i]) + (i + 1 < gids.size() ? "," : "\n");
+  }
+  layer.child("data").text().set(text.c_str());
+}
+
+void SaveXml(const pugi::xml_document& document, const std::string& file) {
+  ASSERT_TRUE(document.save_file(file.c_str()));
+}
+
+nlohmann::json LoadJson(const std::string& file) { return nlohmann::json::parse(ReadText(file)); }
+
+nlohmann::json& JsonLayer(nlohmann::json& map, const std::string& name) {
+  for (nlohmann::json& layer : map["layers"]) {
+    if (layer["name"] == name) return layer;
+  }
+  ADD_FAILURE() << "no layer " << name;
+  return map;
+}
+
+// The gid of the exported tile that stands for `value` in the tileset of
+// the plane `set`.
+uint32_t GidOf(const pugi::xml_document& document, const char* set, uint16_t value) {
+  const pugi::xml_node tileset =
+      document.child("map").find_child_by_attribute("tileset", "name", set);
+  for (const pugi::xml_node& tile : tileset.children("tile")) {
+    if (tile.child("properties").child("property").attribute("value").as_uint() == value) {
+      return tileset.attribute("firstgid").as_uint() + tile.attribute("id").as_uint();
+    }
+  }
+  ADD_FAILURE() << "no tile for " << value << " in " << set;
+  return 0;
+}
+
+class TiledTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::ResetAll();
+    ASSERT_EQ(MakeDemoDirectory("data"), 0);
+    std::filesystem::current_path("data");
+    testing_support::ResetAll();
+  }
+  testing_support::TempDir temp_;
+};
+
+// Every demo level through both formats: the same name and planes again,
+// the layers in the order the map display draws them, and the map drawn
+// from its tileset pictures the same as render's picture, whole and layer
+// by layer.
+TEST_F(TiledTest, DemoLevelsRoundTripAndLookAsRendered) {
+  for (const int slot : {0, 1, 2, 3}) {
+    SCOPED_TRACE(slot);
+    const std::string level = std::to_string(slot);
+    for (const char* out : {"level.tmx", "level.tmj"}) {
+      SCOPED_TRACE(out);
+      Succeeds({"export", "demo.rtl", level, "-o", out});
+      Succeeds({"import", out, "-o", "back.rtl"});
+      EXPECT_EQ(LevelJson("back.rtl"), LevelJson("demo.rtl", level));
+    }
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file("level.tmx"));
+    std::vector<std::string> layers;
+    for (const pugi::xml_node& layer : document.child("map").children("layer")) {
+      layers.push_back(layer.attribute("name").as_string());
+    }
+    EXPECT_EQ(layers, (std::vector<std::string>{"walls", "info", "sprites"}));
+    EXPECT_EQ(Mismatches(ComposeTmx("level.tmx"), Render("demo.rtl", level, "")), 0u);
+    for (const char* plane : {"walls", "sprites", "info"}) {
+      EXPECT_EQ(Mismatches(ComposeTmx("level.tmx", plane), Render("demo.rtl", level, plane)), 0u)
+          << plane;
+    }
+  }
+}
+
+// Cells that the demo does not have: a sprite over an info icon, a sprite
+// square of colour 255 over a wall (drawn, unlike an icon's colour 255), an
+// info value that draws nothing but must come back, values without objects
+// and every cell of a row different.
+class TiledFixtureTest : public TiledTest {
+ protected:
+  void SetUp() override {
+    TiledTest::SetUp();
+    const StartupData data = std::move(LoadStartupData().data);
+    const auto firstWithIcon = [](const ObjectCatalogue& catalogue) {
+      const ObjectDef* object = FirstObject(&catalogue);
+      while (object != nullptr && !object->icon) object = NextObject(&catalogue, object);
+      return object;
+    };
+    const ObjectDef* sprite = firstWithIcon(*data.spriteCatalogue);
+    const ObjectDef* info = firstWithIcon(*data.infoCatalogue);
+    ASSERT_TRUE(sprite != nullptr && info != nullptr);
+    std::unique_ptr<Plane> walls = NewPlane(), sprites = NewPlane(), infos = NewPlane();
+    for (uint16_t x = 0; x < 128; ++x) walls->cells[5 * 128 + x] = static_cast<uint16_t>(x * 300);
+    sprites->cells[1 * 128 + 1] = sprite->id;
+    infos->cells[1 * 128 + 1] = info->id;
+    walls->cells[2 * 128 + 2] = 261;
+    sprites->cells[2 * 128 + 2] = 0x03FF; // a square of colour 255
+    infos->cells[3 * 128 + 3] = 0xE205;   // next level 5: nothing drawn
+    infos->cells[3 * 128 + 4] = 10 * 256 + 20;
+    ASSERT_TRUE(WriteLevelFile("fixture.rtl", "Caf\xE9 <&> \"x\"", *walls, *sprites, *infos,
+                               gProgram.options));
+    testing_support::ResetAll();
+  }
+};
+
+TEST_F(TiledFixtureTest, TrickyCellsRoundTripAndLookAsRendered) {
+  for (const char* out : {"fixture.tmx", "fixture.tmj"}) {
+    SCOPED_TRACE(out);
+    Succeeds({"export", "fixture.rtl", "0", "-o", out});
+    Succeeds({"import", out, "-o", "back.rtl"});
+    EXPECT_EQ(LevelJson("back.rtl"), LevelJson("fixture.rtl"));
+  }
+  EXPECT_EQ(Mismatches(ComposeTmx("fixture.tmx"), Render("fixture.rtl", "0", "")), 0u);
+  for (const char* plane : {"walls", "sprites", "info"}) {
+    EXPECT_EQ(Mismatches(ComposeTmx("fixture.tmx", plane), Render("fixture.rtl", "0", plane)), 0u)
+        << plane;
+  }
+  // --name wins over the map's name; a map without one is named after its
+  // file.
+  Succeeds({"import", "fixture.tmx", "-o", "named.rtl", "--name", "Other"});
+  EXPECT_EQ(Planes("named.rtl")["name"], "Other");
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_file("fixture.tmx"));
+  document.child("map").remove_child("properties");
+  SaveXml(document, "unnamed.tmx");
+  Succeeds({"import", "unnamed.tmx", "-o", "unnamed.rtl"});
+  EXPECT_EQ(Planes("unnamed.rtl")["name"], "unnamed");
+}
+
+// Every layer encoding and compression that Tiled writes, in both formats,
+// reads back the same planes; so does a map whose info layer is missing,
+// with an info plane of zeros.
+TEST_F(TiledFixtureTest, EveryLayerEncodingReadsTheSamePlanes) {
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj"});
+  const nlohmann::json expected = Planes("fixture.rtl");
+  std::vector<std::string> compressions = {"", "zlib", "gzip"};
+#ifdef VEXLAN_HAVE_ZSTD
+  compressions.push_back("zstd");
+#endif
+  for (const std::string& compression : compressions) {
+    SCOPED_TRACE("base64 " + compression);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file("fixture.tmx"));
+    for (const char* name : {"walls", "sprites", "info"}) {
+      pugi::xml_node data = Layer(document, name).child("data");
+      const std::string text =
+          "\n   " + EncodedGids(CsvGids(Layer(document, name)), compression) + "\n  ";
+      data.attribute("encoding").set_value("base64");
+      if (!compression.empty()) data.append_attribute("compression") = compression.c_str();
+      data.text().set(text.c_str());
+    }
+    SaveXml(document, "encoded.tmx");
+    Succeeds({"import", "encoded.tmx", "-o", "encoded.rtl"});
+    EXPECT_EQ(Planes("encoded.rtl"), expected);
+
+    nlohmann::json map = LoadJson("fixture.tmj");
+    for (const char* name : {"walls", "sprites", "info"}) {
+      nlohmann::json& layer = JsonLayer(map, name);
+      layer["data"] = EncodedGids(layer["data"].get<std::vector<uint32_t>>(), compression);
+      layer["encoding"] = "base64";
+      if (!compression.empty()) layer["compression"] = compression;
+    }
+    WriteFile("encoded.tmj", map.dump(1));
+    Succeeds({"import", "encoded.tmj", "-o", "encoded.rtl"});
+    EXPECT_EQ(Planes("encoded.rtl"), expected);
+  }
+  // The old XML form: one <tile gid="..."/> per cell, an empty cell without
+  // its gid.
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_file("fixture.tmx"));
+  for (const char* name : {"walls", "sprites", "info"}) {
+    const std::vector<uint32_t> gids = CsvGids(Layer(document, name));
+    pugi::xml_node data = Layer(document, name).child("data");
+    data.remove_attribute("encoding");
+    data.remove_children();
+    for (const uint32_t gid : gids) {
+      pugi::xml_node tile = data.append_child("tile");
+      if (gid != 0) tile.append_attribute("gid") = gid;
+    }
+  }
+  document.child("map").remove_child(Layer(document, "info"));
+  SaveXml(document, "tiles.tmx");
+  Succeeds({"import", "tiles.tmx", "-o", "tiles.rtl"});
+  nlohmann::json withoutInfo = expected;
+  withoutInfo["info"] = nlohmann::json(std::vector<std::vector<int>>(128, std::vector<int>(128)));
+  EXPECT_EQ(Planes("tiles.rtl"), withoutInfo);
+}
+
+// Tilesets moved into files of their own, as Tiled's "export tileset"
+// does, in a folder beside the map: TSX from TMX, TSJ from TMJ and each
+// from the other.
+TEST_F(TiledFixtureTest, ExternalTilesetsAreRead) {
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj"});
+  std::filesystem::create_directory("maps");
+  std::filesystem::create_directory("maps/sets");
+  pugi::xml_document tmx;
+  ASSERT_TRUE(tmx.load_file("fixture.tmx"));
+  nlohmann::json tmj = LoadJson("fixture.tmj");
+  size_t k = 0;
+  for (pugi::xml_node tileset : tmx.child("map").children("tileset")) {
+    const std::string name = tileset.attribute("name").as_string();
+    const bool xml = k % 2 == 0; // walls and info as TSX, sprites as TSJ
+    const std::string source = "sets/" + name + (xml ? ".tsx" : ".tsj");
+    if (xml) {
+      pugi::xml_document file;
+      file.append_copy(tileset).remove_attribute("firstgid");
+      SaveXml(file, "maps/" + source);
+    } else {
+      nlohmann::json file = tmj["tilesets"][k];
+      file.erase("firstgid");
+      file["type"] = "tileset";
+      WriteFile("maps/" + source, file.dump(1));
+    }
+    const uint32_t firstGid = tileset.attribute("firstgid").as_uint();
+    tileset.remove_children();
+    for (auto attribute = tileset.first_attribute(); attribute;) {
+      const auto next = attribute.next_attribute();
+      tileset.remove_attribute(attribute);
+      attribute = next;
+    }
+    tileset.append_attribute("firstgid") = firstGid;
+    tileset.append_attribute("source") = source.c_str();
+    tmj["tilesets"][k] = {{"firstgid", firstGid}, {"source", source}};
+    ++k;
+  }
+  ASSERT_EQ(k, 3u);
+  SaveXml(tmx, "maps/external.tmx");
+  WriteFile("maps/external.tmj", tmj.dump(1));
+  for (const char* file : {"maps/external.tmx", "maps/external.tmj"}) {
+    SCOPED_TRACE(file);
+    Succeeds({"import", file, "-o", "external.rtl"});
+    EXPECT_EQ(Planes("external.rtl"), Planes("fixture.rtl"));
+  }
+}
+
+// A map painted in Tiled with the exported tiles: cells set to other tiles
+// of the same tileset, to a tile of the other tileset of its kind, and a
+// cell erased import with exactly those values.
+TEST_F(TiledFixtureTest, AMapPaintedInTiledImportsThePaintedValues) {
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_file("fixture.tmx"));
+  std::vector<uint32_t> walls = CsvGids(Layer(document, "walls"));
+  std::vector<uint32_t> sprites = CsvGids(Layer(document, "sprites"));
+  std::vector<uint32_t> info = CsvGids(Layer(document, "info"));
+  walls[0] = GidOf(document, "walls", 900); // (0, 0)
+  walls[7 * 128 + 9] = GidOf(document, "walls", 261);
+  sprites[1 * 128 + 1] = 0; // erased
+  sprites[100 * 128 + 50] = GidOf(document, "sprites", 0x03FF);
+  info[3 * 128 + 3] = GidOf(document, "info", 10 * 256 + 20);
+  SetCsv(Layer(document, "walls"), walls);
+  SetCsv(Layer(document, "sprites"), sprites);
+  SetCsv(Layer(document, "info"), info);
+  SaveXml(document, "painted.tmx");
+  Succeeds({"import", "painted.tmx", "-o", "painted.rtl"});
+
+  nlohmann::json expected = Planes("fixture.rtl");
+  expected["walls"][0][0] = 900;
+  expected["walls"][7][9] = 261;
+  expected["sprites"][1][1] = 0;
+  expected["sprites"][100][50] = 0x03FF;
+  expected["info"][3][3] = 10 * 256 + 20;
+  EXPECT_EQ(Planes("painted.rtl"), expected);
+}
+
+struct Refusal {
+  std::string what;
+  std::string file; // written from `change` applied to the exported map
+  std::function<void(pugi::xml_document&, nlohmann::json&)> change;
+  std::string message; // part of the one error line
+};
+
+// Each map that is not a level: exit 1, one line naming the input, and the
+// level file that was there before left as it was.
+TEST_F(TiledFixtureTest, MapsThatHoldNoLevelAreRefused) {
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj"});
+  const auto setGid = [](pugi::xml_document& document, const char* layer, size_t cell,
+                         uint32_t gid) {
+    std::vector<uint32_t> gids = CsvGids(Layer(document, layer));
+    gids[cell] = gid;
+    SetCsv(Layer(document, layer), gids);
+  };
+  const auto setValue = [](pugi::xml_document& document, const char* value) {
+    document.child("map")
+        .child("tileset")
+        .child("tile")
+        .child("properties")
+        .child("property")
+        .attribute("value")
+        .set_value(value);
+  };
+  const std::vector<Refusal> refusals = {
+      {"narrow map", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) { d.child("map").attribute("width") = 64; },
+       "the map is 64 x 128 cells, not 128 x 128"},
+      {"short map", "bad.tmj", [](pugi::xml_document&, nlohmann::json& j) { j["height"] = 127; },
+       "the map is 128 x 127 cells, not 128 x 128"},
+      {"infinite", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) { d.child("map").attribute("infinite") = 1; },
+       "the map is infinite"},
+      {"infinite", "bad.tmj", [](pugi::xml_document&, nlohmann::json& j) { j["infinite"] = true; },
+       "the map is infinite"},
+      {"flipped", "bad.tmx",
+       [&](pugi::xml_document& d, nlohmann::json&) { setGid(d, "walls", 130, 0x80000001); },
+       "layer 'walls' cell (2, 1) holds a flipped or rotated tile"},
+      {"rotated", "bad.tmj",
+       [](pugi::xml_document&, nlohmann::json& j) { JsonLayer(j, "info")["data"][5] = 0x20000001; },
+       "layer 'info' cell (5, 0) holds a flipped or rotated tile"},
+      {"no tileset", "bad.tmx",
+       [&](pugi::xml_document& d, nlohmann::json&) { setGid(d, "sprites", 1, 5000); },
+       "layer 'sprites' cell (1, 0) holds gid 5000, which names no tileset's tile"},
+      {"no value", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) {
+         d.child("map").child("tileset").child("tile").remove_child("properties");
+       },
+       "tile 0 of tileset 'walls' has no property 'value'"},
+      {"no value", "bad.tmj",
+       [](pugi::xml_document&, nlohmann::json& j) {
+         j["tilesets"][0]["tiles"][0].erase("properties");
+       },
+       "tile 0 of tileset 'walls' has no property 'value'"},
+      {"value too large", "bad.tmx",
+       [&](pugi::xml_document& d, nlohmann::json&) { setValue(d, "65536"); },
+       "has the value 65536, outside 0 to 65535"},
+      {"negative value", "bad.tmj",
+       [](pugi::xml_document&, nlohmann::json& j) {
+         j["tilesets"][0]["tiles"][0]["properties"][0]["value"] = -1;
+       },
+       "has the value -1, outside 0 to 65535"},
+      {"value not a number", "bad.tmx",
+       [&](pugi::xml_document& d, nlohmann::json&) { setValue(d, "wall"); },
+       "has the value 'wall', which is not a whole number"},
+      {"short layer", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) {
+         Layer(d, "info").child("data").text().set("0,0,0");
+       },
+       "layer 'info' holds 3 cells, not 16384"},
+      {"unknown compression", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) {
+         pugi::xml_node data = Layer(d, "walls").child("data");
+         data.attribute("encoding").set_value("base64");
+         data.append_attribute("compression") = "lzma";
+         data.text().set("AAAA");
+       },
+       "unknown compression 'lzma'"},
+      {"missing tileset file", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) {
+         pugi::xml_node tileset = d.child("map").child("tileset");
+         tileset.remove_children();
+         tileset.append_attribute("source") = "gone.tsx";
+       },
+       "the tileset file 'gone.tsx' cannot be read"},
+  };
+  const std::vector<uint8_t> before = ReadFile("fixture.rtl");
+  const auto refuse = [&](const std::string& file, const std::string& message) {
+    const Result result = Tool({"import", file, "-o", "fixture.rtl"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_TRUE(result.err.starts_with("vexlan-tool: " + file + ": ")) << result.err;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile("fixture.rtl"), before);
+    const Result fresh = Tool({"import", file, "-o", "fresh.rtl"});
+    EXPECT_EQ(fresh.code, 1);
+    EXPECT_FALSE(std::filesystem::exists("fresh.rtl"));
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.what + " " + refusal.file);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file("fixture.tmx"));
+    nlohmann::json map = LoadJson("fixture.tmj");
+    refusal.change(document, map);
+    if (refusal.file.ends_with(".tmx")) {
+      SaveXml(document, refusal.file);
+    } else {
+      WriteFile(refusal.file, map.dump());
+    }
+    refuse(refusal.file, refusal.message);
+  }
+  WriteFile("broken.tmx", std::string("<map width=\"128\" height=\"128\"><layer>"));
+  refuse("broken.tmx", "malformed XML");
+  WriteFile("broken.tmj", std::string("{\"width\": 128, \"height\": "));
+  refuse("broken.tmj", "malformed JSON");
+  refuse("absent.tmx", "cannot be read");
+}
+
+// ---- Tiled's own programs -----------------------------------------------------
+bool OnPath(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int Shell(const std::string& command) {
+  // Qt's offscreen platform: no display needed.
+  const std::string line =
+      "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=\"$PWD/runtime\" " + command + " >tiled.log 2>&1";
+  std::filesystem::create_directories("runtime");
+  std::filesystem::permissions("runtime", std::filesystem::perms::owner_all);
+  return std::system(line.c_str());
+}
+
+// tmxrasterizer draws every demo level's map as render draws the level,
+// whole and layer by layer.
+TEST_F(TiledTest, TiledsRasterizerDrawsTheMapAsRender) {
+  if (!OnPath("tmxrasterizer")) GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is absent";
+  for (const int slot : {0, 1, 2, 3}) {
+    SCOPED_TRACE(slot);
+    const std::string level = std::to_string(slot);
+    Succeeds({"export", "demo.rtl", level, "-o", "level.tmx"});
+    ASSERT_EQ(Shell("tmxrasterizer --no-smoothing level.tmx tiled.png"), 0)
+        << ReadText("tiled.log");
+    EXPECT_EQ(Mismatches(ReadRgba("tiled.png"), Render("demo.rtl", level, "")), 0u);
+    for (const char* plane : {"walls", "sprites", "info"}) {
+      ASSERT_EQ(Shell(std::string("tmxrasterizer --no-smoothing --show-layer ") + plane +
+                      " level.tmx tiled.png"),
+                0);
+      EXPECT_EQ(Mismatches(ReadRgba("tiled.png"), Render("demo.rtl", level, plane)), 0u) << plane;
+    }
+  }
+}
+
+// A map that Tiled loads and saves again, in either format and with its
+// tilesets in files of their own, imports the same planes.
+TEST_F(TiledTest, MapsResavedByTiledImportTheSamePlanes) {
+  if (!OnPath("tiled")) GTEST_SKIP() << "tiled (Debian package tiled) is absent";
+  Succeeds({"export", "demo.rtl", "2", "-o", "level.tmx"});
+  Succeeds({"export", "demo.rtl", "2", "-o", "level.tmj"});
+  const std::string expected = LevelJson("demo.rtl", "2");
+  const std::vector<std::string> commands = {
+      "tiled --export-map tmx level.tmj resaved.tmx",
+      "tiled --export-map json level.tmx resaved.tmj",
+      "tiled --export-map level.tmx resaved-again.tmx",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(Shell(command), 0) << ReadText("tiled.log");
+    Succeeds({"import", command.substr(command.rfind(' ') + 1), "-o", "back.rtl"});
+    EXPECT_EQ(LevelJson("back.rtl"), expected);
+  }
+}
+
+} // namespace
