@@ -5,18 +5,19 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 
 #include "gfx/gfx.h"
 #include "level/level.h"
+#include "platform/replacement_file.h"
 #include "platform/script.h"
+#include "programs/demo/demo_internal.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
-#include "programs/demo/demo_internal.h"
 
 namespace demo {
 
@@ -346,15 +347,17 @@ Level BuildLevel(const LevelPlan& plan) {
   return level;
 }
 
-void WriteBytes(const std::string& name, std::string_view bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + name);
+// Writes a file as the editor saves one: complete or not at all, a file it
+// replaces kept as a numbered backup.
+void WriteBytes(const std::string& name, std::span<const uint8_t> bytes) {
+  ReplacementFile file;
+  if (!file.Create(name) || !file.WriteAt(0, bytes) || !file.Commit()) {
+    throw std::runtime_error("cannot write " + name);
+  }
 }
 
-void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-  WriteBytes(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+void WriteBytes(const std::string& name, std::string_view bytes) {
+  WriteBytes(name, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // Console lines that the library printed while the maker drove it.
