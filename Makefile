@@ -99,13 +99,16 @@ deb: release
 # Every test again with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Leak checking is on for the tests that run against the script backend; the
 # ones that open the real window (SDL, X11, D-Bus) are checked without it,
-# since those libraries keep memory until the process ends.
+# since those libraries keep memory until the process ends. A Debug build
+# is never packaged (its programs cannot carry the hardening flags), so the
+# package test is left out.
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVEXLAN_WERROR=ON \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -E '^(host|e2e_.*)$$'
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -R '^(host|e2e_.*)$$'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -R '^(host|e2e_.*)$$' \
+	  -E '^e2e_package_lint$$'
 
 bench: build
 	$(BUILD)/vexlan_bench

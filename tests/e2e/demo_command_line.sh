@@ -111,6 +111,6 @@ expected=$(
   for name in "${demo_files[@]}"; do echo "$name.~1~"; done
   echo vexlan.ini.~2~
 )
-backups="$(cd holding && ls -- *.~*~ | sort)"
+backups="$(cd holding && printf "%s\n" *.~*~ | sort)"
 [ "$backups" = "$(sort <<<"$expected")" ] || fail "unexpected backups: $backups"
 echo "PASS"

@@ -4,6 +4,7 @@
 . "$2/tests/e2e/common.bash"
 src="$2"
 
+# shellcheck disable=SC2016 # $(PACKAGES) is for make
 makefile_packages="$(printf 'include %s/Makefile\nshow-packages:\n\t@echo $(PACKAGES)\n' "$src" |
   env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -s -f - show-packages)" ||
   fail "cannot read PACKAGES from the Makefile"

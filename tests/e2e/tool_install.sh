@@ -4,9 +4,7 @@
 # it (a level drawn as a PNG among the rest) with results on standard output
 # only, its usage errors are one line with exit code 2, and every installed
 # manual page renders without a warning; make uninstall leaves the tree
-# empty. Last the package made from the same build: lintian finds nothing
-# but what only a real upload can settle, and the copyright file names the
-# licence.
+# empty.
 . "$2/tests/e2e/common.bash"
 src="$2"
 
@@ -84,26 +82,4 @@ cd "$work" || fail "no scratch folder"
 make_in_tree uninstall DESTDIR="$root" >"$work/uninstall.log" 2>&1 || fail "make uninstall failed"
 left="$(find "$root" -mindepth 1)"
 [ -z "$left" ] || fail "make uninstall left: $left"
-
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
-  fail "cpack failed: $(cat "$work/cpack.log")"
-deb="$(echo "$work"/package/vexlan_*_amd64.deb)"
-[ -f "$deb" ] || fail "cpack wrote no package"
-command -v lintian >/dev/null || fail "lintian is missing (make deps installs it)"
-lintian -EviIL +pedantic --color never "$deb" >"$work/lintian.txt" 2>&1
-tags="$(grep -E '^[EWIPXO]: ' "$work/lintian.txt")"
-hardening="$(grep hardening <<<"$tags")"
-[ -z "$hardening" ] || fail "the programs are not hardened: $hardening"
-others="$(grep -v ': initial-upload-closes-no-bugs ' <<<"$tags")"
-[ -z "$others" ] || fail "lintian: $others"
-grep -q ': initial-upload-closes-no-bugs ' <<<"$tags" ||
-  fail "lintian ran without its usual finding: $(cat "$work/lintian.txt")"
-
-mkdir "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked" || fail "dpkg-deb -x failed"
-doc="$work/unpacked/usr/share/doc/vexlan"
-head -n 1 "$doc/copyright" |
-  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
-  fail "the copyright file is not machine-readable"
-grep -qx 'License: GPL-2+' "$doc/copyright" || fail "the copyright file names no GPL-2+"
-zcat "$doc/README.md.gz" | cmp -s - "$src/README.md" || fail "the package holds no README"
 echo "PASS"
