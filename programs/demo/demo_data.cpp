@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +17,7 @@
 #include "core/options.h"
 #include "level/level.h"
 #include "level/level_builder.h"
+#include "platform/replacement_file.h"
 #include "programs/demo/demo_internal.h"
 
 namespace demo {
@@ -347,15 +348,17 @@ Level BuildLevel(const LevelPlan& plan) {
   return level;
 }
 
-void WriteBytes(const std::string& name, std::string_view bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + name);
+// Writes a file as the editor saves one: complete or not at all, a file it
+// replaces kept as a numbered backup.
+void WriteBytes(const std::string& name, std::span<const uint8_t> bytes) {
+  ReplacementFile file;
+  if (!file.Create(name) || !file.WriteAt(0, bytes) || !file.Commit()) {
+    throw std::runtime_error("cannot write " + name);
+  }
 }
 
-void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-  WriteBytes(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+void WriteBytes(const std::string& name, std::string_view bytes) {
+  WriteBytes(name, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // Removes the one-level files once they have been gathered (or failed).

@@ -1,17 +1,48 @@
 #!/usr/bin/env bash
-# The install rules into a scratch DESTDIR, then the installed programs: the
-# demo maker writes a directory, vexlan-tool works on it (a level drawn as a
-# PNG among the rest) with results on standard output only, its usage errors
-# are one line with exit code 2, and every installed manual page renders
-# without a warning.
+# make install into a scratch DESTDIR (prefix and PREFIX), then the installed
+# programs: stripped, the demo maker writes a directory, vexlan-tool works on
+# it (a level drawn as a PNG among the rest) with results on standard output
+# only, its usage errors are one line with exit code 2, and every installed
+# manual page renders without a warning; make uninstall leaves the tree
+# empty.
 . "$2/tests/e2e/common.bash"
+src="$2"
+
+# make in the source tree, installing from this build folder (which is only
+# built, as it is configured) and not from any make that runs the tests.
+make_in_tree() {
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -C "$src" RELEASE_BUILD="$build" "$@"
+}
 
 root="$work/root"
-DESTDIR="$root" cmake --install "$build" --prefix /usr/local >"$work/install.log" 2>&1 ||
-  fail "cmake --install failed: $(cat "$work/install.log")"
+mkdir "$root"
+# The folder the programs land in for each way of naming the prefix.
+while read -r bindir variables; do
+  [ "$variables" = - ] && variables=""
+  # shellcheck disable=SC2086 # the variables are separate words
+  make_in_tree install DESTDIR="$root" $variables >"$work/install.log" 2>&1 ||
+    fail "make install $variables failed: $(cat "$work/install.log")"
+  [ -x "$root$bindir/vexlan" ] || fail "make install $variables put no vexlan in $bindir"
+  make_in_tree uninstall DESTDIR="$root" >"$work/uninstall.log" 2>&1 ||
+    fail "make uninstall after $variables failed: $(cat "$work/uninstall.log")"
+  left="$(find "$root" -mindepth 1)"
+  [ -z "$left" ] || fail "make uninstall after make install $variables left: $left"
+done <<'EOF2'
+/opt/upper/bin PREFIX=/opt/upper
+/opt/lower/bin prefix=/opt/lower
+/opt/lower/bin PREFIX=/opt/upper prefix=/opt/lower
+/usr/local/bin -
+EOF2
+
+make_in_tree install DESTDIR="$root" >"$work/install.log" 2>&1 ||
+  fail "make install failed: $(cat "$work/install.log")"
 bin="$root/usr/local/bin"
 for program in vexlan vexlan-demo vexlan-tool; do
   [ -x "$bin/$program" ] || fail "$program is not installed"
+  sections="$(readelf -S -W "$bin/$program")" || fail "$program is not a program"
+  for section in .symtab .debug_info .comment; do
+    grep -qF " $section " <<<"$sections" && fail "the installed $program holds $section"
+  done
 done
 
 "$bin/vexlan-tool" --help >"$work/help.txt" || fail "vexlan-tool --help failed"
@@ -46,4 +77,9 @@ for page in vexlan vexlan-demo vexlan-tool; do
   warnings="$(zcat "$man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)"
   [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
 done
+
+cd "$work" || fail "no scratch folder"
+make_in_tree uninstall DESTDIR="$root" >"$work/uninstall.log" 2>&1 || fail "make uninstall failed"
+left="$(find "$root" -mindepth 1)"
+[ -z "$left" ] || fail "make uninstall left: $left"
 echo "PASS"
