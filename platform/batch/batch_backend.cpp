@@ -1,6 +1,6 @@
-// The platform backend of a program without a console (vexlan-tool): of
-// the platform services it gives only the end of the program when memory
-// runs out, which the counted allocator calls. Console, keyboard, display
+// The platform backend of the programs without a console (vexlan-tool,
+// vexlan-demo): of the platform services it gives only the end of the
+// program when memory runs out, which the counted allocator calls. Console, keyboard, display
 // and mouse are not there, so a program linked with this backend that
 // still reaches one of them fails to link rather than printing somewhere
 // unseen.
