@@ -159,7 +159,8 @@ bool SaveUnder(const std::string& fileName, const std::string& levelName,
 
 // The save questions, asked until a save succeeds or the level is
 // discarded: by Esc at the file name, after a question when the planes
-// differ from those the editor was given (`entry`).
+// differ from those the editor was given (`entry`). When the input has
+// ended the level is discarded, so that the program can end.
 void SaveLevel(const LevelPlanes& entry, const std::optional<LevelOrigin>& origin) {
   const bool changed = !SamePlanes(entry, gProgram.levelPlanes);
   const char* const defaultLevelName =
@@ -169,7 +170,8 @@ void SaveLevel(const LevelPlanes& entry, const std::optional<LevelOrigin>& origi
     const std::optional<std::string> fileName =
         AskLine("Level filename", defaultName ? defaultName->c_str() : nullptr, kFileNameLength);
     if (!fileName) {
-      if (!changed || AnswerIsYes(AskLine("Discard the changes", "No", 3))) break;
+      if (!changed || platform::InputEnded()) break;
+      if (AnswerIsYes(AskLine("Discard the changes", "No", 3)) || platform::InputEnded()) break;
       continue;
     }
     const std::optional<std::string> levelName =

@@ -122,7 +122,7 @@ TEST_F(CommandTest, SaveQuestionsEscAndRetry) {
     size_t fileQuestions;
   } cases[] = {
       {"Esc at the file name discards the level", "\x1b", nullptr, 1},
-      {"Esc at the level name goes back to the file name", "a.rtl\r\x1b\rSecond\r", "old.rtl", 2},
+      {"Esc at the level name goes back to the file name", "a.rtl\r\x1b\rSecond\rn\r", "old.rtl", 2},
       {"a failed save asks again", "nodir/x.rtl\rL\rgood.rtl\rL\r", "good.rtl", 2},
       {"an empty level name is allowed", "empty.rtl\r\r", "empty.rtl", 1},
   };
@@ -321,9 +321,10 @@ TEST_F(CommandTest, AnImpossiblePlaneLengthIsAReadErrorAndTheLoopGoesOn) {
   }
 }
 
+// Answering No to keeping the other levels.
 TEST_F(CommandTest, SavingUnderTheOpenNameKeepsOnlyTheEditedLevel) {
   Open("three.rtl", {{0, "one", 1}, {1, "two", 2}, {2, "three", 3}});
-  Keys("two\r\x1b\rtwo again\r");
+  Keys("two\r\x1b\rtwo again\rn\r");
   EditCommand();
   EXPECT_EQ(*gProgram.OpenLevelFileName, "three.rtl");
   script::ClearTranscript();
