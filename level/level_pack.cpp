@@ -39,6 +39,20 @@ void CompareField(std::vector<PackDifference>& out, int slot, const char* what, 
     out.push_back({slot, what, -1, -1, std::to_string(before), std::to_string(after)});
 }
 
+// An empty file, or /dev/null, which git gives for the side of a file that
+// was added or removed: a side without levels.
+bool NoFile(const std::string& fileName) {
+  std::error_code failed;
+  if (fileName == "/dev/null") return true;
+  return std::filesystem::is_regular_file(fileName, failed) &&
+         std::filesystem::file_size(fileName, failed) == 0 && !failed;
+}
+
+Result<LevelDirectory> ReadComparedDirectory(const std::string& fileName) {
+  if (NoFile(fileName)) return LevelDirectory{};
+  return ReadLevelDirectory(fileName.c_str());
+}
+
 } // namespace
 
 PackLayout LayoutOf(const std::string& fileName, const LevelDirectory& directory) {
@@ -153,13 +167,13 @@ Result<void> RenamePackSlot(const std::string& packName, const LevelDirectory& p
 
 Result<std::vector<PackDifference>> ComparePacks(const std::string& before,
                                                  const std::string& after) {
-  const Result<LevelDirectory> left = ReadLevelDirectory(before.c_str());
+  const Result<LevelDirectory> left = ReadComparedDirectory(before);
   if (!left) return left.error();
-  const Result<LevelDirectory> right = ReadLevelDirectory(after.c_str());
+  const Result<LevelDirectory> right = ReadComparedDirectory(after);
   if (!right) return right.error();
   std::vector<PackDifference> out;
   const auto kind = [](const LevelDirectory& d) { return d.combatLevels ? "combat" : "game"; };
-  if (left->combatLevels != right->combatLevels) {
+  if (left->combatLevels != right->combatLevels && !NoFile(before) && !NoFile(after)) {
     out.push_back({-1, "kind", -1, -1, kind(*left), kind(*right)});
   }
   for (int slot = 0; slot < kLevelSlots; ++slot) {

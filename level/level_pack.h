@@ -92,8 +92,10 @@ struct PackDifference {
 };
 
 // The differences of two level files, slot by slot and within a slot the
-// fields, then the cells of walls, sprites and info row by row. Fails with
-// the first file error: a directory or a plane that cannot be read.
+// fields, then the cells of walls, sprites and info row by row. An empty
+// file, and /dev/null, count as a file without levels (git gives /dev/null
+// for the side of a file added or removed). Fails with the first file
+// error: a directory or a plane that cannot be read.
 Result<std::vector<PackDifference>> ComparePacks(const std::string& before,
                                                  const std::string& after);
 

@@ -251,6 +251,19 @@ TEST_F(LevelPackTest, ComparePacksListsEachDifference) {
     ASSERT_TRUE(differences);
     EXPECT_EQ(*differences, c.expected);
   }
+  // A side without a file: every used slot of the other is one line.
+  WriteFile("empty.rtl", std::vector<uint8_t>{});
+  WriteFile("before.rtl", BuildLevelFile({a, EmptySlot(), b}, "RTC"));
+  for (const char* none : {"/dev/null", "empty.rtl"}) {
+    SCOPED_TRACE(none);
+    const Result<std::vector<PackDifference>> added = ComparePacks(none, "before.rtl");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(*added, (std::vector<PackDifference>{{0, "slot", -1, -1, "empty", "used"},
+                                                   {2, "slot", -1, -1, "empty", "used"}}));
+    const Result<std::vector<PackDifference>> removed = ComparePacks("before.rtl", none);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->size(), 2u);
+  }
   std::vector<uint8_t> cut = ReadFile("before.rtl");
   cut.resize(cut.size() - 2);
   WriteFile("cut.rtl", cut);
