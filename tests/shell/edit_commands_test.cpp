@@ -495,7 +495,9 @@ TEST_F(CommandTest, SavingIntoAFileThatHoldsOtherLevels) {
       const LevelSlot* open = gProgram.OpenLevelDirectory->slots[static_cast<size_t>(slot)].get();
       const LevelSlot* file = written->slots[static_cast<size_t>(slot)].get();
       ASSERT_EQ(open == nullptr, file == nullptr) << "the open directory is the file's";
-      if (open != nullptr) EXPECT_EQ(LevelSlotName(*open), LevelSlotName(*file));
+      if (open != nullptr) {
+        EXPECT_EQ(LevelSlotName(*open), LevelSlotName(*file));
+      }
     }
   }
 }
@@ -543,7 +545,9 @@ TEST_F(CommandTest, DiscardingChangesIsAskedFirst) {
     EXPECT_EQ(Count("Level filename <old.rtl>: "), c.fileQuestions);
     EXPECT_EQ(std::filesystem::exists("kept.rtl"), c.saved);
     EXPECT_EQ(SavedWalls("old.rtl")->cells[4 * 128 + 4], 4) << "the open file untouched";
-    if (c.saved) EXPECT_EQ(SavedWalls("kept.rtl")->cells[4 * 128 + 4], 9);
+    if (c.saved) {
+      EXPECT_EQ(SavedWalls("kept.rtl")->cells[4 * 128 + 4], 9);
+    }
   }
 }
 
