@@ -73,9 +73,9 @@ Result<void> WritePack(const std::string& fileName, bool gameLevels, const PackL
       LeaveSlotEmpty(builder);
       continue;
     }
-    const Result<void> added = entry->sourceFile.empty()
-                                   ? AddPackedLevel(builder, entry->slot, entry->planes)
-                                   : AddLevel(builder, entry->sourceFile, entry->slot);
+    Result<void> added = entry->sourceFile.empty()
+                             ? AddPackedLevel(builder, entry->slot, entry->planes)
+                             : AddLevel(builder, entry->sourceFile, entry->slot);
     if (!added) return added; // the new file goes with the builder
   }
   return FinishLevelFile(builder);
