@@ -51,6 +51,7 @@ void WriteCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t va
   uint16_t& stored = target->cells[CellIndex(cell)];
   if (stored == value) return;
   if (record == Record::Yes) state.history.open.push_back({KeyOf(plane, cell), stored, value});
+  NoteCellChange(state.entryChanges, KeyOf(plane, cell), stored, value);
   stored = value;
   if (CellOnScreen(state, cell)) state.changedCells.set(CellIndex(cell));
   MarkStatusChanged(state);

@@ -25,6 +25,7 @@
 #include "editor/cell_picture.h"
 #include "editor/edit_history.h"
 #include "editor/editor.h"
+#include "editor/entry_changes.h"
 #include "editor/level_cells.h"
 #include "level/level.h"
 #include "objects/objects.h"
@@ -58,6 +59,7 @@ struct TitleFields {
   PlaneId plane;
   uint16_t value;
   Tool tool;
+  bool changed; // the planes differ from those at entry
   bool operator==(const TitleFields&) const = default;
 };
 
@@ -101,6 +103,7 @@ struct EditorState {
   bool framesDirty = false;
 
   EditHistory history;
+  EntryChanges entryChanges;
   Clipboard& clipboard;
 
   std::string levelFile;

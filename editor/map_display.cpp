@@ -375,6 +375,7 @@ std::string EditorTitle(const EditorState& state) {
     if (!state.levelFile.empty()) title += state.levelFile + " - ";
     title += state.levelName;
   }
+  if (ChangedSinceEntry(state.entryChanges)) title += "*";
   title += " - ";
   title += PlaneName(state.activePlane);
   title += " " + std::to_string(state.currentValue);
@@ -390,7 +391,8 @@ std::string EditorTitle(const EditorState& state) {
 }
 
 void UpdateTitle(EditorState& state) {
-  const TitleFields fields{state.activePlane, state.currentValue, state.tool};
+  const TitleFields fields{state.activePlane, state.currentValue, state.tool,
+                           ChangedSinceEntry(state.entryChanges)};
   if (state.shownTitle == fields) return;
   platform::SetWindowTitle(EditorTitle(state));
   state.shownTitle = fields;

@@ -78,8 +78,19 @@ Result<void> AddLevel(LevelFileBuilder& builder, const std::string& sourceName,
     }
     at += into.size();
   }
+  return AddPackedLevel(builder, slot, data);
+}
+
+Result<void> AddPackedLevel(LevelFileBuilder& builder, const LevelSlot& slot,
+                            std::span<const uint8_t> planes) {
+  if (builder.failed) return WriteError(builder.fileName);
+  if (LevelFileFull(builder)) return FormatError(builder.fileName, kTooManyLevels);
+  const uint64_t length = planes.size();
+  if (length != uint64_t{slot.planeLength[0]} + slot.planeLength[1] + slot.planeLength[2] ||
+      length > kLargestOffset - builder.writePosition)
+    return FailOutput(builder, 0);
   errno = 0;
-  if (!builder.file.WriteAt(builder.writePosition, data)) return FailOutput(builder, errno);
+  if (!builder.file.WriteAt(builder.writePosition, planes)) return FailOutput(builder, errno);
 
   LevelSlot moved = slot;
   moved.planeOffset[0] = static_cast<uint32_t>(builder.writePosition);
@@ -94,6 +105,10 @@ Result<void> AddLevel(LevelFileBuilder& builder, const std::string& sourceName,
   builder.writePosition += length;
   ++builder.levels;
   return {};
+}
+
+void LeaveSlotEmpty(LevelFileBuilder& builder) {
+  if (!LevelFileFull(builder)) ++builder.levels;
 }
 
 Result<void> AddLevelsOf(LevelFileBuilder& builder, const std::string& sourceName) {

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ std::vector<const LevelSlot*> SourceLevels(const LevelDirectory& directory);
 // (the new file is removed), and with kTooManyLevels when the output is full.
 Result<void> AddLevel(LevelFileBuilder& builder, const std::string& sourceName,
                       const LevelSlot& slot);
+
+// The same for a level whose packed planes are in memory: `planes` holds
+// walls, sprites and info back to back, slot.planeLength[] long each.
+Result<void> AddPackedLevel(LevelFileBuilder& builder, const LevelSlot& slot,
+                            std::span<const uint8_t> planes);
+
+// Passes over the next slot, which stays empty (64 zero bytes).
+void LeaveSlotEmpty(LevelFileBuilder& builder);
 
 // Reads the directory of `sourceName` and adds its levels (SourceLevels) in
 // order. Stops at the first failure: the directory's error, AddLevel's, or

@@ -18,21 +18,16 @@
 #include "core/options.h"
 #include "level/level.h"
 #include "level/level_io.h"
+#include "level/level_pack.h"
 #include "platform/file.h"
 #include "platform/replacement_file.h"
 
 namespace {
 
-using level_io::kFirstTag;
-using level_io::kSecondTag;
 constexpr size_t kLevelNameBytes = 23; // the 24th byte is the terminator
 
 // Packed planes are read and unpacked a block at a time.
 constexpr size_t kReadBlock = 64 * 1024;
-
-bool TagIsAbsentFromAll(const Plane& walls, const Plane& sprites, const Plane& info, uint16_t tag) {
-  return TagIsAbsent(walls, tag) && TagIsAbsent(sprites, tag) && TagIsAbsent(info, tag);
-}
 
 } // namespace
 
@@ -70,48 +65,33 @@ Result<std::unique_ptr<Plane>> ReadPlane(const char* fileName, uint32_t offset, 
 Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
                                       const Plane& walls, const Plane& sprites, const Plane& info,
                                       const Options& options) {
-  uint16_t tag = 0;
-  if (TagIsAbsentFromAll(walls, sprites, info, kFirstTag)) {
-    tag = kFirstTag;
-  } else if (TagIsAbsentFromAll(walls, sprites, info, kSecondTag)) {
-    tag = kSecondTag;
-  } else {
-    return FormatError(fileName, "Unable to find valid RLE tag.");
-  }
-  const std::unique_ptr<PackedPlane> packed[3] = {PackPlane(walls, tag), PackPlane(sprites, tag),
-                                                  PackPlane(info, tag)};
+  const bool gameLevels = options.CreateGameLevels;
+  Result<PackEntry> level =
+      PackLevel(fileName, std::string_view(levelName, strnlen(levelName, kLevelNameBytes)), walls,
+                sprites, info, gameLevels ? options.GameFlags : options.CombatFlags);
+  if (!level) return level.error();
 
   ReplacementFile file;
   errno = 0;
   if (!file.Create(fileName)) return OpenError(fileName, errno);
-  const bool gameLevels = options.CreateGameLevels;
   errno = 0;
   if (!file.WriteAt(0, level_io::FileHeader(gameLevels))) return WriteError(fileName, errno);
 
   LevelDirectory directory;
   directory.combatLevels = !gameLevels;
-  auto slot = std::make_unique<LevelSlot>();
-  slot->used = 1;
-  slot->reserved = 0;
-  slot->rleTag = tag;
-  slot->flags = gameLevels ? options.GameFlags : options.CombatFlags;
+  auto slot = std::make_unique<LevelSlot>(level->slot);
   uint32_t offset = kLevelDataStart;
   for (size_t plane = 0; plane < 3; ++plane) {
     slot->planeOffset[plane] = offset;
-    slot->planeLength[plane] = packed[plane]->length;
-    offset += packed[plane]->length;
+    offset += slot->planeLength[plane];
   }
-  std::memcpy(slot->name, levelName, strnlen(levelName, kLevelNameBytes));
 
   // The directory and the planes go out in one block: slot 0, 99 empty
   // slots, then the packed walls, sprites and info back to back.
   std::vector<uint8_t> body(offset - kLevelHeaderBytes, 0);
   EncodeLevelSlot(*slot, std::span<uint8_t, 64>(body.data(), 64));
-  size_t at = kLevelDataStart - kLevelHeaderBytes;
-  for (const auto& plane : packed) {
-    std::memcpy(body.data() + at, plane->bytes.data(), plane->length);
-    at += plane->length;
-  }
+  std::memcpy(body.data() + kLevelDataStart - kLevelHeaderBytes, level->planes.data(),
+              level->planes.size());
   errno = 0;
   if (!file.WriteAt(kLevelHeaderBytes, body) || !file.Commit()) {
     return WriteError(fileName, errno);

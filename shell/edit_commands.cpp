@@ -1,5 +1,7 @@
 // The New and Edit commands: a level made empty or read from the open level
-// file, handed to the map editor, then saved into a level file of its own.
+// file, handed to the map editor, then saved: into a level file of its own,
+// or back into a file that holds other levels, which then keeps them.
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 #include "core/keys.h"
 #include "editor/editor.h"
 #include "level/level.h"
+#include "level/level_pack.h"
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
@@ -47,38 +50,163 @@ void ListLevels(const LevelDirectory& directory) {
   }
 }
 
-// The save questions, asked until a save succeeds or Esc is pressed at the
-// file name.
-void SaveLevel() {
+// Where Edit read the level: its file, slot and name. New has none.
+struct LevelOrigin {
+  std::string file;
+  int slot = 0;
+  std::string name;
+};
+
+bool SamePlanes(const LevelPlanes& a, const LevelPlanes& b) {
+  return a.walls->cells == b.walls->cells && a.sprites->cells == b.sprites->cells &&
+         a.info->cells == b.info->cells;
+}
+
+LevelPlanes CopyOfPlanes(const LevelPlanes& planes) {
+  return {std::make_unique<Plane>(*planes.walls), std::make_unique<Plane>(*planes.sprites),
+          std::make_unique<Plane>(*planes.info)};
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code failed;
+  return a == b || std::filesystem::equivalent(a, b, failed);
+}
+
+bool AnswerIsYes(const std::optional<std::string>& answer) {
+  return answer && MatchCommand(answer->c_str(), "Yes");
+}
+
+std::string Quoted(const std::string& fileName) { return "'" + fileName + "'"; }
+
+void MakeOpenLevelFile(const std::string& fileName, LevelDirectory directory) {
+  FreeLevelDirectory(gProgram.OpenLevelDirectory);
+  gProgram.OpenLevelFileName = fileName;
+  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(directory));
+}
+
+// The level as a file of its own; with `replaced`, the line that names the
+// backup of the levels it replaced. False after the error line.
+bool SaveAlone(const std::string& fileName, const std::string& levelName, bool replaced) {
+  Result<LevelDirectory> directory =
+      WriteLevelFile(fileName.c_str(), levelName.c_str(), *gProgram.levelPlanes.walls,
+                     *gProgram.levelPlanes.sprites, *gProgram.levelPlanes.info, gProgram.options);
+  if (!directory) {
+    PrintError(directory.error());
+    return false;
+  }
+  if (replaced) {
+    if (const std::optional<std::string> backup = NewestBackup(fileName)) {
+      PrintText("The earlier ");
+      PrintFileText(Quoted(fileName));
+      PrintText(" is kept as ");
+      PrintFileText(Quoted(*backup));
+      PrintLine(".");
+    }
+  }
+  MakeOpenLevelFile(fileName, std::move(*directory));
+  return true;
+}
+
+// The level into `slot` of the pack, the other slots kept; the flags are
+// those of the pack's own kind. False after the error line.
+bool SaveIntoPack(const std::string& fileName, const std::string& levelName,
+                  const LevelDirectory& pack, int slot) {
+  const Options& options = gProgram.options;
+  Result<PackEntry> level = PackLevel(fileName, levelName, *gProgram.levelPlanes.walls,
+                                      *gProgram.levelPlanes.sprites, *gProgram.levelPlanes.info,
+                                      pack.combatLevels ? options.CombatFlags : options.GameFlags);
+  if (!level) {
+    PrintError(level.error());
+    return false;
+  }
+  if (Result<void> written = ReplacePackSlot(fileName, pack, slot, std::move(*level)); !written) {
+    PrintError(written.error());
+    return false;
+  }
+  Result<LevelDirectory> directory = ReadLevelDirectory(fileName.c_str());
+  if (!directory) {
+    PrintError(directory.error());
+    return false;
+  }
+  MakeOpenLevelFile(fileName, std::move(*directory));
+  return true;
+}
+
+// Saves the level under the answers to the first two questions: into a file
+// of its own, or, when the file holds other levels and the third question
+// keeps them, into its slot of origin or the first empty one. False when the
+// save asks again from the first question.
+bool SaveUnder(const std::string& fileName, const std::string& levelName,
+               const std::optional<LevelOrigin>& origin) {
+  const Result<LevelDirectory> pack = ReadLevelDirectory(fileName.c_str());
+  if (!pack) return SaveAlone(fileName, levelName, false);
+  const std::optional<int> slot =
+      origin && SameFile(origin->file, fileName) ? origin->slot : FirstEmptySlot(*pack);
+  const int others = OtherLevels(*pack, slot.value_or(-1));
+  if (others == 0) return SaveAlone(fileName, levelName, false);
+  const std::string question = "Keep the other " + std::to_string(others) +
+                               (others == 1 ? " level of " : " levels of ") + Quoted(fileName);
+  const std::optional<std::string> keep = AskLine(question, "Yes", 3);
+  if (!keep) return false;
+  if (!AnswerIsYes(keep)) return SaveAlone(fileName, levelName, true);
+  if (!slot) {
+    PrintFileText(Quoted(fileName));
+    PrintLine(" holds 100 levels.");
+    return false;
+  }
+  return SaveIntoPack(fileName, levelName, *pack, *slot);
+}
+
+// The save questions, asked until a save succeeds or the level is
+// discarded: by Esc at the file name, after a question when the planes
+// differ from those the editor was given (`entry`). When the input has
+// ended the level is discarded, so that the program can end.
+void SaveLevel(const LevelPlanes& entry, const std::optional<LevelOrigin>& origin) {
+  const bool changed = !SamePlanes(entry, gProgram.levelPlanes);
+  const char* const defaultLevelName =
+      origin && !origin->name.empty() ? origin->name.c_str() : nullptr;
   for (;;) {
     const std::optional<std::string> defaultName = gProgram.OpenLevelFileName;
     const std::optional<std::string> fileName =
         AskLine("Level filename", defaultName ? defaultName->c_str() : nullptr, kFileNameLength);
-    if (!fileName) break;
-    const std::optional<std::string> levelName = AskLine("Level name", nullptr, kLevelNameLength);
-    if (!levelName) continue;
-    Result<LevelDirectory> directory =
-        WriteLevelFile(fileName->c_str(), levelName->c_str(), *gProgram.levelPlanes.walls,
-                       *gProgram.levelPlanes.sprites, *gProgram.levelPlanes.info, gProgram.options);
-    if (!directory) {
-      PrintError(directory.error());
+    if (!fileName) {
+      if (!changed || platform::InputEnded()) break;
+      if (AnswerIsYes(AskLine("Discard the changes", "No", 3)) || platform::InputEnded()) break;
       continue;
     }
-    FreeLevelDirectory(gProgram.OpenLevelDirectory);
-    gProgram.OpenLevelFileName = *fileName;
-    gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
-    break;
+    const std::optional<std::string> levelName =
+        AskLine("Level name", defaultLevelName, kLevelNameLength);
+    if (!levelName) continue;
+    if (SaveUnder(*fileName, *levelName, origin)) break;
   }
 }
 
 // Runs the editor on the planes and offers the save; without a graphics
-// display nothing was edited and nothing is asked. `context` names the
-// level in the window's title (a new level by default).
-void EditAndSave(const EditorContext& context = {}) {
+// display nothing was edited and nothing is asked. `origin` names the
+// level in the window's title (a new level without one).
+void EditAndSave(const std::optional<LevelOrigin>& origin = std::nullopt) {
   const Catalogues catalogues{gProgram.wallCatalogue.get(), gProgram.spriteCatalogue.get(),
                               gProgram.infoCatalogue.get()};
-  if (!PlanesPresent() || !RunEditor(gProgram.levelPlanes, catalogues, context)) return;
-  SaveLevel();
+  if (!PlanesPresent()) return;
+  const LevelPlanes entry = CopyOfPlanes(gProgram.levelPlanes);
+  const EditorContext context =
+      origin ? EditorContext{origin->file, origin->name, nullptr} : EditorContext{};
+  if (!RunEditor(gProgram.levelPlanes, catalogues, context)) return;
+  SaveLevel(entry, origin);
+}
+
+// The slot that Edit's answer names: the lowest slot of that name, or else,
+// for a plain decimal number 0 to 99 (digits only, no leading zero), the
+// slot of that number when it is used.
+std::optional<int> FindEditLevel(const LevelDirectory& directory, const std::string& answer) {
+  if (const std::optional<int> slot = FindLevelByName(directory, answer)) return slot;
+  const bool plain = !answer.empty() && answer.size() <= 2 &&
+                     answer.find_first_not_of("0123456789") == std::string::npos &&
+                     (answer.size() == 1 || answer[0] != '0');
+  if (!plain) return std::nullopt;
+  const int slot = std::stoi(answer);
+  if (!directory.slots[static_cast<size_t>(slot)]) return std::nullopt;
+  return slot;
 }
 
 } // namespace
@@ -107,7 +235,7 @@ void EditCommand() {
     if (!name) return;
   }
 
-  const std::optional<int> slot = FindLevelByName(*gProgram.OpenLevelDirectory, *name);
+  const std::optional<int> slot = FindEditLevel(*gProgram.OpenLevelDirectory, *name);
   if (!slot) {
     PrintLine("Invalid level name.");
     return;
@@ -128,5 +256,5 @@ void EditCommand() {
     }
     *into[plane] = std::move(*read);
   }
-  EditAndSave(EditorContext{*gProgram.OpenLevelFileName, LevelSlotName(*found)});
+  EditAndSave(LevelOrigin{*gProgram.OpenLevelFileName, *slot, LevelSlotName(*found)});
 }

@@ -108,6 +108,8 @@ void CheckLevel(const Invocation& call, const Catalogues& known, const std::stri
   }
 }
 
+} // namespace
+
 // Reads vexlan.ini when the current directory has one; its reports are
 // warnings. Without it the settings keep their defaults.
 Options ReadSettingsIfPresent(const Invocation& call) {
@@ -117,8 +119,6 @@ Options ReadSettingsIfPresent(const Invocation& call) {
   if (settings.problem) call.Fail("warning: " + ErrorReason(*settings.problem));
   return std::move(settings.options);
 }
-
-} // namespace
 
 std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file) {
   Result<LevelDirectory> directory = ReadLevelDirectory(file.c_str());

@@ -32,6 +32,9 @@ struct Subcommand {
   int (*run)(Invocation&);
 };
 
+// The most file arguments of the commands that take a list of them.
+constexpr size_t kMaximumSources = 100'000;
+
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"list",
@@ -142,6 +145,93 @@ LEVEL is a slot number or a level name.
   -C DIR           change to DIR first
 )",
        RenderCommand},
+      {"build",
+       2,
+       kMaximumSources,
+       {},
+       {},
+       R"(usage: vexlan-tool build OUT SOURCE... [-C DIR]
+Writes the level file OUT from the levels of the SOURCE files, in the order
+given, the same bytes as the editor's Built command given these files: the
+slots of each SOURCE from slot 0 up to its first empty slot are copied, their
+packed planes and slot fields unchanged, into slots 0, 1, 2 ... of OUT. OUT
+holds game levels when CreateGameLevels of vexlan.ini in the current
+directory is on (the default without a vexlan.ini), combat levels when it is
+off. A SOURCE that cannot be read, or more than 100 levels, writes nothing.
+An existing OUT is kept as OUT.~N~ and replaced only when the new file is
+complete.
+  -C DIR   change to DIR first
+)",
+       BuildCommand},
+      {"put",
+       3,
+       4,
+       {},
+       {},
+       R"(usage: vexlan-tool put PACK SLOT SOURCE [LEVEL] [-C DIR]
+Copies the level LEVEL of the level file SOURCE (by default its first used
+slot) into slot SLOT (0 to 99) of the level file PACK, replacing what the
+slot held; the level is copied as Built copies it, its packed planes and slot
+fields unchanged. Every other slot of PACK keeps its level byte for byte.
+PACK is created when it does not exist, of the kind that CreateGameLevels of
+vexlan.ini in the current directory gives; an existing PACK keeps its kind.
+LEVEL is a slot number or a level name (letters match without case, the
+lowest slot wins).
+  -C DIR   change to DIR first
+)",
+       PutCommand},
+      {"remove",
+       2,
+       kMaximumSources,
+       {},
+       {},
+       R"(usage: vexlan-tool remove PACK SLOT... [-C DIR]
+Empties the slots SLOT (0 to 99) of the level file PACK; the other slots keep
+their levels byte for byte. An empty SLOT is refused.
+  -C DIR   change to DIR first
+)",
+       RemoveCommand},
+      {"move",
+       3,
+       3,
+       {},
+       {},
+       R"(usage: vexlan-tool move PACK FROM TO [-C DIR]
+Takes the 100 slots of the level file PACK as a list: the slot FROM is taken
+out and put back at TO (both 0 to 99), and the slots between move by one
+towards FROM, empty ones too, as an item moved in a list. The levels keep
+their packed planes and slot fields byte for byte.
+  -C DIR   change to DIR first
+)",
+       MoveCommand},
+      {"rename",
+       3,
+       3,
+       {},
+       {},
+       R"(usage: vexlan-tool rename PACK SLOT NAME [-C DIR]
+Sets the name of the level in slot SLOT (0 to 99) of the level file PACK to
+NAME, 1 to 23 bytes. An empty slot is refused.
+  -C DIR   change to DIR first
+)",
+       RenameCommand},
+      {"diff",
+       2,
+       2,
+       {},
+       {},
+       R"(usage: vexlan-tool diff FILE1 FILE2 [-C DIR]
+Compares two level files slot by slot and prints one line per difference:
+  SLOT PLANE X Y OLD NEW   a cell (PLANE is walls, sprites or info)
+  SLOT FIELD OLD NEW       a slot field: name (in double quotes), flags,
+                           used, tag or reserved
+  SLOT slot OLD NEW        a slot used on one side only (used or empty)
+  kind OLD NEW             game levels on one side, combat levels on the other
+Numbers are decimal. Exit code 0: the same, 1: they differ, 2: trouble (a
+file or a plane that cannot be read), as diff(1).
+  -C DIR   change to DIR first
+)",
+       DiffCommand},
   };
   return table;
 }
@@ -154,6 +244,12 @@ The Vexlan Editor's batch companion.
   import IN.json -o FILE [--name NAME] a JSON level (or Tiled map) as a level file
   extract WAD LUMP -o OUT.png          a WAD picture as PNG
   render FILE LEVEL -o OUT.png         a whole level as PNG, as the map shows it
+  build OUT SOURCE...                  levels of level files gathered, as Built does
+  put PACK SLOT SOURCE [LEVEL]         a level copied into a slot of a level file
+  remove PACK SLOT...                  slots of a level file emptied
+  move PACK FROM TO                    a slot moved, the slots between shifted
+  rename PACK SLOT NAME                a level renamed
+  diff FILE1 FILE2                     two level files compared, cell by cell
 Every subcommand takes --help. -C DIR changes to DIR first, so the data
 files and every file name are taken from there. Exit code 0: success,
 1: a problem was found, 2: wrong usage.

@@ -48,6 +48,16 @@ int ExportCommand(Invocation& call);
 int ImportCommand(Invocation& call);
 int ExtractCommand(Invocation& call);
 int RenderCommand(Invocation& call);
+int BuildCommand(Invocation& call);
+int PutCommand(Invocation& call);
+int RemoveCommand(Invocation& call);
+int MoveCommand(Invocation& call);
+int RenameCommand(Invocation& call);
+int DiffCommand(Invocation& call);
+
+// The settings of vexlan.ini when the current directory has one (its
+// reports are warning lines), otherwise the defaults.
+Options ReadSettingsIfPresent(const Invocation& call);
 
 // The slot that LEVEL names: a slot number (digits only) or a level name,
 // looked up as the Edit command does (lowest slot, ASCII letters without

@@ -65,7 +65,7 @@ try:
     if not s.expect(b"Level filename <demo.rtl>: "):
         fail("ESC typed on the terminal did not leave the editor", s)
     s.type(b"kept.rtl\r")
-    if not s.expect(b"Level name: "):
+    if not s.expect(b"Level name <Stone cellars>: "):
         fail("no level name question", s)
     s.type(b"Kept\r")
     if not s.expect(b"Command <Edit>: "):

@@ -52,7 +52,7 @@ drag 40 40 56 40 72 40 88 40
 key F8
 key 2 Return
 key f
-expect_title "Vexlan Editor - new level - walls 2 Grey stone - fill"
+expect_title "Vexlan Editor - new level* - walls 2 Grey stone - fill"
 pointer 136 136
 xdotool click 1
 sleep 0.3
@@ -61,7 +61,7 @@ key ctrl+shift+z
 key ctrl+z
 
 key p
-expect_title "Vexlan Editor - new level - walls 2 Grey stone - shape fill"
+expect_title "Vexlan Editor - new level* - walls 2 Grey stone - shape fill"
 drag 40 72 72 88
 
 pointer 160 100

@@ -1138,3 +1138,54 @@ TEST_F(EditingTest, TheTitleFollowsTheStateAndIsGivenBack) {
 
 } // namespace
 } // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+// The title's "*" follows whether the planes differ from those at entry:
+// it comes with the first change and goes when undo, or a cell painted back
+// by hand, brings every cell back to its entry value.
+TEST_F(EditingTest, TheTitleMarksChangesSinceEntry) {
+  Cell(PlaneId::Sprites, 3, 3) = 5;
+  const uint16_t wall = Cell(PlaneId::Walls, 1, 1);
+  EditorState editor(planes, TheCatalogues(), EditorContext{"demo.rtl", "Hall", nullptr});
+  const std::string plain = "Vexlan Editor - demo.rtl - Hall - walls 0 - brush";
+  const std::string marked = "Vexlan Editor - demo.rtl - Hall* - walls 0 - brush";
+  const auto paint = [](PlaneId plane, int16_t x, int16_t y, uint16_t value) {
+    return [=](EditorState& s) {
+      const EditScope step(s);
+      SetCell(s, plane, {x, y}, value);
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(EditorState&)> change;
+    const std::string& title;
+  } steps[] = {
+      {"at entry", [](EditorState&) {}, plain},
+      {"a cell painted", paint(PlaneId::Walls, 1, 1, 900), marked},
+      {"another plane", paint(PlaneId::Sprites, 3, 3, 0), marked},
+      {"undo of one step", Undo, marked},
+      {"undo back to entry", Undo, plain},
+      {"redo", Redo, marked},
+      {"painted back by hand", paint(PlaneId::Walls, 1, 1, wall), plain},
+      {"a value equal to the cell's", paint(PlaneId::Sprites, 3, 3, 5), plain},
+      {"painted over twice", paint(PlaneId::Info, 0, 0, 7), marked},
+      {"and again", paint(PlaneId::Info, 0, 0, 8), marked},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(editor);
+    EXPECT_EQ(EditorTitle(editor), step.title);
+    UpdateTitle(editor);
+    EXPECT_EQ(script::WindowTitle(), step.title);
+  }
+  EditorState fresh(planes, TheCatalogues());
+  EXPECT_EQ(EditorTitle(fresh), "Vexlan Editor - new level - walls 0 - brush")
+      << "a new run starts from the planes as they are";
+  SetCell(fresh, PlaneId::Walls, {0, 0}, 900);
+  EXPECT_EQ(EditorTitle(fresh), "Vexlan Editor - new level* - walls 0 - brush");
+}
+
+} // namespace
+} // namespace editor_test

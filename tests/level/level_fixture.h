@@ -121,6 +121,32 @@ inline FixtureLevel MarkedLevel(const std::string& name, uint8_t mark, int32_t f
   return level;
 }
 
+// A level whose planes are each one run: every walls cell `wall`, every
+// sprites cell `sprite`, info all 0; packed as a save packs them.
+inline FixtureLevel UniformLevel(const std::string& name, uint16_t wall, int32_t flags = 3,
+                                 uint32_t reserved = 0, uint16_t tag = 0x4344,
+                                 uint16_t sprite = 0) {
+  FixtureLevel level;
+  level.name = name;
+  level.flags = flags;
+  level.reserved = reserved;
+  level.tag = tag;
+  const uint16_t values[3] = {wall, sprite, 0};
+  for (size_t p = 0; p < 3; ++p) {
+    PutU16(level.data[p], tag);
+    PutU16(level.data[p], 16384);
+    PutU16(level.data[p], values[p]);
+  }
+  return level;
+}
+
+// An empty slot in a list of levels for BuildLevelFile.
+inline FixtureLevel EmptySlot() {
+  FixtureLevel level;
+  level.used = false;
+  return level;
+}
+
 inline uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
   return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
          uint32_t{bytes[at + 3]} << 24;

@@ -122,7 +122,8 @@ TEST_F(CommandTest, SaveQuestionsEscAndRetry) {
     size_t fileQuestions;
   } cases[] = {
       {"Esc at the file name discards the level", "\x1b", nullptr, 1},
-      {"Esc at the level name goes back to the file name", "a.rtl\r\x1b\rSecond\r", "old.rtl", 2},
+      {"Esc at the level name goes back to the file name", "a.rtl\r\x1b\rSecond\rn\r", "old.rtl",
+       2},
       {"a failed save asks again", "nodir/x.rtl\rL\rgood.rtl\rL\r", "good.rtl", 2},
       {"an empty level name is allowed", "empty.rtl\r\r", "empty.rtl", 1},
   };
@@ -321,9 +322,10 @@ TEST_F(CommandTest, AnImpossiblePlaneLengthIsAReadErrorAndTheLoopGoesOn) {
   }
 }
 
+// Answering No to keeping the other levels.
 TEST_F(CommandTest, SavingUnderTheOpenNameKeepsOnlyTheEditedLevel) {
   Open("three.rtl", {{0, "one", 1}, {1, "two", 2}, {2, "three", 3}});
-  Keys("two\r\x1b\rtwo again\r");
+  Keys("two\r\x1b\rtwo again\rn\r");
   EditCommand();
   EXPECT_EQ(*gProgram.OpenLevelFileName, "three.rtl");
   script::ClearTranscript();
@@ -331,6 +333,252 @@ TEST_F(CommandTest, SavingUnderTheOpenNameKeepsOnlyTheEditedLevel) {
   EditCommand();
   EXPECT_EQ(Said(), "Level name <?>: \n0: two again\n\nLevel name: \n");
   EXPECT_EQ(SavedWalls("three.rtl")->cells[100], 2);
+}
+
+// ---- Saving into a file that holds other levels ------------------------------
+
+using level_fixture::BuildLevelFile;
+using level_fixture::EmptySlot;
+using level_fixture::FixtureLevel;
+using level_fixture::UniformLevel;
+
+// The level as the save writes it: walls `wall` but 9 in cell (4, 4),
+// sprites and info 0, packed with the first tag.
+FixtureLevel SavedLevel(const std::string& name, uint16_t wall, int32_t flags) {
+  const auto walls =
+      level_fixture::PlaneOf([wall](int i) -> uint16_t { return i == 4 * 128 + 4 ? 9 : wall; });
+  FixtureLevel level = UniformLevel(name, 0, flags);
+  level.data[0] = PackPlane(*walls, 0x4344)->bytes;
+  return level;
+}
+
+void OpenBytes(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+  testing_support::WriteFile(fileName, bytes);
+  gProgram.OpenLevelFileName = fileName;
+  Result<LevelDirectory> directory = ReadLevelDirectory(fileName.c_str());
+  ASSERT_TRUE(directory);
+  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
+}
+
+// Paints 9 into cell (4, 4) of the walls and leaves the editor.
+void PaintAndLeave() {
+  Extended(0x42);
+  Keys("9\r");
+  Click(CellX(4), CellY(4));
+  Keys("\x1b");
+}
+
+// The third question and its answers; the saved file is compared with the
+// file that Built would lay out for the levels expected in it.
+TEST_F(CommandTest, SavingIntoAFileThatHoldsOtherLevels) {
+  const FixtureLevel entry = UniformLevel("Entry hall", 1, 7, 0xAA, 0x4D4B);
+  const FixtureLevel garden = UniformLevel("Garden court", 2, -2, 3);
+  const FixtureLevel copper = UniformLevel("Copper works", 3, 0, 0, 0x4344, 6);
+  const FixtureLevel none = EmptySlot();
+  const std::vector<FixtureLevel> pack = {entry, none, garden, copper};
+  std::vector<FixtureLevel> full;
+  for (int n = 0; n < 100; ++n) full.push_back(UniformLevel("L" + std::to_string(n), 40));
+  std::vector<FixtureLevel> fullAfterEdit = full;
+  fullAfterEdit[50] = SavedLevel("L50", 40, 11);
+  const struct {
+    const char* what;
+    const char* magic;
+    std::vector<FixtureLevel> levels;
+    bool fromOtherFile; // Edit of "Other" in other.rtl instead of the pack
+    std::string edit;   // the level Edit reads, empty: New
+    std::string answers;
+    std::vector<FixtureLevel> expected; // empty: the pack is unchanged
+    std::string said;                   // in the transcript
+  } cases[] = {
+      {"Yes into the slot of origin",
+       "RTL",
+       pack,
+       false,
+       "garden court",
+       "\r\r\r",
+       {entry, none, SavedLevel("Garden court", 2, 11), copper},
+       "Level name <Garden court>: \nKeep the other 2 levels of 'pack.rtl' <Yes>: \n"},
+      {"Yes into the first empty slot for New",
+       "RTL",
+       pack,
+       false,
+       "",
+       "\rFresh\ryes\r",
+       {entry, SavedLevel("Fresh", 0, 11), garden, copper},
+       "Level name: Fresh\nKeep the other 3 levels of 'pack.rtl' <Yes>: yes\n"},
+      {"Yes into the first empty slot for a level of another file",
+       "RTL",
+       pack,
+       true,
+       "other",
+       "pack.rtl\r\rY\r",
+       {entry, SavedLevel("Other", 5, 11), garden, copper},
+       "Keep the other 3 levels of 'pack.rtl' <Yes>: Y\n"},
+      {"a combat pack under game settings",
+       "RTC",
+       pack,
+       false,
+       "Garden court",
+       "\r\r\r",
+       {entry, none, SavedLevel("Garden court", 2, 22), copper},
+       "Keep the other 2 levels of 'pack.rtl' <Yes>: \n"},
+      {"No: the file holds only this level",
+       "RTL",
+       pack,
+       false,
+       "Garden court",
+       "\r\rn\r",
+       {SavedLevel("Garden court", 2, 11)},
+       "<Yes>: n\nThe earlier 'pack.rtl' is kept as 'pack.rtl.~1~'.\n"},
+      {"Esc goes back to the first question",
+       "RTL",
+       pack,
+       false,
+       "Garden court",
+       "\r\r\x1b\x1by\r",
+       {},
+       "<Yes>: \nLevel filename <pack.rtl>: \nDiscard the changes <No>: y\n"},
+      {"a full file the level would not replace",
+       "RTL",
+       full,
+       false,
+       "",
+       "\rNew\r\r\x1by\r",
+       {},
+       "Keep the other 100 levels of 'pack.rtl' <Yes>: \n'pack.rtl' holds 100 levels.\n"
+       "Level filename <pack.rtl>: "},
+      {"a full file, the level into its own slot", "RTL", full, false, "L50", "\r\r\r",
+       fullAfterEdit, "Keep the other 99 levels of 'pack.rtl' <Yes>: \n"},
+      {"one other level",
+       "RTL",
+       {entry, garden},
+       false,
+       "garden court",
+       "\r\r\r",
+       {entry, SavedLevel("Garden court", 2, 11)},
+       "Keep the other 1 level of 'pack.rtl' <Yes>: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ResetAll();
+    SetUp();
+    level_fixture::RemoveBackups();
+    gProgram.options.CreateGameLevels = true;
+    gProgram.options.GameFlags = 11;
+    gProgram.options.CombatFlags = 22;
+    const std::vector<uint8_t> original = BuildLevelFile(c.levels, c.magic);
+    testing_support::WriteFile("pack.rtl", original);
+    if (c.fromOtherFile) {
+      Open("other.rtl", {{0, "Other", 5}});
+    } else {
+      OpenBytes("pack.rtl", original);
+    }
+    script::ClearTranscript();
+    if (!c.edit.empty()) Keys(c.edit + "\r");
+    PaintAndLeave();
+    Keys(c.answers);
+    c.edit.empty() ? NewCommand() : EditCommand();
+    ExpectPlanesReleased();
+    EXPECT_EQ(script::PendingInput(), 0u);
+    EXPECT_TRUE(Said(c.said)) << Said();
+    if (c.expected.empty()) {
+      EXPECT_EQ(testing_support::ReadFile("pack.rtl"), original);
+      EXPECT_FALSE(std::filesystem::exists("pack.rtl.~1~"));
+      continue;
+    }
+    EXPECT_EQ(testing_support::ReadFile("pack.rtl"), BuildLevelFile(c.expected, c.magic));
+    EXPECT_EQ(testing_support::ReadFile("pack.rtl.~1~"), original);
+    ASSERT_EQ(*gProgram.OpenLevelFileName, "pack.rtl");
+    const Result<LevelDirectory> written = ReadLevelDirectory("pack.rtl");
+    ASSERT_TRUE(written);
+    for (int slot = 0; slot < kLevelSlots; ++slot) {
+      const LevelSlot* open = gProgram.OpenLevelDirectory->slots[static_cast<size_t>(slot)].get();
+      const LevelSlot* file = written->slots[static_cast<size_t>(slot)].get();
+      ASSERT_EQ(open == nullptr, file == nullptr) << "the open directory is the file's";
+      if (open != nullptr) {
+        EXPECT_EQ(LevelSlotName(*open), LevelSlotName(*file));
+      }
+    }
+  }
+}
+
+// Esc at the first question asks before it throws changed planes away;
+// unchanged planes go at once.
+TEST_F(CommandTest, DiscardingChangesIsAskedFirst) {
+  const struct {
+    const char* what;
+    bool paint;
+    const char* answers;
+    size_t discardQuestions;
+    size_t fileQuestions;
+    bool saved; // as "kept.rtl"
+  } cases[] = {
+      {"changed, Yes", true, "\x1by\r", 1, 1, false},
+      {"changed, Enter keeps them", true, "\x1b\rkept.rtl\rK\r", 1, 2, true},
+      {"changed, No keeps them", true, "\x1bno\rkept.rtl\rK\r", 1, 2, true},
+      {"changed, Esc keeps them", true, "\x1b\x1bkept.rtl\rK\r", 1, 2, true},
+      {"unchanged", false, "\x1b", 0, 1, false},
+      {"painted and taken back", false, "\x1b", 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ResetAll();
+    SetUp();
+    std::filesystem::remove("kept.rtl");
+    Open("old.rtl", {{0, "Old", 4}});
+    Keys("old\r");
+    if (c.paint) {
+      PaintAndLeave();
+    } else if (std::string(c.what).starts_with("painted")) {
+      Extended(0x42);
+      Keys("9\r");
+      Click(CellX(4), CellY(4));
+      Keys("\x1a\x1b"); // Ctrl-Z
+    } else {
+      Keys("\x1b");
+    }
+    Keys(c.answers);
+    EditCommand();
+    ExpectPlanesReleased();
+    EXPECT_EQ(script::PendingInput(), 0u);
+    EXPECT_EQ(Count("Discard the changes <No>: "), c.discardQuestions);
+    EXPECT_EQ(Count("Level filename <old.rtl>: "), c.fileQuestions);
+    EXPECT_EQ(std::filesystem::exists("kept.rtl"), c.saved);
+    EXPECT_EQ(SavedWalls("old.rtl")->cells[4 * 128 + 4], 4) << "the open file untouched";
+    if (c.saved) {
+      EXPECT_EQ(SavedWalls("kept.rtl")->cells[4 * 128 + 4], 9);
+    }
+  }
+}
+
+// A plain number picks the slot of that number when no level bears it as
+// its name; a name wins over a number.
+TEST_F(CommandTest, EditBySlotNumber) {
+  const std::vector<FileLevel> levels = {
+      {0, "one", 10}, {2, "two", 12}, {3, "0", 13}, {10, "ten", 20}, {99, "last", 30}};
+  const struct {
+    std::string keys;
+    int colour; // the walls shown, or -1: no level found
+  } cases[] = {
+      {"2\r", 12},  {"10\r", 20}, {"99\r", 30},  {"0\r", 13},  {"\r2\r", 12},
+      {"1\r", -1},  {"02\r", -1}, {"100\r", -1}, {"-2\r", -1}, {" 2\r", -1},
+      {"+2\r", -1}, {"2 \r", -1}, {"$2\r", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testing_support::ResetAll();
+    SetUp();
+    Open("numbers.rtl", levels);
+    Keys(c.keys + "\x1b\x1b");
+    EditCommand();
+    if (c.colour < 0) {
+      EXPECT_TRUE(Said("Invalid level name.\n"));
+      EXPECT_EQ(script::GraphicsEntries(), 0);
+      continue;
+    }
+    EXPECT_TRUE(Said("Reading level data...\n"));
+    EXPECT_EQ(Pixel(5, 5), c.colour);
+  }
 }
 
 } // namespace

@@ -1,0 +1,234 @@
+#include "level/level_pack.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "level/level_builder.h"
+#include "level/level_io.h"
+#include "platform/replacement_file.h"
+
+namespace {
+
+using level_io::kFirstTag;
+using level_io::kSecondTag;
+constexpr size_t kLevelNameBytes = 23; // the 24th byte is the terminator
+
+bool TagIsAbsentFromAll(const Plane& walls, const Plane& sprites, const Plane& info, uint16_t tag) {
+  return TagIsAbsent(walls, tag) && TagIsAbsent(sprites, tag) && TagIsAbsent(info, tag);
+}
+
+const LevelSlot* SlotOf(const LevelDirectory& directory, int slot) {
+  if (slot < 0 || slot >= kLevelSlots) return nullptr;
+  return directory.slots[static_cast<size_t>(slot)].get();
+}
+
+Result<void> WriteChanged(const std::string& packName, const LevelDirectory& pack,
+                          const PackLayout& layout) {
+  return WritePack(packName, !pack.combatLevels, layout);
+}
+
+Result<std::unique_ptr<Plane>> ReadSlotPlane(const std::string& file, const LevelSlot& slot,
+                                             size_t plane) {
+  return ReadPlane(file.c_str(), slot.planeOffset[plane], slot.planeLength[plane], slot.rleTag);
+}
+
+void CompareField(std::vector<PackDifference>& out, int slot, const char* what, uint64_t before,
+                  uint64_t after) {
+  if (before != after)
+    out.push_back({slot, what, -1, -1, std::to_string(before), std::to_string(after)});
+}
+
+// An empty file, or /dev/null, which git gives for the side of a file that
+// was added or removed: a side without levels.
+bool NoFile(const std::string& fileName) {
+  std::error_code failed;
+  if (fileName == "/dev/null") return true;
+  return std::filesystem::is_regular_file(fileName, failed) &&
+         std::filesystem::file_size(fileName, failed) == 0 && !failed;
+}
+
+Result<LevelDirectory> ReadComparedDirectory(const std::string& fileName) {
+  if (NoFile(fileName)) return LevelDirectory{};
+  return ReadLevelDirectory(fileName.c_str());
+}
+
+} // namespace
+
+PackLayout LayoutOf(const std::string& fileName, const LevelDirectory& directory) {
+  PackLayout layout;
+  for (size_t n = 0; n < kLevelSlots; ++n) {
+    if (directory.slots[n]) layout[n] = PackEntry{*directory.slots[n], fileName, {}};
+  }
+  return layout;
+}
+
+Result<void> WritePack(const std::string& fileName, bool gameLevels, const PackLayout& layout) {
+  LevelFileBuilder builder;
+  if (Result<void> started = StartLevelFile(builder, fileName, gameLevels); !started) {
+    return started;
+  }
+  for (const std::optional<PackEntry>& entry : layout) {
+    if (!entry) {
+      LeaveSlotEmpty(builder);
+      continue;
+    }
+    Result<void> added = entry->sourceFile.empty()
+                             ? AddPackedLevel(builder, entry->slot, entry->planes)
+                             : AddLevel(builder, entry->sourceFile, entry->slot);
+    if (!added) return added; // the new file goes with the builder
+  }
+  return FinishLevelFile(builder);
+}
+
+Result<PackEntry> PackLevel(const std::string& fileName, std::string_view levelName,
+                            const Plane& walls, const Plane& sprites, const Plane& info,
+                            int32_t flags) {
+  uint16_t tag = 0;
+  if (TagIsAbsentFromAll(walls, sprites, info, kFirstTag)) {
+    tag = kFirstTag;
+  } else if (TagIsAbsentFromAll(walls, sprites, info, kSecondTag)) {
+    tag = kSecondTag;
+  } else {
+    return FormatError(fileName, "Unable to find valid RLE tag.");
+  }
+  PackEntry entry;
+  entry.slot.used = 1;
+  entry.slot.reserved = 0;
+  entry.slot.rleTag = tag;
+  entry.slot.flags = flags;
+  const Plane* const planes[3] = {&walls, &sprites, &info};
+  for (size_t plane = 0; plane < 3; ++plane) {
+    const std::unique_ptr<PackedPlane> packed = PackPlane(*planes[plane], tag);
+    entry.slot.planeLength[plane] = packed->length;
+    entry.planes.insert(entry.planes.end(), packed->bytes.begin(), packed->bytes.end());
+  }
+  std::memcpy(entry.slot.name, levelName.data(), std::min(levelName.size(), kLevelNameBytes));
+  return entry;
+}
+
+std::optional<int> FirstEmptySlot(const LevelDirectory& directory) {
+  for (int slot = 0; slot < kLevelSlots; ++slot) {
+    if (!directory.slots[static_cast<size_t>(slot)]) return slot;
+  }
+  return std::nullopt;
+}
+
+int OtherLevels(const LevelDirectory& directory, int slot) {
+  int count = 0;
+  for (int n = 0; n < kLevelSlots; ++n) {
+    if (n != slot && directory.slots[static_cast<size_t>(n)]) ++count;
+  }
+  return count;
+}
+
+Result<void> ReplacePackSlot(const std::string& packName, const LevelDirectory& pack, int slot,
+                             PackEntry level) {
+  if (slot < 0 || slot >= kLevelSlots) return FormatError(packName, kTooManyLevels);
+  PackLayout layout = LayoutOf(packName, pack);
+  layout[static_cast<size_t>(slot)] = std::move(level);
+  return WriteChanged(packName, pack, layout);
+}
+
+Result<void> EmptyPackSlots(const std::string& packName, const LevelDirectory& pack,
+                            std::span<const int> slots) {
+  PackLayout layout = LayoutOf(packName, pack);
+  for (const int slot : slots) {
+    if (slot >= 0 && slot < kLevelSlots) layout[static_cast<size_t>(slot)].reset();
+  }
+  return WriteChanged(packName, pack, layout);
+}
+
+Result<void> MovePackSlot(const std::string& packName, const LevelDirectory& pack, int from,
+                          int to) {
+  PackLayout layout = LayoutOf(packName, pack);
+  if (from >= 0 && to >= 0 && from < kLevelSlots && to < kLevelSlots) {
+    const auto at = [&layout](int n) { return layout.begin() + n; };
+    if (from < to) {
+      std::rotate(at(from), at(from + 1), at(to + 1));
+    } else {
+      std::rotate(at(to), at(from), at(from + 1));
+    }
+  }
+  return WriteChanged(packName, pack, layout);
+}
+
+Result<void> RenamePackSlot(const std::string& packName, const LevelDirectory& pack, int slot,
+                            std::string_view name) {
+  PackLayout layout = LayoutOf(packName, pack);
+  if (slot < 0 || slot >= kLevelSlots || !layout[static_cast<size_t>(slot)]) {
+    return FormatError(packName, "Invalid level name.");
+  }
+  LevelSlot& fields = layout[static_cast<size_t>(slot)]->slot;
+  std::memset(fields.name, 0, sizeof fields.name);
+  std::memcpy(fields.name, name.data(), std::min(name.size(), kLevelNameBytes));
+  return WriteChanged(packName, pack, layout);
+}
+
+Result<std::vector<PackDifference>> ComparePacks(const std::string& before,
+                                                 const std::string& after) {
+  const Result<LevelDirectory> left = ReadComparedDirectory(before);
+  if (!left) return left.error();
+  const Result<LevelDirectory> right = ReadComparedDirectory(after);
+  if (!right) return right.error();
+  std::vector<PackDifference> out;
+  const auto kind = [](const LevelDirectory& d) { return d.combatLevels ? "combat" : "game"; };
+  if (left->combatLevels != right->combatLevels && !NoFile(before) && !NoFile(after)) {
+    out.push_back({-1, "kind", -1, -1, kind(*left), kind(*right)});
+  }
+  for (int slot = 0; slot < kLevelSlots; ++slot) {
+    const LevelSlot* a = SlotOf(*left, slot);
+    const LevelSlot* b = SlotOf(*right, slot);
+    if (a == nullptr && b == nullptr) continue;
+    if (a == nullptr || b == nullptr) {
+      out.push_back({slot, "slot", -1, -1, a ? "used" : "empty", b ? "used" : "empty"});
+      continue;
+    }
+    if (LevelSlotName(*a) != LevelSlotName(*b)) {
+      out.push_back({slot, "name", -1, -1, LevelSlotName(*a), LevelSlotName(*b)});
+    }
+    // Flags are signed; they are compared and shown as such.
+    if (a->flags != b->flags) {
+      out.push_back({slot, "flags", -1, -1, std::to_string(a->flags), std::to_string(b->flags)});
+    }
+    CompareField(out, slot, "used", a->used, b->used);
+    CompareField(out, slot, "tag", a->rleTag, b->rleTag);
+    CompareField(out, slot, "reserved", a->reserved, b->reserved);
+    for (size_t plane = 0; plane < 3; ++plane) {
+      Result<std::unique_ptr<Plane>> cellsA = ReadSlotPlane(before, *a, plane);
+      if (!cellsA) return cellsA.error();
+      Result<std::unique_ptr<Plane>> cellsB = ReadSlotPlane(after, *b, plane);
+      if (!cellsB) return cellsB.error();
+      static constexpr const char* kPlanes[3] = {"walls", "sprites", "info"};
+      for (int cell = 0; cell < kPlaneCells; ++cell) {
+        const uint16_t x = (*cellsA)->cells[static_cast<size_t>(cell)];
+        const uint16_t y = (*cellsB)->cells[static_cast<size_t>(cell)];
+        if (x != y) {
+          out.push_back({slot, kPlanes[plane], cell % kPlaneSide, cell / kPlaneSide,
+                         std::to_string(x), std::to_string(y)});
+        }
+      }
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> NewestBackup(const std::string& fileName) {
+  std::error_code failed;
+  std::filesystem::path target = fileName;
+  if (std::filesystem::is_symlink(target, failed)) {
+    target = std::filesystem::canonical(target, failed);
+    if (failed) return std::nullopt;
+  }
+  const std::filesystem::path directory =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  const std::string base = target.filename().string();
+  std::optional<uint32_t> newest;
+  for (auto it = std::filesystem::directory_iterator(directory, failed);
+       !failed && it != std::filesystem::directory_iterator(); it.increment(failed)) {
+    const std::optional<uint32_t> number = ParseBackupNumber(base, it->path().filename().string());
+    if (number && (!newest || *number > *newest)) newest = number;
+  }
+  if (!newest) return std::nullopt;
+  return target.string() + ".~" + std::to_string(*newest) + "~";
+}

@@ -1,0 +1,286 @@
+// A level file as a pack: slots replaced, filled, emptied, moved and
+// renamed, each written as Built lays out a file, with a backup, and
+// nothing changed when it fails; and two files compared slot by slot.
+#include "level/level_pack.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "level/level.h"
+#include "platform/script.h"
+#include "tests/level/level_fixture.h"
+
+namespace {
+
+using namespace level_fixture;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+using LevelPackTest = LevelTest;
+
+LevelDirectory Directory(const std::string& file) {
+  Result<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
+  EXPECT_TRUE(directory) << file;
+  return directory ? std::move(*directory) : LevelDirectory{};
+}
+
+FixtureLevel Renamed(FixtureLevel level, const std::string& name) {
+  level.name = name;
+  return level;
+}
+
+// Each change on a pack whose three levels were stored out of order with
+// other bytes between them: the result is exactly the file that Built would
+// lay out for the levels in their new slots, and the old file is the backup.
+TEST_F(LevelPackTest, ChangesAreLaidOutAsBuiltLaysOutAFile) {
+  const FixtureLevel a = MarkedLevel("Alpha", 1, -5), b = MarkedLevel("Beta", 2, 9),
+                     c = MarkedLevel("Gamma", 3, 0), x = MarkedLevel("Extra", 4, 77);
+  const FixtureLevel none = EmptySlot();
+  WriteFile("other.rtl", BuildLevelFile({none, x}, "RTC"));
+  const std::vector<std::array<int, 3>> orders = {{2, 1, 0}, {0, 1, 2}, {1, 2, 0}};
+  const std::vector<uint8_t> original = BuildLevelFileStoring({a, b, c}, orders, 5);
+  const LevelSlot extra = *Directory("other.rtl").slots[1];
+  const struct {
+    const char* what;
+    std::function<Result<void>(const LevelDirectory&)> change;
+    std::vector<FixtureLevel> expected;
+  } cases[] = {
+      {"replace a used slot",
+       [&](const LevelDirectory& d) {
+         return ReplacePackSlot("pack.rtl", d, 1, PackEntry{extra, "other.rtl", {}});
+       },
+       {a, x, c}},
+      {"fill an empty slot",
+       [&](const LevelDirectory& d) {
+         return ReplacePackSlot("pack.rtl", d, 5, PackEntry{extra, "other.rtl", {}});
+       },
+       {a, b, c, none, none, x}},
+      {"a level of the pack itself into another slot",
+       [&](const LevelDirectory& d) {
+         return ReplacePackSlot("pack.rtl", d, 99, PackEntry{*d.slots[0], "pack.rtl", {}});
+       },
+       [&] {
+         std::vector<FixtureLevel> levels(100, none);
+         levels[0] = a, levels[1] = b, levels[2] = c, levels[99] = a;
+         return levels;
+       }()},
+      {"empty two slots",
+       [](const LevelDirectory& d) {
+         const int slots[] = {0, 2};
+         return EmptyPackSlots("pack.rtl", d, slots);
+       },
+       {none, b}},
+      {"move down",
+       [](const LevelDirectory& d) { return MovePackSlot("pack.rtl", d, 0, 2); },
+       {b, c, a}},
+      {"move up",
+       [](const LevelDirectory& d) { return MovePackSlot("pack.rtl", d, 2, 0); },
+       {c, a, b}},
+      {"move past empty slots",
+       [](const LevelDirectory& d) { return MovePackSlot("pack.rtl", d, 1, 4); },
+       {a, c, none, none, b}},
+      {"move an empty slot up",
+       [](const LevelDirectory& d) { return MovePackSlot("pack.rtl", d, 50, 0); },
+       {none, a, b, c}},
+      {"move onto itself",
+       [](const LevelDirectory& d) { return MovePackSlot("pack.rtl", d, 1, 1); },
+       {a, b, c}},
+      {"rename",
+       [](const LevelDirectory& d) {
+         return RenamePackSlot("pack.rtl", d, 1, "A name of 23 bytes long");
+       },
+       {a, Renamed(b, "A name of 23 bytes long"), c}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveBackups();
+    WriteFile("pack.rtl", original);
+    ASSERT_TRUE(c.change(Directory("pack.rtl")));
+    EXPECT_EQ(ReadFile("pack.rtl"), BuildLevelFile(c.expected));
+    EXPECT_EQ(ReadFile("pack.rtl.~1~"), original) << "the backup";
+    EXPECT_EQ(DirectoryEntries(),
+              (std::vector<std::string>{"other.rtl", "pack.rtl", "pack.rtl.~1~"}));
+  }
+  EXPECT_EQ(script::Transcript(), ""); // the operations print nothing
+}
+
+// A pack keeps its own kind, whatever kind the levels put into it come from.
+TEST_F(LevelPackTest, APackKeepsItsKind) {
+  WriteFile("combat.rtl", BuildLevelFile({MarkedLevel("C", 1)}, "RTC"));
+  WriteFile("game.rtl", BuildLevelFile({MarkedLevel("G", 2)}, "RTL"));
+  const LevelSlot game = *Directory("game.rtl").slots[0];
+  ASSERT_TRUE(
+      ReplacePackSlot("combat.rtl", Directory("combat.rtl"), 1, PackEntry{game, "game.rtl", {}}));
+  EXPECT_EQ(ReadFile("combat.rtl"),
+            BuildLevelFile({MarkedLevel("C", 1), MarkedLevel("G", 2)}, "RTC"));
+  LevelDirectory fresh;
+  fresh.combatLevels = true;
+  ASSERT_TRUE(ReplacePackSlot("new.rtl", fresh, 2, PackEntry{game, "game.rtl", {}}));
+  EXPECT_EQ(ReadFile("new.rtl"),
+            BuildLevelFile({EmptySlot(), EmptySlot(), MarkedLevel("G", 2)}, "RTC"));
+}
+
+// A change that fails leaves the pack as it was, with no backup and no
+// temporary file; the failure is the value of the failing step.
+TEST_F(LevelPackTest, AFailedChangeLeavesThePack) {
+  const std::vector<uint8_t> original =
+      BuildLevelFile({MarkedLevel("Alpha", 1), MarkedLevel("Beta", 2)});
+  WriteFile("pack.rtl", original);
+  WriteFile("source.rtl", BuildLevelFile({MarkedLevel("Cut", 3)}));
+  LevelSlot pastTheEnd = *Directory("source.rtl").slots[0];
+  pastTheEnd.planeLength[2] += 1000;
+  LevelSlot damagedInPack = *Directory("pack.rtl").slots[1];
+  damagedInPack.planeOffset[0] = 1'000'000;
+  LevelDirectory packWithDamage = Directory("pack.rtl");
+  *packWithDamage.slots[1] = damagedInPack;
+  const struct {
+    const char* what;
+    std::function<Result<void>()> change;
+    std::string message;
+  } cases[] = {
+      {"a source plane past its end",
+       [&] {
+         return ReplacePackSlot("pack.rtl", Directory("pack.rtl"), 0,
+                                {pastTheEnd, "source.rtl", {}});
+       },
+       "Error reading from file 'source.rtl'."},
+      {"a level kept whose plane cannot be read",
+       [&] { return RenamePackSlot("pack.rtl", packWithDamage, 0, "New"); },
+       "Error reading from file 'pack.rtl'."},
+      {"a source that is gone",
+       [&] {
+         return ReplacePackSlot("pack.rtl", Directory("pack.rtl"), 0, {pastTheEnd, "gone.rtl", {}});
+       },
+       "Error reading from file 'gone.rtl'."},
+      {"rename of an empty slot",
+       [&] { return RenamePackSlot("pack.rtl", Directory("pack.rtl"), 7, "New"); },
+       "Invalid level name."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result<void> result = c.change();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, c.message);
+    EXPECT_EQ(ReadFile("pack.rtl"), original);
+    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"pack.rtl", "source.rtl"}));
+  }
+}
+
+// A level packed for a slot: the tag a save would choose, used 1, reserved
+// 0, the flags and name given, the planes back to back.
+TEST_F(LevelPackTest, PackLevelFillsTheFieldsOfASavedLevel) {
+  const auto zero = NewPlane();
+  const auto first = PlaneOf([](int i) { return i == 7 ? 0x4344 : 0; });
+  const auto both = PlaneOf([](int i) { return i == 7 ? 0x4344 : i == 9 ? 0x4D4B : 0; });
+  const Result<PackEntry> plain = PackLevel("x.rtl", "Plain", *zero, *zero, *zero, -3);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->slot.used, 1u);
+  EXPECT_EQ(plain->slot.reserved, 0u);
+  EXPECT_EQ(plain->slot.rleTag, 0x4344u);
+  EXPECT_EQ(plain->slot.flags, -3);
+  EXPECT_STREQ(plain->slot.name, "Plain");
+  EXPECT_EQ(plain->planes, (std::vector<uint8_t>{0x44, 0x43, 0, 0x40, 0, 0, 0x44, 0x43, 0, 0x40, 0,
+                                                 0, 0x44, 0x43, 0, 0x40, 0, 0}));
+  for (size_t p = 0; p < 3; ++p) EXPECT_EQ(plain->slot.planeLength[p], 6u);
+  const Result<PackEntry> second = PackLevel("x.rtl", "", *zero, *zero, *first, 0);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->slot.rleTag, 0x4D4Bu);
+  const Result<PackEntry> neither = PackLevel("x.rtl", "", *both, *zero, *zero, 0);
+  ASSERT_FALSE(neither);
+  EXPECT_EQ(neither.error().message, "Unable to find valid RLE tag.");
+}
+
+FixtureLevel LevelWith(const std::string& name, const std::function<uint16_t(int)>& walls) {
+  FixtureLevel level = UniformLevel(name, 0, 1);
+  level.data[0] = PackPlane(*PlaneOf(walls), 0x4344)->bytes;
+  return level;
+}
+
+TEST_F(LevelPackTest, ComparePacksListsEachDifference) {
+  const auto five = [](int) -> uint16_t { return 5; };
+  const FixtureLevel a = LevelWith("Hall", five), b = LevelWith("Yard", five);
+  FixtureLevel otherTag = UniformLevel("Hall", 5, 1, 0, 0x4D4B);
+  otherTag.data[0] = UniformLevel("", 5, 1, 0, 0x4D4B).data[0];
+  FixtureLevel otherFields = a;
+  otherFields.reserved = 8;
+  otherFields.flags = -1;
+  const FixtureLevel twoCells = LevelWith("Hall", [](int i) -> uint16_t {
+    return i == 130 ? 6 : i == 16383 ? 0 : 5;
+  });
+  const struct {
+    const char* what;
+    std::vector<FixtureLevel> before, after;
+    const char* afterMagic;
+    uint32_t afterUsed; // the used field of slot 0 after
+    std::vector<PackDifference> expected;
+  } cases[] = {
+      {"the same", {a, b}, {a, b}, "RTL", 1, {}},
+      {"two cells",
+       {a},
+       {twoCells},
+       "RTL",
+       1,
+       {{0, "walls", 2, 1, "5", "6"}, {0, "walls", 127, 127, "5", "0"}}},
+      {"name", {a, b}, {a, Renamed(b, "Court")}, "RTL", 1, {{1, "name", -1, -1, "Yard", "Court"}}},
+      {"flags and reserved",
+       {a},
+       {otherFields},
+       "RTL",
+       1,
+       {{0, "flags", -1, -1, "1", "-1"}, {0, "reserved", -1, -1, "0", "8"}}},
+      {"the tag alone", {a}, {otherTag}, "RTL", 1, {{0, "tag", -1, -1, "17220", "19787"}}},
+      {"used", {a}, {a}, "RTL", 2, {{0, "used", -1, -1, "1", "2"}}},
+      {"slots used on one side",
+       {a, b},
+       {a, EmptySlot(), b},
+       "RTL",
+       1,
+       {{1, "slot", -1, -1, "used", "empty"}, {2, "slot", -1, -1, "empty", "used"}}},
+      {"the kind", {a}, {a}, "RTC", 1, {{-1, "kind", -1, -1, "game", "combat"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("before.rtl", BuildLevelFile(c.before));
+    std::vector<uint8_t> after = BuildLevelFile(c.after, c.afterMagic);
+    after[8] = static_cast<uint8_t>(c.afterUsed);
+    WriteFile("after.rtl", after);
+    const Result<std::vector<PackDifference>> differences = ComparePacks("before.rtl", "after.rtl");
+    ASSERT_TRUE(differences);
+    EXPECT_EQ(*differences, c.expected);
+  }
+  // A side without a file: every used slot of the other is one line.
+  WriteFile("empty.rtl", std::vector<uint8_t>{});
+  WriteFile("before.rtl", BuildLevelFile({a, EmptySlot(), b}, "RTC"));
+  for (const char* none : {"/dev/null", "empty.rtl"}) {
+    SCOPED_TRACE(none);
+    const Result<std::vector<PackDifference>> added = ComparePacks(none, "before.rtl");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(*added, (std::vector<PackDifference>{{0, "slot", -1, -1, "empty", "used"},
+                                                   {2, "slot", -1, -1, "empty", "used"}}));
+    const Result<std::vector<PackDifference>> removed = ComparePacks("before.rtl", none);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->size(), 2u);
+  }
+  std::vector<uint8_t> cut = ReadFile("before.rtl");
+  cut.resize(cut.size() - 2);
+  WriteFile("cut.rtl", cut);
+  const struct {
+    const char* a;
+    const char* b;
+    const char* message;
+  } troubles[] = {
+      {"before.rtl", "gone.rtl", "Error opening file 'gone.rtl'."},
+      {"cut.rtl", "before.rtl", "Error reading from file 'cut.rtl'."},
+  };
+  for (const auto& t : troubles) {
+    SCOPED_TRACE(t.message);
+    const Result<std::vector<PackDifference>> differences = ComparePacks(t.a, t.b);
+    ASSERT_FALSE(differences);
+    EXPECT_EQ(differences.error().message, t.message);
+  }
+}
+
+} // namespace
