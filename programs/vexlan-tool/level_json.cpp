@@ -246,6 +246,100 @@ class LevelReader {
   std::string fault_; // malformed, too deep: the whole text is refused
 };
 
+// The quick pass for the texts that export writes and most editors keep:
+// one object with the members name, walls, sprites and info once each, in
+// any order, the name of printable ASCII without escapes, the cells plain
+// decimals from 0 to 65535. It reads them straight into the planes; for
+// anything else (a fault included) it gives up, and the full reader above,
+// which words every fault, reads the text instead. What it accepts the full
+// reader accepts as the same level.
+class QuickLevelReader {
+ public:
+  explicit QuickLevelReader(std::string_view text)
+      : next_(text.data()), end_(next_ + text.size()) {}
+
+  std::optional<LevelData> Read() {
+    LevelData level;
+    bool seen[4] = {};
+    if (!Take('{')) return std::nullopt;
+    for (size_t member = 0; member < 4; ++member) {
+      if (member > 0 && !Take(',')) return std::nullopt;
+      std::string_view key;
+      if (!String(key) || !Take(':')) return std::nullopt;
+      if (key == "name") {
+        std::string_view name;
+        if (seen[3] || !String(name)) return std::nullopt;
+        level.name = name;
+        seen[3] = true;
+        continue;
+      }
+      size_t plane = 0;
+      while (plane < 3 && key != kPlaneNames[plane]) ++plane;
+      if (plane == 3 || seen[plane]) return std::nullopt;
+      seen[plane] = true;
+      level.planes[plane] = NewPlane();
+      if (!Rows(*level.planes[plane])) return std::nullopt;
+    }
+    if (!Take('}')) return std::nullopt;
+    SkipSpace();
+    if (next_ != end_ || level.name.size() > kLevelNameBytes) return std::nullopt;
+    return level;
+  }
+
+ private:
+  void SkipSpace() {
+    while (next_ != end_ && (*next_ == ' ' || *next_ == '\n' || *next_ == '\r' || *next_ == '\t')) {
+      ++next_;
+    }
+  }
+  bool Take(char c) {
+    SkipSpace();
+    if (next_ == end_ || *next_ != c) return false;
+    ++next_;
+    return true;
+  }
+  // A string of printable ASCII without escapes.
+  bool String(std::string_view& text) {
+    if (!Take('"')) return false;
+    const char* begin = next_;
+    while (next_ != end_ && *next_ != '"') {
+      if (*next_ < 0x20 || *next_ > 0x7E || *next_ == '\\') return false;
+      ++next_;
+    }
+    if (next_ == end_) return false;
+    text = std::string_view(begin, static_cast<size_t>(next_ - begin));
+    ++next_;
+    return true;
+  }
+  bool Rows(Plane& plane) {
+    if (!Take('[')) return false;
+    for (size_t y = 0; y < kPlaneSide; ++y) {
+      if ((y > 0 && !Take(',')) || !Take('[')) return false;
+      for (size_t x = 0; x < kPlaneSide; ++x) {
+        if (x > 0 && !Take(',')) return false;
+        SkipSpace();
+        uint32_t value = 0;
+        const char* digits = next_;
+        while (next_ != end_ && *next_ >= '0' && *next_ <= '9' && next_ - digits < 6) {
+          value = value * 10 + static_cast<uint32_t>(*next_ - '0');
+          ++next_;
+        }
+        const size_t length = static_cast<size_t>(next_ - digits);
+        if (length == 0 || length > 5 || value > 0xFFFF || (length > 1 && *digits == '0')) {
+          return false;
+        }
+        if (next_ != end_ && (*next_ == '.' || *next_ == 'e' || *next_ == 'E')) return false;
+        plane.cells[y * kPlaneSide + x] = static_cast<uint16_t>(value);
+      }
+      if (!Take(']')) return false;
+    }
+    return Take(']');
+  }
+
+  const char* next_;
+  const char* end_;
+};
+
 } // namespace
 
 std::string BytesToUtf8(const std::string& bytes) {
@@ -291,6 +385,7 @@ std::string LevelToJson(const std::string& name, const Plane* const planes[3]) {
 }
 
 std::optional<LevelData> LevelFromJson(std::string_view text, std::string& error) {
+  if (std::optional<LevelData> level = QuickLevelReader(text).Read()) return level;
   LevelReader reader;
   nlohmann::json::sax_parse(text, &reader);
   return reader.Finish(error);
