@@ -340,7 +340,40 @@ class QuickLevelReader {
   const char* end_;
 };
 
+// Only the nesting, for JsonNestedWithin.
+struct DepthCounter {
+  using json = nlohmann::json;
+  size_t limit;
+  size_t depth = 0;
+  bool tooDeep = false;
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(json::number_integer_t) { return true; }
+  bool number_unsigned(json::number_unsigned_t) { return true; }
+  bool number_float(json::number_float_t, const json::string_t&) { return true; }
+  bool string(json::string_t&) { return true; }
+  bool binary(json::binary_t&) { return true; }
+  bool key(json::string_t&) { return true; }
+  bool start_object(std::size_t) { return Enter(); }
+  bool start_array(std::size_t) { return Enter(); }
+  bool end_object() { return --depth, true; }
+  bool end_array() { return --depth, true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+  bool Enter() {
+    tooDeep = ++depth > limit;
+    return !tooDeep;
+  }
+};
+
 } // namespace
+
+bool JsonNestedWithin(std::string_view text, size_t limit) {
+  DepthCounter counter{limit};
+  nlohmann::json::sax_parse(text, &counter);
+  return !counter.tooDeep;
+}
 
 std::string BytesToUtf8(const std::string& bytes) {
   std::string text;

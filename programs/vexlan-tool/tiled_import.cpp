@@ -182,6 +182,9 @@ Tileset ExternalTileset(const std::string& source, const TilesetReader& readTile
     if (!root) throw Failure{"'" + source + "' is not a tileset"};
     return XmlTileset(root);
   }
+  if (!JsonNestedWithin(*text, kJsonDepthLimit)) {
+    throw Failure{"'" + source + "' is nested deeper than 64 levels"};
+  }
   const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
   if (document.is_discarded()) throw Failure{"malformed JSON in '" + source + "'"};
   if (!document.is_object()) throw Failure{"'" + source + "' is not a tileset"};
@@ -378,6 +381,9 @@ void JsonLayers(const nlohmann::json& layers, MapParts& parts) {
 }
 
 MapParts JsonMap(std::string_view text, const TilesetReader& readTileset) {
+  if (!JsonNestedWithin(text, kJsonDepthLimit)) {
+    throw Failure{"the JSON text is nested deeper than 64 levels"};
+  }
   const nlohmann::json map = nlohmann::json::parse(text, nullptr, false);
   if (map.is_discarded()) throw Failure{"malformed JSON"};
   if (!map.is_object() || map.value("type", "map") != "map") {

@@ -516,30 +516,29 @@ bool WriteOutput(const std::string& name, std::string_view bytes, std::ostream& 
 
 namespace {
 
-// Appends what is left of `file`, at most `limit` bytes in all; false
-// after a read error.
-bool ReadAll(std::FILE* file, std::string& text, size_t limit) {
+enum class ReadEnd { Complete, TooLarge, Failed };
+
+// Appends what is left of `file` while the text stays within kInputLimit
+// bytes; the text is never grown beyond it.
+ReadEnd ReadAll(std::FILE* file, std::string& text) {
   std::array<char, 65536> block;
-  while (text.size() <= limit) {
+  while (true) {
     const size_t read = std::fread(block.data(), 1, block.size(), file);
+    if (text.size() + read > kInputLimit) return ReadEnd::TooLarge;
     text.append(block.data(), read);
-    if (read < block.size()) return std::ferror(file) == 0;
+    if (read < block.size()) return std::ferror(file) == 0 ? ReadEnd::Complete : ReadEnd::Failed;
   }
-  return true;
 }
 
 } // namespace
 
 std::optional<std::string> ReadInput(const std::string& name, std::string& reason) {
+  constexpr const char* kTooLarge = "larger than 64 MB, which no level comes near";
   std::string text;
-  if (name == "-") {
-    if (!ReadAll(stdin, text, kInputLimit)) {
-      reason = std::string("cannot be read (") + std::strerror(errno) + ")";
-      return std::nullopt;
-    }
-  } else {
+  platform::File file;
+  if (name != "-") {
     errno = 0;
-    const platform::File file = platform::OpenForReading(name.c_str());
+    file = platform::OpenForReading(name.c_str());
     if (!file) {
       reason = std::string("cannot be read (") +
                (errno != 0 ? std::strerror(errno) : "not a regular file") + ")";
@@ -547,20 +546,22 @@ std::optional<std::string> ReadInput(const std::string& name, std::string& reaso
     }
     const std::optional<uint64_t> size = platform::RegularFileSize(file.get());
     if (size && *size > kInputLimit) {
-      reason = "larger than 64 MB, which no level comes near";
+      reason = kTooLarge;
       return std::nullopt;
     }
     text.reserve(static_cast<size_t>(size.value_or(0)));
-    if (!ReadAll(file.get(), text, kInputLimit)) {
-      reason = std::string("cannot be read (") + std::strerror(errno) + ")";
+  }
+  switch (ReadAll(file ? file.get() : stdin, text)) {
+    case ReadEnd::Complete:
+      return text;
+    case ReadEnd::TooLarge:
+      reason = kTooLarge;
       return std::nullopt;
-    }
+    case ReadEnd::Failed:
+      break;
   }
-  if (text.size() > kInputLimit) {
-    reason = "larger than 64 MB, which no level comes near";
-    return std::nullopt;
-  }
-  return text;
+  reason = std::string("cannot be read (") + std::strerror(errno) + ")";
+  return std::nullopt;
 }
 
 std::optional<std::string> ReadInput(const std::string& name) {

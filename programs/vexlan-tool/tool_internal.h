@@ -128,8 +128,13 @@ std::string LevelToJson(const std::string& name, const Plane* const planes[3]);
 // row by row, cell by cell. The text is read in one pass straight into the
 // planes, refused as soon as it nests deeper than kJsonDepthLimit.
 std::optional<LevelData> LevelFromJson(std::string_view text, std::string& error);
-// Arrays and objects within each other; a level needs 3.
+// Arrays and objects within each other; a level needs 3, a Tiled map a
+// few more.
 inline constexpr size_t kJsonDepthLimit = 64;
+// False when arrays and objects lie more than `limit` deep in the text,
+// found in one pass that builds nothing and stops there; a malformed text
+// is within (its parse says what is wrong with it).
+bool JsonNestedWithin(std::string_view text, size_t limit);
 
 // ---- PNG --------------------------------------------------------------------
 // Whether colour 255 is see-through in a PNG (a picture's transparent

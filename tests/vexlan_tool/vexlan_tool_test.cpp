@@ -829,6 +829,7 @@ TEST_F(VexlanToolTest, HostileInputsGiveOneErrorLineEach) {
   std::filesystem::resize_file("huge.json", (uint64_t{64} << 20) + 1);
   WriteFile("overflow.json", std::string(R"({"name":"x","walls":1e400})"));
   WriteFile("deep.json", std::string(100000, '['));
+  WriteFile("deep.tmj", std::string(100000, '['));
   // Nested as deep as allowed, then one deeper.
   WriteFile("deep64.json",
             R"({"name":"x","walls":)" + std::string(63, '[') + std::string(63, ']') + "}");
@@ -891,6 +892,9 @@ TEST_F(VexlanToolTest, HostileInputsGiveOneErrorLineEach) {
       {{"import", "deep.json", "-o", "out.rtl"},
        1,
        "vexlan-tool: deep.json: the JSON text is nested deeper than 64 levels\n"},
+      {{"import", "deep.tmj", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: deep.tmj: the JSON text is nested deeper than 64 levels\n"},
       {{"import", "deep64.json", "-o", "out.rtl"},
        1,
        "vexlan-tool: deep64.json: walls is not an array of 128 rows\n"},
