@@ -220,8 +220,8 @@ struct OptionWord {
   std::optional<std::string> value;
 };
 
-// A word that names an option of `options`, as GNU's getopt reads it; a
-// single-letter option takes the rest of the word as its value.
+// A word that names an option of `options` or -C, as GNU's getopt reads
+// it; a single-letter option takes the rest of the word as its value.
 OptionWord SplitOption(const std::string& word, const std::vector<OptionSpec>& options) {
   if (word.starts_with("--")) {
     const size_t equals = word.find('=');
@@ -229,9 +229,10 @@ OptionWord SplitOption(const std::string& word, const std::vector<OptionSpec>& o
     return {ShortForm(word.substr(0, equals)), word.substr(equals + 1)};
   }
   const std::string name = word.substr(0, 2);
-  const bool takesValue = std::any_of(options.begin(), options.end(), [&](const OptionSpec& o) {
-    return o.takesValue && name == o.name;
-  });
+  const bool takesValue =
+      name == "-C" || std::any_of(options.begin(), options.end(), [&](const OptionSpec& o) {
+        return o.takesValue && name == o.name;
+      });
   if (word.size() > 2 && takesValue) return {name, word.substr(2)};
   return {word, std::nullopt};
 }
@@ -262,7 +263,6 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         Terminals terminals) {
   RunScope scope;
   std::optional<std::string> directory;
-  const std::vector<OptionSpec> generalOptions = {{"-C", true}};
   // -C DIR, --help and --version may come before the subcommand.
   size_t next = 0;
   while (next < arguments.size() && arguments[next].size() >= 2 && arguments[next][0] == '-') {
@@ -276,7 +276,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
       out << kVersion;
       return kSuccess;
     }
-    OptionWord option = SplitOption(word, generalOptions);
+    OptionWord option = SplitOption(word, {});
     if (option.name != "-C") {
       return UsageError(err, "", "unknown option '" + option.name + "'", terminals.err);
     }

@@ -979,6 +979,7 @@ TEST_F(VexlanToolTest, CommandLineFormsOfEveryOption) {
       {"--directory=sub", "export", "../demo.rtl", "1", "-o", "../out.json"},
       {"export", "-C", "sub", "../demo.rtl", "1", "-o", "../out.json"},
       {"export", "--directory=sub", "../demo.rtl", "1", "-o", "../out.json"},
+      {"export", "-Csub", "../demo.rtl", "1", "-o../out.json"},
   };
   for (const auto& arguments : writes) {
     std::string line;
