@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz harness of a fuzz build for the given number of seconds,
-# starting from its seed corpus under tests/fuzz/corpus/<harness> if any.
+# starting from its seed corpus under tests/fuzz/corpus/<harness> if any,
+# with the dictionary tests/fuzz/<harness>.dict (libFuzzer's -dict=) if
+# there is one.
 #
 #   run-fuzzers.sh BUILD SECONDS [JOBS]
 #
@@ -31,8 +33,10 @@ run_one() {
   if [ -d "$here/tests/fuzz/corpus/$name" ]; then
     cp -r "$here/tests/fuzz/corpus/$name/." "$work/corpus/"
   fi
+  local dictionary=()
+  if [ -f "$here/tests/fuzz/$name.dict" ]; then dictionary=("-dict=$here/tests/fuzz/$name.dict"); fi
   local status=0
-  (cd "$work" && TMPDIR="$work" "$harness" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  (cd "$work" && TMPDIR="$work" "$harness" "${dictionary[@]}" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$name-" "$work/corpus" >"$work/log" 2>&1) || status=$?
   echo "$status" >"$work/status"
 }

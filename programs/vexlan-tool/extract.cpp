@@ -8,6 +8,8 @@ namespace vexlan_tool {
 int ExtractCommand(Invocation& call) {
   const std::string& wad = call.positional[0];
   const std::string& lump = call.positional[1];
+  const std::optional<std::string> output = PictureOutput(call);
+  if (!output) return kUsage;
   const std::string palettePath = call.Has("--palette") ? call.Value("--palette") : "vexlan.pal";
   const Result<std::unique_ptr<Palette>> read = ReadPaletteFile(palettePath.c_str());
   if (!read && read.error().kind == ErrorKind::Open) return call.Fail(ErrorReason(read.error()));
@@ -25,8 +27,7 @@ int ExtractCommand(Invocation& call) {
   if (!picture) return call.Fail(wad + ": lump '" + lump + "' cannot be decoded");
   const std::optional<std::string> png = EncodeIndexedPng(*picture, *palette);
   if (!png) return call.Fail(wad + ": lump '" + lump + "' has no pixels");
-  const std::string& output = call.Value("-o");
-  if (!WriteOutput(output, *png, call.out)) return call.Fail(output + ": cannot be written");
+  if (!WriteOutput(*output, *png, call.out)) return call.OutputFailed(*output);
   return kSuccess;
 }
 

@@ -15,6 +15,7 @@
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
 #include "shell/settings.h"
+#include "shell/startup_data.h"
 
 namespace vexlan_tool {
 namespace {
@@ -120,10 +121,38 @@ Options ReadSettingsIfPresent(const Invocation& call) {
   return std::move(settings.options);
 }
 
+namespace {
+
+// The cells of the level whose values no object of the catalogues has,
+// counted in one warning line; nothing when the catalogues cannot be
+// obtained from the current directory.
+void WarnOfUnknownValues(const Invocation& call, const LevelData& level) {
+  StartupLoad load = ::LoadStartupData();
+  if (load.failure) return;
+  const Catalogues known{load.data.wallCatalogue.get(), load.data.spriteCatalogue.get(),
+                         load.data.infoCatalogue.get()};
+  size_t unknown = 0;
+  for (size_t plane = 0; plane < 3; ++plane) {
+    for (const uint16_t value : level.planes[plane]->cells) {
+      unknown += KnownValue(known, plane, value) ? 0 : 1;
+    }
+  }
+  if (unknown == 0) return;
+  call.Fail("warning: " + std::to_string(unknown) +
+            (unknown == 1 ? " cell holds a value" : " cells hold values") +
+            " that no object has (see vexlan-tool check)");
+}
+
+
+} // namespace
+
 std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file) {
   Result<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
   if (!directory) {
-    call.Fail(file + ": " + Reason(directory.error()));
+    const Error& error = directory.error();
+    call.Fail(error.kind == ErrorKind::Open && error.systemError == 0
+                  ? file + ": not a regular file"
+                  : file + ": " + Reason(error));
     return nullptr;
   }
   return std::make_unique<LevelDirectory>(std::move(*directory));
@@ -164,7 +193,7 @@ int ListCommand(Invocation& call) {
     char line[96];
     std::snprintf(line, sizeof line, "%4d %-6s %11d %6u %7u %6u ", slot, kind.c_str(), entry->flags,
                   entry->planeLength[0], entry->planeLength[1], entry->planeLength[2]);
-    table += line + name + "\n";
+    table += line + call.OutText(name) + "\n";
     levels.push_back({{"slot", slot},
                       {"name", BytesToUtf8(name)},
                       {"kind", kind},
@@ -176,7 +205,10 @@ int ListCommand(Invocation& call) {
                         {"info", entry->planeLength[2]}}}});
   }
   if (call.Has("--json")) {
-    call.out << nlohmann::json{{"file", file}, {"kind", kind}, {"levels", levels}}.dump(2) << "\n";
+    // A file name that is not UTF-8 shows its faulty bytes as U+FFFD.
+    call.out << nlohmann::json{{"file", file}, {"kind", kind}, {"levels", levels}}.dump(
+                    2, ' ', false, nlohmann::json::error_handler_t::replace)
+             << "\n";
   } else {
     call.out << table;
   }
@@ -222,12 +254,12 @@ int ExportCommand(Invocation& call) {
   if (!level) return kProblem;
   const Plane* const planes[3] = {level->planes.walls.get(), level->planes.sprites.get(),
                                   level->planes.info.get()};
-  const std::string& output = call.Value("-o");
+  const std::string output = call.Has("-o") ? call.Value("-o") : "-";
   if (const auto format = TiledFormatOf(output)) {
     return ExportTiled(call, level->name, planes, output, *format);
   }
   if (!WriteOutput(output, LevelToJson(level->name, planes), call.out)) {
-    return call.Fail(output + ": cannot be written");
+    return call.OutputFailed(output);
   }
   return kSuccess;
 }
@@ -238,8 +270,9 @@ int ImportCommand(Invocation& call) {
   if (call.Has("--name") && call.Value("--name").size() > kLevelNameBytes) {
     return call.Fail("the level name is longer than 23 bytes");
   }
-  const std::optional<std::string> text = ReadInput(input);
-  if (!text) return call.Fail(input + ": cannot be read");
+  std::string reason;
+  const std::optional<std::string> text = ReadInput(input, reason);
+  if (!text) return call.Fail(input + ": " + reason);
   std::string error;
   const std::optional<LevelData> level =
       TiledFormatOf(input) ? LevelFromTiled(*text, input, error) : LevelFromJson(*text, error);
@@ -250,6 +283,7 @@ int ImportCommand(Invocation& call) {
       WriteLevelFile(output.c_str(), name.c_str(), *level->planes[0], *level->planes[1],
                      *level->planes[2], options);
   if (!written) return call.Fail(output + ": " + Reason(written.error()));
+  WarnOfUnknownValues(call, *level);
   return kSuccess;
 }
 

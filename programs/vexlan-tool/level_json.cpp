@@ -22,38 +22,358 @@ std::optional<std::string> Utf8ToBytes(const std::string& text) {
   return bytes;
 }
 
-bool ReadPlaneRows(const nlohmann::json& rows, const char* plane, Plane& out, std::string& error) {
-  if (!rows.is_array() || rows.size() != kPlaneSide) {
-    error = std::string(plane) + " is not an array of 128 rows";
+// The reader of a level's JSON text: nlohmann-json's SAX events straight
+// into the planes, without a document tree. The first fault of each part
+// (name, each plane) is kept, so that the reason given is the one a reader
+// that checked the finished document in order would give: a plane's size
+// before its rows, a row's size before its cells. Texts are composed only
+// for a fault.
+class LevelReader {
+ public:
+  using json = nlohmann::json;
+
+  bool null() { return Scalar(Kind::Other); }
+  bool boolean(bool) { return Scalar(Kind::Other); }
+  bool number_integer(json::number_integer_t value) {
+    if (value >= 0) return number_unsigned(static_cast<json::number_unsigned_t>(value));
+    return Cell(std::to_string(value));
+  }
+  bool number_unsigned(json::number_unsigned_t value) {
+    if (value > 0xFFFF) return Cell(std::to_string(value));
+    if (!stack_.empty() && stack_.back().frame == Frame::Row) {
+      Open& row = stack_.back();
+      if (row.index < kPlaneSide && row.row < kPlaneSide) {
+        planes_[row.plane].cells->cells[row.row * kPlaneSide + row.index] =
+            static_cast<uint16_t>(value);
+      }
+      ++row.index;
+      return true;
+    }
+    return Scalar(Kind::Other);
+  }
+  bool number_float(json::number_float_t, const json::string_t&) { return Cell(std::nullopt); }
+  bool string(json::string_t& value) {
+    if (InTopMember(Member::Name)) {
+      name_ = std::move(value);
+      nameIsString_ = true;
+      return Scalar(Kind::String);
+    }
+    return Scalar(Kind::Other);
+  }
+  bool binary(json::binary_t&) { return Scalar(Kind::Other); }
+  bool start_object(std::size_t) { return Start(Kind::Object); }
+  bool end_object() { return End(); }
+  bool start_array(std::size_t) { return Start(Kind::Array); }
+  bool end_array() { return End(); }
+  bool key(json::string_t& name) {
+    member_ = Member::Other;
+    if (name == "name") member_ = Member::Name;
+    for (size_t plane = 0; plane < 3; ++plane) {
+      if (name == kPlaneNames[plane]) member_ = static_cast<Member>(plane);
+    }
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& failure) {
+    const auto* syntax = dynamic_cast<const json::parse_error*>(&failure);
+    fault_ = syntax != nullptr ? "malformed JSON at byte " + std::to_string(syntax->byte)
+                               : "number out of range at byte " + std::to_string(position);
     return false;
   }
-  for (size_t y = 0; y < kPlaneSide; ++y) {
-    const nlohmann::json& row = rows[y];
-    if (!row.is_array() || row.size() != kPlaneSide) {
-      error = std::string(plane) + " row " + std::to_string(y) + " is not an array of 128 values";
+
+  // After the parse: the level, or none with the reason in `error`.
+  std::optional<LevelData> Finish(std::string& error) {
+    if (!fault_.empty()) {
+      error = fault_;
+      return std::nullopt;
+    }
+    if (!topIsObject_) {
+      error = "the JSON text is not an object";
+      return std::nullopt;
+    }
+    if (!nameIsString_) {
+      error = "\"name\" is missing or not a string";
+      return std::nullopt;
+    }
+    LevelData level;
+    const std::optional<std::string> bytes = LevelNameFromUtf8(name_, error);
+    if (!bytes) return std::nullopt;
+    level.name = *bytes;
+    for (size_t plane = 0; plane < 3; ++plane) {
+      const PlaneState& state = planes_[plane];
+      if (!state.cells) {
+        error = std::string("\"") + kPlaneNames[plane] + "\" is missing";
+        return std::nullopt;
+      }
+      if (!state.fault.empty()) {
+        error = state.fault;
+        return std::nullopt;
+      }
+    }
+    for (size_t plane = 0; plane < 3; ++plane)
+      level.planes[plane] = std::move(planes_[plane].cells);
+    return level;
+  }
+
+ private:
+  enum class Kind { Object, Array, String, Other };
+  // The members of the top object that a level has; walls, sprites and
+  // info are the plane numbers.
+  enum class Member { Walls, Sprites, Info, Name, Other };
+  enum class Frame { Top, Rows, Row, Skipped };
+  struct Open {
+    Frame frame;
+    size_t plane = 0;
+    size_t row = 0;   // of a Row
+    size_t index = 0; // the next element's number
+  };
+  struct PlaneState {
+    std::unique_ptr<Plane> cells; // none while the member is missing
+    std::string fault;            // the plane's first fault
+    std::string rowFault;         // the first fault of a row, for a plane of 128 rows
+    std::string cellFault;        // the first fault of a cell in the current row
+  };
+
+  bool InTopMember(Member member) const {
+    return stack_.size() == 1 && stack_.back().frame == Frame::Top && member_ == member;
+  }
+
+  std::string RowName(size_t plane, size_t row) const {
+    return std::string(kPlaneNames[plane]) + " row " + std::to_string(row);
+  }
+
+  // A cell that is not a number from 0 to 65535: the text of the number
+  // that is out of range, none for anything else.
+  bool Cell(const std::optional<std::string>& outOfRange) {
+    if (stack_.empty() || stack_.back().frame != Frame::Row) return Scalar(Kind::Other);
+    Open& row = stack_.back();
+    PlaneState& state = planes_[row.plane];
+    if (state.rowFault.empty() && state.cellFault.empty() && row.index < kPlaneSide) {
+      const std::string where = std::string(kPlaneNames[row.plane]) + " cell (" +
+                                std::to_string(row.index) + ", " + std::to_string(row.row) + ")";
+      state.cellFault = outOfRange ? where + " holds " + *outOfRange + ", outside 0 to 65535"
+                                   : where + " is not a whole number";
+    }
+    ++row.index;
+    return true;
+  }
+
+  // A value that is no number of a row (or a container, with `kind`):
+  // counted as the element it is and judged by where it stands.
+  bool Scalar(Kind kind) {
+    if (stack_.empty()) {
+      topIsObject_ = kind == Kind::Object;
+      return true;
+    }
+    Open& parent = stack_.back();
+    const size_t index = parent.index++;
+    switch (parent.frame) {
+      case Frame::Top:
+        if (member_ == Member::Name && kind != Kind::String) nameIsString_ = false;
+        if (member_ <= Member::Info) {
+          PlaneState& state = planes_[static_cast<size_t>(member_)];
+          if (!state.cells) state.cells = NewPlane();
+          state.fault = kind == Kind::Array
+                            ? std::string()
+                            : std::string(kPlaneNames[static_cast<size_t>(member_)]) +
+                                  " is not an array of 128 rows";
+          state.rowFault.clear();
+        }
+        break;
+      case Frame::Rows:
+        if (kind != Kind::Array && planes_[parent.plane].rowFault.empty()) {
+          planes_[parent.plane].rowFault =
+              RowName(parent.plane, index) + " is not an array of 128 values";
+        }
+        break;
+      case Frame::Row:
+        --parent.index;
+        return Cell(std::nullopt);
+      case Frame::Skipped:
+        break;
+    }
+    return true;
+  }
+
+  bool Start(Kind kind) {
+    if (stack_.size() >= kJsonDepthLimit) {
+      fault_ = "the JSON text is nested deeper than " + std::to_string(kJsonDepthLimit) + " levels";
       return false;
     }
-    for (size_t x = 0; x < kPlaneSide; ++x) {
-      const nlohmann::json& cell = row[x];
-      const std::string where =
-          std::string(plane) + " cell (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-      if (!cell.is_number_integer()) {
-        error = where + " is not a whole number";
-        return false;
+    Frame frame = Frame::Skipped;
+    size_t plane = 0;
+    size_t row = 0;
+    if (stack_.empty()) {
+      if (kind == Kind::Object) frame = Frame::Top;
+    } else if (const Open& parent = stack_.back(); kind == Kind::Array) {
+      if (parent.frame == Frame::Top && member_ <= Member::Info) {
+        frame = Frame::Rows;
+        plane = static_cast<size_t>(member_);
+      } else if (parent.frame == Frame::Rows) {
+        frame = Frame::Row;
+        plane = parent.plane;
+        row = parent.index;
+        planes_[plane].cellFault.clear();
       }
-      const bool inRange =
-          cell.is_number_unsigned() ? cell.get<uint64_t>() <= 0xFFFF : cell.get<int64_t>() >= 0;
-      if (!inRange) {
-        error = where + " holds " + cell.dump() + ", outside 0 to 65535";
-        return false;
+    }
+    if (!Scalar(kind)) return false;
+    stack_.push_back({frame, plane, row, 0});
+    return true;
+  }
+
+  bool End() {
+    const Open closed = stack_.back();
+    stack_.pop_back();
+    PlaneState& state = planes_[closed.plane];
+    if (closed.frame == Frame::Row && state.rowFault.empty()) {
+      state.rowFault = closed.index != kPlaneSide
+                           ? RowName(closed.plane, closed.row) + " is not an array of 128 values"
+                           : std::move(state.cellFault);
+    } else if (closed.frame == Frame::Rows) {
+      state.fault = closed.index != kPlaneSide
+                        ? std::string(kPlaneNames[closed.plane]) + " is not an array of 128 rows"
+                        : std::move(state.rowFault);
+    }
+    return true;
+  }
+
+  std::vector<Open> stack_;
+  Member member_ = Member::Other;
+  bool topIsObject_ = false;
+  bool nameIsString_ = false;
+  std::string name_;
+  PlaneState planes_[3];
+  std::string fault_; // malformed, too deep: the whole text is refused
+};
+
+// The quick pass for the texts that export writes and most editors keep:
+// one object with the members name, walls, sprites and info once each, in
+// any order, the name of printable ASCII without escapes, the cells plain
+// decimals from 0 to 65535. It reads them straight into the planes; for
+// anything else (a fault included) it gives up, and the full reader above,
+// which words every fault, reads the text instead. What it accepts the full
+// reader accepts as the same level.
+class QuickLevelReader {
+ public:
+  explicit QuickLevelReader(std::string_view text)
+      : next_(text.data()), end_(next_ + text.size()) {}
+
+  std::optional<LevelData> Read() {
+    LevelData level;
+    bool seen[4] = {};
+    if (!Take('{')) return std::nullopt;
+    for (size_t member = 0; member < 4; ++member) {
+      if (member > 0 && !Take(',')) return std::nullopt;
+      std::string_view key;
+      if (!String(key) || !Take(':')) return std::nullopt;
+      if (key == "name") {
+        std::string_view name;
+        if (seen[3] || !String(name)) return std::nullopt;
+        level.name = name;
+        seen[3] = true;
+        continue;
       }
-      out.cells[y * kPlaneSide + x] = static_cast<uint16_t>(cell.get<uint64_t>());
+      size_t plane = 0;
+      while (plane < 3 && key != kPlaneNames[plane]) ++plane;
+      if (plane == 3 || seen[plane]) return std::nullopt;
+      seen[plane] = true;
+      level.planes[plane] = NewPlane();
+      if (!Rows(*level.planes[plane])) return std::nullopt;
+    }
+    if (!Take('}')) return std::nullopt;
+    SkipSpace();
+    if (next_ != end_ || level.name.size() > kLevelNameBytes) return std::nullopt;
+    return level;
+  }
+
+ private:
+  void SkipSpace() {
+    while (next_ != end_ && (*next_ == ' ' || *next_ == '\n' || *next_ == '\r' || *next_ == '\t')) {
+      ++next_;
     }
   }
-  return true;
-}
+  bool Take(char c) {
+    SkipSpace();
+    if (next_ == end_ || *next_ != c) return false;
+    ++next_;
+    return true;
+  }
+  // A string of printable ASCII without escapes.
+  bool String(std::string_view& text) {
+    if (!Take('"')) return false;
+    const char* begin = next_;
+    while (next_ != end_ && *next_ != '"') {
+      if (*next_ < 0x20 || *next_ > 0x7E || *next_ == '\\') return false;
+      ++next_;
+    }
+    if (next_ == end_) return false;
+    text = std::string_view(begin, static_cast<size_t>(next_ - begin));
+    ++next_;
+    return true;
+  }
+  bool Rows(Plane& plane) {
+    if (!Take('[')) return false;
+    for (size_t y = 0; y < kPlaneSide; ++y) {
+      if ((y > 0 && !Take(',')) || !Take('[')) return false;
+      for (size_t x = 0; x < kPlaneSide; ++x) {
+        if (x > 0 && !Take(',')) return false;
+        SkipSpace();
+        uint32_t value = 0;
+        const char* digits = next_;
+        while (next_ != end_ && *next_ >= '0' && *next_ <= '9' && next_ - digits < 6) {
+          value = value * 10 + static_cast<uint32_t>(*next_ - '0');
+          ++next_;
+        }
+        const size_t length = static_cast<size_t>(next_ - digits);
+        if (length == 0 || length > 5 || value > 0xFFFF || (length > 1 && *digits == '0')) {
+          return false;
+        }
+        if (next_ != end_ && (*next_ == '.' || *next_ == 'e' || *next_ == 'E')) return false;
+        plane.cells[y * kPlaneSide + x] = static_cast<uint16_t>(value);
+      }
+      if (!Take(']')) return false;
+    }
+    return Take(']');
+  }
+
+  const char* next_;
+  const char* end_;
+};
+
+// Only the nesting, for JsonNestedWithin.
+struct DepthCounter {
+  using json = nlohmann::json;
+  size_t limit;
+  size_t depth = 0;
+  bool tooDeep = false;
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(json::number_integer_t) { return true; }
+  bool number_unsigned(json::number_unsigned_t) { return true; }
+  bool number_float(json::number_float_t, const json::string_t&) { return true; }
+  bool string(json::string_t&) { return true; }
+  bool binary(json::binary_t&) { return true; }
+  bool key(json::string_t&) { return true; }
+  bool start_object(std::size_t) { return Enter(); }
+  bool start_array(std::size_t) { return Enter(); }
+  bool end_object() { return --depth, true; }
+  bool end_array() { return --depth, true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+  bool Enter() {
+    tooDeep = ++depth > limit;
+    return !tooDeep;
+  }
+};
 
 } // namespace
+
+bool JsonNestedWithin(std::string_view text, size_t limit) {
+  DepthCounter counter{limit};
+  nlohmann::json::sax_parse(text, &counter);
+  return !counter.tooDeep;
+}
 
 std::string BytesToUtf8(const std::string& bytes) {
   std::string text;
@@ -98,38 +418,10 @@ std::string LevelToJson(const std::string& name, const Plane* const planes[3]) {
 }
 
 std::optional<LevelData> LevelFromJson(std::string_view text, std::string& error) {
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& failure) {
-    error = "malformed JSON at byte " + std::to_string(failure.byte);
-    return std::nullopt;
-  }
-  if (!document.is_object()) {
-    error = "the JSON text is not an object";
-    return std::nullopt;
-  }
-  LevelData level;
-  const auto name = document.find("name");
-  if (name == document.end() || !name->is_string()) {
-    error = "\"name\" is missing or not a string";
-    return std::nullopt;
-  }
-  const std::optional<std::string> bytes = LevelNameFromUtf8(name->get<std::string>(), error);
-  if (!bytes) return std::nullopt;
-  level.name = *bytes;
-  for (size_t plane = 0; plane < 3; ++plane) {
-    const auto rows = document.find(kPlaneNames[plane]);
-    if (rows == document.end()) {
-      error = std::string("\"") + kPlaneNames[plane] + "\" is missing";
-      return std::nullopt;
-    }
-    level.planes[plane] = NewPlane();
-    if (!ReadPlaneRows(*rows, kPlaneNames[plane], *level.planes[plane], error)) {
-      return std::nullopt;
-    }
-  }
-  return level;
+  if (std::optional<LevelData> level = QuickLevelReader(text).Read()) return level;
+  LevelReader reader;
+  nlohmann::json::sax_parse(text, &reader);
+  return reader.Finish(error);
 }
 
 } // namespace vexlan_tool

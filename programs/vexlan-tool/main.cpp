@@ -1,4 +1,8 @@
 // vexlan-tool SUBCOMMAND ...: see tool.h and the manual page.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,9 +11,15 @@
 #include "programs/vexlan-tool/tool.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  const int code =
-      vexlan_tool::RunTool(arguments, std::cout, std::cerr, platform::IsTerminal(stderr));
-  std::cout.flush();
-  return std::cout.fail() ? vexlan_tool::kProblem : code;
+  try {
+    vexlan_tool::SystemOutput buffer(STDOUT_FILENO);
+    std::ostream out(&buffer);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return vexlan_tool::RunTool(arguments, out, std::cerr,
+                                {platform::IsTerminal(stdout), platform::IsTerminal(stderr)});
+  } catch (...) {
+    // RunTool catches what a run throws; this is for what lies around it.
+    std::fputs("vexlan-tool: an unexpected error ended the run\n", stderr);
+    return vexlan_tool::kProblem;
+  }
 }

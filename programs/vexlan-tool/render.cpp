@@ -130,6 +130,8 @@ bool WriteLevel(IndexedPngWriter& png, const CellLayers& layers, int scale,
 int RenderCommand(Invocation& call) {
   const std::optional<RenderOptions> options = ParseOptions(call);
   if (!options) return kUsage;
+  const std::optional<std::string> output = PictureOutput(call);
+  if (!output) return kUsage;
   const std::string& file = call.positional[0];
 
   std::optional<LevelRead> level = ReadLevel(call, file, call.positional[1]);
@@ -149,12 +151,11 @@ int RenderCommand(Invocation& call) {
   const std::optional<uint8_t> grid =
       options->grid ? std::optional<uint8_t>(GridColourOf(*palette)) : std::nullopt;
 
-  const std::string& output = call.Value("-o");
   const auto side = static_cast<uint32_t>(kPlaneSide * kCellSide * options->scale);
   IndexedPngWriter png;
-  if (!png.Begin(output, call.out, side, side, *palette, Colour255::Opaque) ||
+  if (!png.Begin(*output, call.out, side, side, *palette, Colour255::Opaque) ||
       !WriteLevel(png, layers, options->scale, grid)) {
-    return call.Fail(output + ": cannot be written");
+    return call.OutputFailed(*output);
   }
   return kSuccess;
 }

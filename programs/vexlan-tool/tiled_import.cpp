@@ -27,6 +27,38 @@ struct Failure {
   std::string reason;
 };
 
+// What is wrong with a text that pugixml refused.
+const char* XmlFault(const pugi::xml_parse_result& parsed) {
+  switch (parsed.status) {
+    case pugi::status_out_of_memory:
+      return "out of memory";
+    case pugi::status_unrecognized_tag:
+      return "a tag that cannot be read";
+    case pugi::status_bad_pi:
+      return "a faulty processing instruction";
+    case pugi::status_bad_comment:
+      return "a faulty comment";
+    case pugi::status_bad_cdata:
+      return "a faulty CDATA section";
+    case pugi::status_bad_doctype:
+      return "a faulty document type";
+    case pugi::status_bad_pcdata:
+      return "faulty text";
+    case pugi::status_bad_start_element:
+      return "a faulty start tag";
+    case pugi::status_bad_attribute:
+      return "a faulty attribute";
+    case pugi::status_bad_end_element:
+      return "a faulty end tag";
+    case pugi::status_end_element_mismatch:
+      return "an end tag that does not match its start";
+    case pugi::status_no_document_element:
+      return "no element";
+    default:
+      return "a fault";
+  }
+}
+
 // ---- Tilesets ---------------------------------------------------------------
 // The `value` property of one tile, as written.
 struct TileValue {
@@ -143,12 +175,15 @@ Tileset ExternalTileset(const std::string& source, const TilesetReader& readTile
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text->data(), text->size());
     if (!parsed) {
-      throw Failure{"malformed XML in '" + source + "': " + parsed.description() + " at byte " +
+      throw Failure{"malformed XML in '" + source + "': " + XmlFault(parsed) + " at byte " +
                     std::to_string(parsed.offset)};
     }
     const pugi::xml_node root = document.child("tileset");
     if (!root) throw Failure{"'" + source + "' is not a tileset"};
     return XmlTileset(root);
+  }
+  if (!JsonNestedWithin(*text, kJsonDepthLimit)) {
+    throw Failure{"'" + source + "' is nested deeper than 64 levels"};
   }
   const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
   if (document.is_discarded()) throw Failure{"malformed JSON in '" + source + "'"};
@@ -298,7 +333,7 @@ MapParts XmlMap(std::string_view text, const TilesetReader& readTileset) {
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
   if (!parsed) {
-    throw Failure{std::string("malformed XML: ") + parsed.description() + " at byte " +
+    throw Failure{std::string("malformed XML: ") + XmlFault(parsed) + " at byte " +
                   std::to_string(parsed.offset)};
   }
   const pugi::xml_node map = document.child("map");
@@ -346,6 +381,9 @@ void JsonLayers(const nlohmann::json& layers, MapParts& parts) {
 }
 
 MapParts JsonMap(std::string_view text, const TilesetReader& readTileset) {
+  if (!JsonNestedWithin(text, kJsonDepthLimit)) {
+    throw Failure{"the JSON text is nested deeper than 64 levels"};
+  }
   const nlohmann::json map = nlohmann::json::parse(text, nullptr, false);
   if (map.is_discarded()) throw Failure{"malformed JSON"};
   if (!map.is_object() || map.value("type", "map") != "map") {

@@ -2,16 +2,18 @@
 // helpers that every subcommand shares.
 #include "programs/vexlan-tool/tool.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "gfx/gfx.h"
+#include "platform/file.h"
 #include "platform/replacement_file.h"
-#include "platform/script.h"
 #include "programs/vexlan-tool/tool_internal.h"
 
 namespace vexlan_tool {
@@ -63,18 +65,19 @@ start-up obtains them, from vexlan.ini, the WAD and the .bin or .def files of
 the current directory (which may write the .bin files).
 LEVEL is a slot number or a level name (letters match without case, the
 lowest slot wins).
-  -C DIR   change to DIR first
+  -C, --directory DIR   change to DIR first
 )",
        CheckCommand},
       {"export",
        2,
        2,
        {{"-o", true}},
-       {"-o"},
-       R"(usage: vexlan-tool export FILE LEVEL -o OUT.json|OUT.tmx|OUT.tmj
+       {},
+       R"(usage: vexlan-tool export FILE LEVEL [-o OUT.json|OUT.tmx|OUT.tmj]
 Writes the name and the three planes of one level of FILE as JSON:
 {"name": ..., "walls": [128 rows of 128 numbers], "sprites": ..., "info": ...}
-Row y holds the cells (0, y) to (127, y). OUT.json "-" is standard output.
+Row y holds the cells (0, y) to (127, y). Without -o, or with OUT.json
+"-", the JSON goes to standard output.
 OUT.tmx (or OUT.tmj, Tiled's JSON format) is a map for the Tiled map
 editor: tile layers walls, info and sprites from bottom to top, and beside
 it one tileset picture per plane (OUT-walls.png, OUT-sprites.png,
@@ -82,8 +85,8 @@ OUT-info.png) with a tile for each value the level uses, drawn as the map
 editor draws it; each tile's int property "value" is its plane value. The
 catalogues and vexlan.pal are read as for render.
 LEVEL is a slot number or a level name.
-  -o OUT   the file to write
-  -C DIR   change to DIR first
+  -o, --output OUT      the file to write
+  -C, --directory DIR   change to DIR first
 )",
        ExportCommand},
       {"import",
@@ -103,31 +106,36 @@ property "value" of its tile, with tilesets in the map or in .tsx or .tsj
 files. The level name is the map's property "name", or else the file name.
 Flipped or rotated tiles, tiles without a value and maps of another size
 are refused.
-  -o FILE      the level file to write
-  --name NAME  the level name instead of the one in IN (at most 23 bytes)
-  -C DIR       change to DIR first
+Cells whose value no object of the catalogues has (as check finds them)
+are written as they are, with one warning line that counts them; the
+catalogues are obtained as for check, when the current directory has them.
+IN must be a regular file (or standard input) of at most 64 MB.
+  -o, --output FILE     the level file to write
+  --name NAME           the level name instead of the one in IN (at most 23 bytes)
+  -C, --directory DIR   change to DIR first
 )",
        ImportCommand},
       {"extract",
        2,
        2,
        {{"-o", true}, {"--palette", true}},
-       {"-o"},
-       R"(usage: vexlan-tool extract WAD LUMP -o OUT.png [--palette FILE]
+       {},
+       R"(usage: vexlan-tool extract WAD LUMP [-o OUT.png] [--palette FILE]
 Decodes the picture lump LUMP (letters match without case) of the WAD file as
 the Wads viewer decodes it and writes it as an indexed PNG through the
 palette vexlan.pal; colour 255 is transparent.
-  -o OUT          the PNG file to write ("-" is standard output)
-  --palette FILE  the palette file instead of vexlan.pal
-  -C DIR          change to DIR first
+  -o, --output OUT      the PNG file to write; without it, or with "-",
+                        standard output, which must not be a terminal
+  --palette FILE        the palette file instead of vexlan.pal
+  -C, --directory DIR   change to DIR first
 )",
        ExtractCommand},
       {"render",
        2,
        2,
        {{"-o", true}, {"--planes", true}, {"--scale", true}, {"--grid", false}},
-       {"-o"},
-       R"(usage: vexlan-tool render FILE LEVEL -o OUT.png [--planes walls,sprites,info]
+       {},
+       R"(usage: vexlan-tool render FILE LEVEL [-o OUT.png] [--planes walls,sprites,info]
                           [--scale N] [--grid]
 Draws the whole 128 x 128 level LEVEL of FILE as an indexed PNG through the
 palette vexlan.pal, each cell as the map editor draws it: 16 x 16 pixels,
@@ -136,13 +144,14 @@ The catalogues are obtained as the editor's start-up obtains them, from
 vexlan.ini, the WAD and the .bin or .def files of the current directory
 (which may write the .bin files). Colour 255 is a colour like any other.
 LEVEL is a slot number or a level name.
-  -o OUT           the PNG file to write ("-" is standard output)
+  -o, --output OUT the PNG file to write; without it, or with "-",
+                   standard output, which must not be a terminal
   --planes LIST    the planes to show, of walls, sprites and info (all three
                    unless given); without walls every cell starts as
                    colour 0
   --scale N        every pixel N x N times, N from 1 to 31 (1: 2048 x 2048)
   --grid           a line of one pixel at every cell edge
-  -C DIR           change to DIR first
+  -C, --directory DIR  change to DIR first
 )",
        RenderCommand},
       {"build",
@@ -240,23 +249,45 @@ constexpr const char* kGeneralHelp = R"(usage: vexlan-tool [-C DIR] SUBCOMMAND A
 The Vexlan Editor's batch companion.
   list FILE [--json]                   the levels of a level file
   check FILE [LEVEL]                   levels against the object catalogues
-  export FILE LEVEL -o OUT.json        one level as JSON (or .tmx, .tmj: a Tiled map)
+  export FILE LEVEL [-o OUT.json]      one level as JSON (or .tmx, .tmj: a Tiled map)
   import IN.json -o FILE [--name NAME] a JSON level (or Tiled map) as a level file
-  extract WAD LUMP -o OUT.png          a WAD picture as PNG
-  render FILE LEVEL -o OUT.png         a whole level as PNG, as the map shows it
+  extract WAD LUMP [-o OUT.png]        a WAD picture as PNG
+  render FILE LEVEL [-o OUT.png]       a whole level as PNG, as the map shows it
   build OUT SOURCE...                  levels of level files gathered, as Built does
   put PACK SLOT SOURCE [LEVEL]         a level copied into a slot of a level file
   remove PACK SLOT...                  slots of a level file emptied
   move PACK FROM TO                    a slot moved, the slots between shifted
   rename PACK SLOT NAME                a level renamed
   diff FILE1 FILE2                     two level files compared, cell by cell
-Every subcommand takes --help. -C DIR changes to DIR first, so the data
-files and every file name are taken from there. Exit code 0: success,
-1: a problem was found, 2: wrong usage.
+Every subcommand takes --help. -C DIR (--directory=DIR) changes to DIR
+first, so the data files and every file name are taken from there. Options
+take their value as -o FILE, -oFILE, --output FILE or --output=FILE; --
+ends the options. Without -o, export, extract and render write to standard
+output (extract and render only when it is not a terminal).
+  --help     show this help and exit
+  --version  show the version and exit
+Exit code 0: success, 1: a problem was found, 2: wrong usage.
 )";
 
-int UsageError(std::ostream& err, std::string_view message) {
-  err << "vexlan-tool: " << message << " (see vexlan-tool --help)\n";
+constexpr const char* kVersion = "vexlan-tool (Vexlan Editor) " VEXLAN_VERSION "\n";
+
+// The long forms of the short options, accepted wherever the short one is.
+constexpr std::pair<const char*, const char*> kLongForms[] = {
+    {"-o", "--output"},
+    {"-C", "--directory"},
+};
+
+std::string ShortForm(const std::string& name) {
+  for (const auto& [shortName, longName] : kLongForms) {
+    if (name == longName) return shortName;
+  }
+  return name;
+}
+
+int UsageError(std::ostream& err, std::string_view subcommand, std::string_view message,
+               bool terminal) {
+  err << "vexlan-tool: " << TerminalText(message, terminal) << " (see vexlan-tool " << subcommand
+      << (subcommand.empty() ? "" : " ") << "--help)\n";
   return kUsage;
 }
 
@@ -277,57 +308,105 @@ const OptionSpec* FindOption(const Subcommand& subcommand, const std::string& na
   return nullptr;
 }
 
-// Restores the current directory and releases the editor's program-wide
-// records when a run ends.
+// One option word of a command line taken apart: its name (the short form
+// when it has one) and its value when the word holds it (-oFILE,
+// --output=FILE).
+struct OptionWord {
+  std::string name;
+  std::optional<std::string> value;
+};
+
+// A word that names an option of `options` or -C, as GNU's getopt reads
+// it; a single-letter option takes the rest of the word as its value.
+OptionWord SplitOption(const std::string& word, const std::vector<OptionSpec>& options) {
+  if (word.starts_with("--")) {
+    const size_t equals = word.find('=');
+    if (equals == std::string::npos) return {ShortForm(word), std::nullopt};
+    return {ShortForm(word.substr(0, equals)), word.substr(equals + 1)};
+  }
+  const std::string name = word.substr(0, 2);
+  const bool takesValue =
+      name == "-C" || std::any_of(options.begin(), options.end(), [&](const OptionSpec& o) {
+        return o.takesValue && name == o.name;
+      });
+  if (word.size() > 2 && takesValue) return {name, word.substr(2)};
+  return {word, std::nullopt};
+}
+
+// Restores the current directory when a run ends.
 class RunScope {
  public:
-  RunScope() : previous_(std::filesystem::current_path(ignored_)) { ResetRecords(); }
+  RunScope() : previous_(std::filesystem::current_path(ignored_)) {}
   ~RunScope() {
-    ResetRecords();
     if (!previous_.empty()) std::filesystem::current_path(previous_, ignored_);
   }
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
 
  private:
-  static void ResetRecords() {
-    script::Reset();
-    StartGraphics();
-  }
   std::error_code ignored_;
   std::filesystem::path previous_;
 };
 
-} // namespace
+// The system's reason why writing to `out` failed, when it knows one.
+std::string WriteFailureReason(std::ostream& out) {
+  const auto* buffer = dynamic_cast<const SystemOutput*>(out.rdbuf());
+  if (buffer != nullptr && buffer->error() != 0) return std::strerror(buffer->error());
+  return "cannot write to standard output";
+}
 
-int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-            bool terminal) {
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+        Terminals terminals) {
   RunScope scope;
-  std::vector<std::string> rest = arguments;
   std::optional<std::string> directory;
-  // -C DIR may come before the subcommand as well as after it.
-  while (rest.size() >= 2 && rest[0] == "-C") {
-    directory = rest[1];
-    rest.erase(rest.begin(), rest.begin() + 2);
-  }
-  if (rest.empty()) return UsageError(err, "no subcommand given");
-  if (rest[0] == "--help" || rest[0] == "-h" || rest[0] == "help") {
-    if (rest.size() > 1) {
-      const Subcommand* subcommand = FindSubcommand(rest[1]);
-      if (subcommand == nullptr) return UsageError(err, "unknown subcommand '" + rest[1] + "'");
-      out << subcommand->help;
-    } else {
+  // -C DIR, --help and --version may come before the subcommand.
+  size_t next = 0;
+  while (next < arguments.size() && arguments[next].size() >= 2 && arguments[next][0] == '-') {
+    const std::string& word = arguments[next++];
+    if (word == "--") break;
+    if (word == "--help" || word == "-h") {
       out << kGeneralHelp;
+      return kSuccess;
     }
+    if (word == "--version") {
+      out << kVersion;
+      return kSuccess;
+    }
+    OptionWord option = SplitOption(word, {});
+    if (option.name != "-C") {
+      return UsageError(err, "", "unknown option '" + option.name + "'", terminals.err);
+    }
+    if (!option.value) {
+      if (next >= arguments.size()) {
+        return UsageError(err, "", "option -C needs a value", terminals.err);
+      }
+      option.value = arguments[next++];
+    }
+    directory = *option.value;
+  }
+  if (next >= arguments.size()) return UsageError(err, "", "no subcommand given", terminals.err);
+  const std::string& word = arguments[next++];
+  if (word == "help") {
+    if (next >= arguments.size()) {
+      out << kGeneralHelp;
+      return kSuccess;
+    }
+    const Subcommand* subcommand = FindSubcommand(arguments[next]);
+    if (subcommand == nullptr) {
+      return UsageError(err, "", "unknown subcommand '" + arguments[next] + "'", terminals.err);
+    }
+    out << subcommand->help;
     return kSuccess;
   }
-  const Subcommand* subcommand = FindSubcommand(rest[0]);
-  if (subcommand == nullptr) return UsageError(err, "unknown subcommand '" + rest[0] + "'");
+  const Subcommand* subcommand = FindSubcommand(word);
+  if (subcommand == nullptr) {
+    return UsageError(err, "", "unknown subcommand '" + word + "'", terminals.err);
+  }
 
-  Invocation call{{}, {}, out, err, terminal};
+  Invocation call{{}, {}, out, err, terminals.err, terminals.out, subcommand->name};
   bool optionsEnded = false;
-  for (size_t i = 1; i < rest.size(); ++i) {
-    const std::string& word = rest[i];
+  for (size_t i = next; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
     if (optionsEnded || word.size() < 2 || word[0] != '-') {
       call.positional.push_back(word);
       continue;
@@ -340,77 +419,140 @@ int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::o
       out << subcommand->help;
       return kSuccess;
     }
-    std::string name = word;
-    std::optional<std::string> value;
-    if (const size_t equals = word.find('=');
-        word.starts_with("--") && equals != std::string::npos) {
-      name = word.substr(0, equals);
-      value = word.substr(equals + 1);
+    if (word == "--version") {
+      out << kVersion;
+      return kSuccess;
     }
-    const OptionSpec* spec = FindOption(*subcommand, name);
+    OptionWord option = SplitOption(word, subcommand->options);
+    const OptionSpec* spec = FindOption(*subcommand, option.name);
     if (spec == nullptr) {
-      return UsageError(err, "unknown option '" + name + "' for " + subcommand->name);
+      return call.Usage("unknown option '" + option.name + "' for " + subcommand->name);
     }
-    if (spec->takesValue && !value) {
-      if (i + 1 >= rest.size()) return UsageError(err, "option " + name + " needs a value");
-      value = rest[++i];
+    if (spec->takesValue && !option.value) {
+      if (i + 1 >= arguments.size()) return call.Usage("option " + option.name + " needs a value");
+      option.value = arguments[++i];
     }
-    if (!spec->takesValue && value) {
-      return UsageError(err, "option " + name + " takes no value");
+    if (!spec->takesValue && option.value) {
+      return call.Usage("option " + option.name + " takes no value");
     }
-    if (name == "-C") {
-      directory = *value;
+    if (option.name == "-C") {
+      directory = *option.value;
     } else {
-      call.options[name] = value.value_or("");
+      call.options[option.name] = option.value.value_or("");
     }
   }
   if (call.positional.size() < subcommand->minimumArguments ||
       call.positional.size() > subcommand->maximumArguments) {
-    return UsageError(err, std::string("wrong number of arguments for ") + subcommand->name);
+    return call.Usage(std::string("wrong number of arguments for ") + subcommand->name);
   }
   for (const char* option : subcommand->required) {
-    if (!call.Has(option)) {
-      return UsageError(err, std::string(subcommand->name) + " needs " + option);
-    }
+    if (!call.Has(option)) return call.Usage(std::string(subcommand->name) + " needs " + option);
   }
   if (directory) {
     std::error_code failure;
     std::filesystem::current_path(*directory, failure);
     if (failure) return call.Fail("cannot change to directory '" + *directory + "'");
   }
-  return subcommand->run(call);
+  const int code = subcommand->run(call);
+  if (!out.flush()) return call.WriteFailed();
+  return code;
+}
+
+} // namespace
+
+int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+            Terminals terminals) {
+  // The last resort: whatever a library throws ends the run with one line.
+  try {
+    return Run(arguments, out, err, terminals);
+  } catch (const std::exception& failure) {
+    err << "vexlan-tool: " << TerminalText(failure.what(), terminals.err) << "\n";
+  } catch (...) {
+    err << "vexlan-tool: an unexpected error ended the run\n";
+  }
+  return kProblem;
+}
+
+int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+            bool terminal) {
+  return RunTool(arguments, out, err, Terminals{false, terminal});
 }
 
 // ---- Shared helpers ---------------------------------------------------------
 
 int Invocation::Fail(std::string_view message) const {
-  err << "vexlan-tool: " << message << "\n";
+  err << "vexlan-tool: " << TerminalText(message, terminal) << "\n";
   return kProblem;
 }
 
-int Invocation::Usage(std::string_view message) const { return UsageError(err, message); }
-
-std::vector<std::string> Invocation::ConsoleLines() const {
-  std::vector<std::string> lines;
-  std::istringstream text(script::Transcript());
-  std::string line;
-  while (std::getline(text, line)) {
-    std::erase_if(line, [](char c) { return c == '\f' || c == '\r' || c == '\b'; });
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
+int Invocation::Usage(std::string_view message) const {
+  return UsageError(err, subcommand, message, terminal);
 }
 
-void Invocation::DiscardConsole() const { script::ClearTranscript(); }
-
-bool Invocation::ReportConsole(std::string_view context) const {
-  const std::vector<std::string> lines = ConsoleLines();
-  DiscardConsole();
-  for (const std::string& line : lines) {
-    err << "vexlan-tool: " << context << (context.empty() ? "" : ": ") << line << "\n";
-  }
-  return !lines.empty();
+int Invocation::WriteFailed() const {
+  if (!writeFailureShown) Fail("write error: " + WriteFailureReason(out));
+  writeFailureShown = true;
+  return kProblem;
 }
+
+int Invocation::OutputFailed(const std::string& name) const {
+  return name == "-" ? WriteFailed() : Fail(name + ": cannot be written");
+}
+
+std::string Invocation::OutText(std::string_view text) const {
+  return TerminalText(text, outTerminal);
+}
+
+std::optional<std::string> PictureOutput(const Invocation& call) {
+  const std::string output = call.Has("-o") ? call.Value("-o") : "-";
+  if (output == "-" && call.outTerminal) {
+    call.Usage("standard output is a terminal: give -o FILE or redirect it");
+    return std::nullopt;
+  }
+  return output;
+}
+
+std::string TerminalText(std::string_view text, bool terminal) {
+  std::string shown(text);
+  if (!terminal) return shown;
+  for (char& c : shown) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 32 || (byte >= 127 && byte < 160)) c = '?';
+  }
+  return shown;
+}
+
+SystemOutput::SystemOutput(int descriptor) : descriptor_(descriptor) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+SystemOutput::~SystemOutput() { Drain(); }
+
+bool SystemOutput::Drain() {
+  const char* next = pbase();
+  const char* const end = pptr();
+  while (error_ == 0 && next < end) {
+    const ssize_t written = ::write(descriptor_, next, static_cast<size_t>(end - next));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error_ = written < 0 ? errno : EIO;
+      break;
+    }
+    next += written;
+  }
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return error_ == 0;
+}
+
+SystemOutput::int_type SystemOutput::overflow(int_type c) {
+  if (!Drain()) return traits_type::eof();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+int SystemOutput::sync() { return Drain() ? 0 : -1; }
 
 std::optional<int> FindLevel(const LevelDirectory& directory, const std::string& level) {
   const bool digits = !level.empty() && level.size() <= 3 &&
@@ -468,16 +610,59 @@ bool WriteOutput(const std::string& name, std::string_view bytes, std::ostream& 
          file.Commit();
 }
 
-std::optional<std::string> ReadInput(const std::string& name) {
-  if (name == "-") {
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+namespace {
+
+enum class ReadEnd { Complete, TooLarge, Failed };
+
+// Appends what is left of `file` while the text stays within kInputLimit
+// bytes; the text is never grown beyond it.
+ReadEnd ReadAll(std::FILE* file, std::string& text) {
+  std::array<char, 65536> block;
+  while (true) {
+    const size_t read = std::fread(block.data(), 1, block.size(), file);
+    if (text.size() + read > kInputLimit) return ReadEnd::TooLarge;
+    text.append(block.data(), read);
+    if (read < block.size()) return std::ferror(file) == 0 ? ReadEnd::Complete : ReadEnd::Failed;
   }
-  if (std::filesystem::is_directory(name)) return std::nullopt;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+}
+
+} // namespace
+
+std::optional<std::string> ReadInput(const std::string& name, std::string& reason) {
+  constexpr const char* kTooLarge = "larger than 64 MB, which no level comes near";
+  std::string text;
+  platform::File file;
+  if (name != "-") {
+    errno = 0;
+    file = platform::OpenForReading(name.c_str());
+    if (!file) {
+      reason = std::string("cannot be read (") +
+               (errno != 0 ? std::strerror(errno) : "not a regular file") + ")";
+      return std::nullopt;
+    }
+    const std::optional<uint64_t> size = platform::RegularFileSize(file.get());
+    if (size && *size > kInputLimit) {
+      reason = kTooLarge;
+      return std::nullopt;
+    }
+    text.reserve(static_cast<size_t>(size.value_or(0)));
+  }
+  switch (ReadAll(file ? file.get() : stdin, text)) {
+    case ReadEnd::Complete:
+      return text;
+    case ReadEnd::TooLarge:
+      reason = kTooLarge;
+      return std::nullopt;
+    case ReadEnd::Failed:
+      break;
+  }
+  reason = std::string("cannot be read (") + std::strerror(errno) + ")";
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadInput(const std::string& name) {
+  std::string reason;
+  return ReadInput(name, reason);
 }
 
 } // namespace vexlan_tool

@@ -4,13 +4,16 @@
 // draws whole levels as PNG.
 //
 // Design notes:
-// - The settings, WAD, palette and catalogue code returns what went wrong
-//   as an Error, and the tool words its own one-line reason from it
-//   (ErrorReason: the file and the system's reason, or the file's fault).
-//   The level code still reports its failures as console lines; for it the
-//   tool is linked with the script backend, whose transcript it turns into
-//   lines on its error stream. Either way standard output carries nothing
-//   but results (plain text or JSON).
+// - Every data layer returns what went wrong as an Error, and the tool
+//   words its own one-line reason from it (ErrorReason: the file and the
+//   system's reason, or the file's fault). It has no console: it is linked
+//   with the batch backend, so standard output carries nothing but results
+//   (plain text, JSON or PNG) and each error is one line on standard error.
+// - Nothing escapes a run: RunTool turns any exception into one error line
+//   and exit code 1, whatever the input.
+// - Standard output is written straight to its descriptor (SystemOutput)
+//   so that a failed write is reported with the system's reason
+//   ("write error: No space left on device").
 // - Every format is read and written by the editor's own operations
 //   (ReadLevelDirectory, ReadPlane, WriteLevelFile, the start-up's loader
 //   LoadStartupData, ReadLumpPicture, ReadPaletteFile) and every level picture by the map
@@ -19,7 +22,9 @@
 // - RunTool takes its streams as arguments so that tests run it in-process.
 #pragma once
 
+#include <array>
 #include <iosfwd>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -31,10 +36,41 @@ enum ExitCode : int {
   kUsage = 2,   // the command line was wrong
 };
 
+// Which of the two streams is a terminal: there, text read from files is
+// shown with its control bytes as '?', no PNG is written to `out` and long
+// work shows a progress line on `err`.
+struct Terminals {
+  bool out = false;
+  bool err = false;
+};
+
 // Runs one command line (the arguments after the program name). Results
-// go to `out`, error lines to `err`; `terminal` says whether `err` is a
-// terminal, on which long work shows a progress line.
+// go to `out`, error lines to `err`.
+int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+            Terminals terminals);
+// The same with `out` no terminal and `terminal` saying whether `err` is.
 int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
             bool terminal);
+
+// An output stream's buffer that writes to a file descriptor and keeps the
+// errno of the first write that failed; everything after it is dropped.
+class SystemOutput : public std::streambuf {
+ public:
+  explicit SystemOutput(int descriptor);
+  ~SystemOutput() override;
+  SystemOutput(const SystemOutput&) = delete;
+  SystemOutput& operator=(const SystemOutput&) = delete;
+  int error() const { return error_; } // 0 while every write succeeded
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  bool Drain();
+  int descriptor_;
+  int error_ = 0;
+  std::array<char, 65536> buffer_{};
+};
 
 } // namespace vexlan_tool

@@ -25,22 +25,30 @@ struct Invocation {
   std::map<std::string, std::string> options; // "-o" -> value, "--json" -> ""
   std::ostream& out;
   std::ostream& err;
-  bool terminal;
+  bool terminal;            // `err` is a terminal
+  bool outTerminal = false; // `out` is a terminal
+  std::string subcommand;   // named by usage errors
+  mutable bool writeFailureShown = false;
 
   bool Has(const std::string& option) const { return options.count(option) != 0; }
   const std::string& Value(const std::string& option) const { return options.at(option); }
   // "vexlan-tool: <message>" on the error stream; returns kProblem.
   int Fail(std::string_view message) const;
-  // The same with the pointer to --help; returns kUsage.
+  // The same with the pointer to the subcommand's --help; returns kUsage.
   int Usage(std::string_view message) const;
-  // Each console line that the editor's code printed since the last call,
-  // as one error line with `context` in front; true when there was one.
-  bool ReportConsole(std::string_view context) const;
-  // Drops what the editor's code printed (progress lines of start-up).
-  void DiscardConsole() const;
-  // The console lines printed since the last call, without taking them.
-  std::vector<std::string> ConsoleLines() const;
+  // "vexlan-tool: write error: <the system's reason>" for standard output,
+  // once however often it is called; returns kProblem.
+  int WriteFailed() const;
+  // WriteFailed for the name "-", otherwise "NAME: cannot be written".
+  int OutputFailed(const std::string& name) const;
+  // Text from a file (a level name) as it is shown on `out`.
+  std::string OutText(std::string_view text) const;
 };
+
+// The text as it may be shown: on a terminal every control byte (0-31, 127,
+// 128-159) becomes '?', so that a name can neither move the cursor nor send
+// the terminal a command; elsewhere it is unchanged.
+std::string TerminalText(std::string_view text, bool terminal);
 
 int ListCommand(Invocation& call);
 int CheckCommand(Invocation& call);
@@ -94,7 +102,17 @@ inline constexpr const char* kPlaneNames[3] = {"walls", "sprites", "info"};
 // Writes the bytes to the file (beside it first, moved over it when
 // complete) or to `out` for the name "-". False when it fails.
 bool WriteOutput(const std::string& name, std::string_view bytes, std::ostream& out);
-// The whole file, or none.
+// Where a PNG goes: the -o file, or standard output ("-") without it;
+// none after a usage error line when that would be a terminal.
+std::optional<std::string> PictureOutput(const Invocation& call);
+
+// The largest input read (64 MB), far above any level's JSON or map.
+inline constexpr size_t kInputLimit = size_t{64} << 20;
+// The whole file, or standard input for "-"; none, with the reason
+// ("cannot be read (No such file or directory)"), for anything but a
+// regular file (opened without blocking, so a FIFO cannot hold the run),
+// a read error or more than kInputLimit bytes.
+std::optional<std::string> ReadInput(const std::string& name, std::string& reason);
 std::optional<std::string> ReadInput(const std::string& name);
 
 // The longest level name: the slot's 24th byte is its terminator.
@@ -115,8 +133,18 @@ std::optional<std::string> LevelNameFromUtf8(const std::string& text, std::strin
 // ...}, one row per line. Name bytes above 127 become the characters
 // U+0080 to U+00FF.
 std::string LevelToJson(const std::string& name, const Plane* const planes[3]);
-// None with a one-line reason in `error` when the text is not such a level.
+// None with a one-line reason in `error` when the text is not such a level:
+// the first fault in the order name, walls, sprites, info, and in a plane
+// row by row, cell by cell. The text is read in one pass straight into the
+// planes, refused as soon as it nests deeper than kJsonDepthLimit.
 std::optional<LevelData> LevelFromJson(std::string_view text, std::string& error);
+// Arrays and objects within each other; a level needs 3, a Tiled map a
+// few more.
+inline constexpr size_t kJsonDepthLimit = 64;
+// False when arrays and objects lie more than `limit` deep in the text,
+// found in one pass that builds nothing and stops there; a malformed text
+// is within (its parse says what is wrong with it).
+bool JsonNestedWithin(std::string_view text, size_t limit);
 
 // ---- PNG --------------------------------------------------------------------
 // Whether colour 255 is see-through in a PNG (a picture's transparent

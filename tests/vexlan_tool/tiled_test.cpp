@@ -8,6 +8,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -46,10 +47,19 @@ Result Tool(const std::vector<std::string>& arguments) {
   return {code, out.str(), err.str()};
 }
 
+// An import may warn of cells whose values no object has (the tricky
+// cells); nothing else may be said.
 void Succeeds(const std::vector<std::string>& arguments) {
   const Result result = Tool(arguments);
   ASSERT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(result.out + result.err, "");
+  EXPECT_EQ(result.out, "");
+  const bool warning = arguments[0] == "import" &&
+                       result.err.starts_with("vexlan-tool: warning: ") &&
+                       result.err.ends_with(" that no object has (see vexlan-tool check)\n") &&
+                       std::count(result.err.begin(), result.err.end(), '\n') == 1;
+  if (!warning) {
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 // The level as the JSON export writes it: its name and its three planes.

@@ -3,8 +3,12 @@
 // stream, exit codes, and round trips that must come back byte for byte.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -29,16 +33,19 @@ using testing_support::ReadFile;
 using testing_support::ReadText;
 using testing_support::WriteFile;
 
+constexpr const char* kListHeader = "SLOT KIND         FLAGS  WALLS SPRITES   INFO NAME\n";
+
 struct ToolRun {
   int code;
   std::string out;
   std::string err;
 };
 
-ToolRun Tool(const std::vector<std::string>& arguments) {
+ToolRun Tool(const std::vector<std::string>& arguments, bool outTerminal = false,
+             bool errTerminal = false) {
   std::ostringstream out;
   std::ostringstream err;
-  const int code = vexlan_tool::RunTool(arguments, out, err, false);
+  const int code = vexlan_tool::RunTool(arguments, out, err, {outTerminal, errTerminal});
   return {code, out.str(), err.str()};
 }
 
@@ -567,7 +574,7 @@ TEST_F(VexlanToolTest, RenderShowsTheCellPicturesAtEveryScale) {
     SCOPED_TRACE(scale);
     const int every = scale == 31 ? 9 : 1;
     const ToolRun result = Tool({"render", "demo.rtl", "Stone cellars", "--scale",
-                                std::to_string(scale), "-o", "render.png"});
+                                 std::to_string(scale), "-o", "render.png"});
     ASSERT_EQ(result.code, 0) << result.err;
     PngRows png("render.png");
     ASSERT_TRUE(png.ok);
@@ -610,6 +617,7 @@ struct BadInput {
   int code;
   std::string message; // part of the one error line
   std::string output;  // a file that must not appear (or stay unchanged)
+  bool outTerminal = false;
 };
 
 TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
@@ -654,7 +662,6 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
       {{"check", "missing.rtl"}, 1, "missing.rtl: No such file or directory", ""},
       {{"check", "demo.rtl", "No such level"}, 1, "demo.rtl: no level 'No such level'", ""},
       {{"check", "demo.rtl", "0", "1"}, 2, "wrong number of arguments for check", ""},
-      {{"export", "demo.rtl", "0"}, 2, "export needs -o", ""},
       {{"export", "demo.rtl", "0", "-o"}, 2, "option -o needs a value", ""},
       {{"export", "missing.rtl", "0", "-o", "out.json"},
        1,
@@ -709,7 +716,16 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
        1,
        "vexlan-tool: no.pal: No such file or directory\n",
        "out.png"},
-      {{"render", "demo.rtl", "0"}, 2, "render needs -o", ""},
+      {{"render", "demo.rtl", "0"},
+       2,
+       "standard output is a terminal: give -o FILE or redirect it (see vexlan-tool render --help)",
+       "",
+       true},
+      {{"extract", "zuzezad.wad", "BRICKS", "-o", "-"},
+       2,
+       "(see vexlan-tool extract --help)",
+       "",
+       true},
       {{"render", "demo.rtl", "-o", "out.png"}, 2, "wrong number of arguments for render", ""},
       {{"render", "demo.rtl", "0", "-o", "out.png", "--scale", "0"},
        2,
@@ -761,7 +777,7 @@ TEST_F(VexlanToolTest, BadInputGivesOneLineAndWritesNothing) {
     std::string line;
     for (const std::string& argument : bad.arguments) line += argument + " ";
     SCOPED_TRACE(line);
-    const ToolRun result = Tool(bad.arguments);
+    const ToolRun result = Tool(bad.arguments, bad.outTerminal);
     EXPECT_EQ(result.code, bad.code);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(Lines(result.err), 1u) << result.err;
@@ -798,6 +814,292 @@ TEST_F(VexlanToolTest, DataDirectoryOption) {
   const ToolRun result = Tool({"-C", "data", "check", "demo.rtl", "Stone cellars"});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(std::filesystem::current_path(), here.parent_path());
+}
+
+// Inputs that no level file or JSON text is: for each subcommand the exit
+// code and the one error line, nothing on standard output, nothing
+// written, and no exception let out.
+TEST_F(VexlanToolTest, HostileInputsGiveOneErrorLineEach) {
+  std::filesystem::create_symlink("loop_b", "loop_a");
+  std::filesystem::create_symlink("loop_a", "loop_b");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  std::filesystem::create_directory("folder");
+  const std::string longName(5000, 'n');
+  WriteFile("huge.json", std::string());
+  std::filesystem::resize_file("huge.json", (uint64_t{64} << 20) + 1);
+  WriteFile("overflow.json", std::string(R"({"name":"x","walls":1e400})"));
+  WriteFile("deep.json", std::string(100000, '['));
+  WriteFile("deep.tmj", std::string(100000, '['));
+  // Nested as deep as allowed, then one deeper.
+  WriteFile("deep64.json",
+            R"({"name":"x","walls":)" + std::string(63, '[') + std::string(63, ']') + "}");
+  WriteFile("deep65.json",
+            R"({"name":"x","walls":)" + std::string(64, '[') + std::string(64, ']') + "}");
+  WriteFile("array.json", std::string("[1, 2]"));
+  WriteFile("empty.json", std::string());
+  WriteFile("huge_number.json", std::string(R"({"name":"x","walls":[[99999999999999999999999]]})"));
+
+  struct Hostile {
+    std::vector<std::string> arguments;
+    int code;
+    std::string line; // the whole error line
+  };
+  const std::string tooLong = "vexlan-tool: " + longName + ": File name too long\n";
+  const std::vector<Hostile> cases = {
+      {{"list", "loop_a"}, 1, "vexlan-tool: loop_a: Too many levels of symbolic links\n"},
+      {{"list", longName}, 1, tooLong},
+      {{"list", "fifo"}, 1, "vexlan-tool: fifo: not a regular file\n"},
+      {{"list", "folder"}, 1, "vexlan-tool: folder: not a regular file\n"},
+      {{"list", "/dev/zero"}, 1, "vexlan-tool: /dev/zero: not a regular file\n"},
+      {{"check", "loop_a"}, 1, "vexlan-tool: loop_a: Too many levels of symbolic links\n"},
+      {{"check", "fifo"}, 1, "vexlan-tool: fifo: not a regular file\n"},
+      {{"export", longName, "0"}, 1, tooLong},
+      {{"export", "fifo", "0", "-o", "out.json"}, 1, "vexlan-tool: fifo: not a regular file\n"},
+      {{"render", "loop_a", "0", "-o", "out.png"},
+       1,
+       "vexlan-tool: loop_a: Too many levels of symbolic links\n"},
+      {{"render", "/dev/zero", "0", "-o", "out.png"},
+       1,
+       "vexlan-tool: /dev/zero: not a regular file\n"},
+      {{"extract", "loop_a", "BRICKS", "-o", "out.png"},
+       1,
+       "vexlan-tool: loop_a: Too many levels of symbolic links\n"},
+      {{"extract", "fifo", "BRICKS", "-o", "out.png"},
+       1,
+       "vexlan-tool: fifo: not a regular file\n"},
+      {{"extract", "zuzezad.wad", "BRICKS", "-o", "out.png", "--palette", longName}, 1, tooLong},
+      {{"import", "fifo", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: fifo: cannot be read (not a regular file)\n"},
+      {{"import", "/dev/zero", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: /dev/zero: cannot be read (not a regular file)\n"},
+      {{"import", "folder", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: folder: cannot be read (not a regular file)\n"},
+      {{"import", "loop_a", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: loop_a: cannot be read (Too many levels of symbolic links)\n"},
+      {{"import", longName, "-o", "out.rtl"},
+       1,
+       "vexlan-tool: " + longName + ": cannot be read (File name too long)\n"},
+      {{"import", "huge.json", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: huge.json: larger than 64 MB, which no level comes near\n"},
+      {{"import", "overflow.json", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: overflow.json: number out of range at byte 25\n"},
+      {{"import", "deep.json", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: deep.json: the JSON text is nested deeper than 64 levels\n"},
+      {{"import", "deep.tmj", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: deep.tmj: the JSON text is nested deeper than 64 levels\n"},
+      {{"import", "deep64.json", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: deep64.json: walls is not an array of 128 rows\n"},
+      {{"import", "deep65.json", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: deep65.json: the JSON text is nested deeper than 64 levels\n"},
+      {{"import", "array.json", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: array.json: the JSON text is not an object\n"},
+      {{"import", "empty.json", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: empty.json: malformed JSON at byte 1\n"},
+      {{"import", "huge_number.json", "-o", "out.rtl"},
+       1,
+       "vexlan-tool: huge_number.json: walls is not an array of 128 rows\n"},
+      {{"import", "deep64.json", "-o", longName},
+       1,
+       "vexlan-tool: deep64.json: walls is not an array of 128 rows\n"},
+  };
+  for (const Hostile& hostile : cases) {
+    std::string line;
+    for (const std::string& argument : hostile.arguments) line += argument.substr(0, 20) + " ";
+    SCOPED_TRACE(line);
+    const ToolRun result = Tool(hostile.arguments);
+    EXPECT_EQ(result.code, hostile.code);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, hostile.line);
+    EXPECT_FALSE(std::filesystem::exists("out.rtl"));
+    EXPECT_FALSE(std::filesystem::exists("out.png"));
+    EXPECT_FALSE(std::filesystem::exists("out.json"));
+  }
+  // A folder that cannot be searched (only for a user whom permissions bind).
+  if (::geteuid() != 0) {
+    std::filesystem::create_directory("locked");
+    std::filesystem::copy_file("demo.rtl", "locked/demo.rtl");
+    std::filesystem::permissions("locked", std::filesystem::perms::none);
+    const ToolRun locked = Tool({"list", "locked/demo.rtl"});
+    std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
+    EXPECT_EQ(locked.code, 1);
+    EXPECT_EQ(locked.err, "vexlan-tool: locked/demo.rtl: Permission denied\n");
+  }
+}
+
+// Names from files reach a terminal with their control bytes as '?'; into
+// files and pipes they go unchanged. A file name that is not UTF-8 still
+// gives valid JSON.
+TEST_F(VexlanToolTest, NamesFromFilesAreSafeOnATerminal) {
+  const std::unique_ptr<Plane> empty = NewPlane();
+  const std::string file = "bad\xFF\x1B[2J.rtl";
+  WriteRawLevelFile(file,
+                    {{"Ev\x1B]0;il\x07\x9B", {empty.get(), empty.get(), empty.get()}, 0x4344}});
+  const std::string row = "   0 game             1      6       6      6 ";
+  EXPECT_EQ(Tool({"list", file}, true).out, std::string(kListHeader) + row + "Ev?]0;il??\n");
+  EXPECT_EQ(Tool({"list", file}, false).out,
+            std::string(kListHeader) + row + "Ev\x1B]0;il\x07\x9B\n");
+
+  const ToolRun json = Tool({"list", file, "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const nlohmann::json parsed = nlohmann::json::parse(json.out);
+  EXPECT_EQ(parsed["file"], "bad\uFFFD\u001B[2J.rtl");
+  EXPECT_EQ(parsed["levels"][0]["name"], "Ev\u001B]0;il\u0007\u009B");
+
+  const ToolRun missing = Tool({"check", file, "No\x1B[1mne"}, false, true);
+  EXPECT_EQ(missing.err, "vexlan-tool: bad\xFF?[2J.rtl: no level 'No?[1mne'\n");
+}
+
+// The command line as GNU's tools read it: every form of an option, --
+// ending the options, --help and --version on standard output.
+TEST_F(VexlanToolTest, CommandLineFormsOfEveryOption) {
+  const std::string level = Tool({"export", "demo.rtl", "1"}).out;
+  ASSERT_NE(level.find("\"name\": \"Stone cellars\""), std::string::npos);
+  std::filesystem::create_directory("sub");
+  WriteFile("sub/-odd.json", level);
+  const std::vector<std::vector<std::string>> writes = {
+      {"export", "demo.rtl", "1", "-o", "out.json"},
+      {"export", "demo.rtl", "1", "-oout.json"},
+      {"export", "demo.rtl", "1", "--output", "out.json"},
+      {"export", "--output=out.json", "demo.rtl", "1"},
+      {"-C", "sub", "export", "../demo.rtl", "1", "-o", "../out.json"},
+      {"-Csub", "export", "../demo.rtl", "1", "-o", "../out.json"},
+      {"--directory", "sub", "export", "../demo.rtl", "1", "-o", "../out.json"},
+      {"--directory=sub", "export", "../demo.rtl", "1", "-o", "../out.json"},
+      {"export", "-C", "sub", "../demo.rtl", "1", "-o", "../out.json"},
+      {"export", "--directory=sub", "../demo.rtl", "1", "-o", "../out.json"},
+      {"export", "-Csub", "../demo.rtl", "1", "-o../out.json"},
+  };
+  for (const auto& arguments : writes) {
+    std::string line;
+    for (const std::string& argument : arguments) line += argument + " ";
+    SCOPED_TRACE(line);
+    std::filesystem::remove("out.json");
+    const ToolRun result = Tool(arguments);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out + result.err, "");
+    EXPECT_EQ(ReadText("out.json"), level);
+  }
+  // -- ends the options: a file whose name starts with '-'.
+  for (const char* name : {"-oname", "--name=n"}) {
+    SCOPED_TRACE(name);
+    const ToolRun named = Tool({"-C", "sub", "import", "-o", "named.rtl", "--", "-odd.json", name});
+    EXPECT_EQ(named.code, 2);
+  }
+  const ToolRun dashed = Tool({"-C", "sub", "import", "-o", "named.rtl", "--", "-odd.json"});
+  EXPECT_EQ(dashed.code, 0) << dashed.err;
+  for (const auto& form :
+       std::vector<std::vector<std::string>>{{"--name", "Renamed"}, {"--name=Renamed"}}) {
+    std::vector<std::string> arguments = {"-C", "sub", "import", "-o", "named.rtl"};
+    arguments.insert(arguments.end(), form.begin(), form.end());
+    arguments.insert(arguments.end(), {"--", "-odd.json"});
+    ASSERT_EQ(Tool(arguments).code, 0);
+    EXPECT_EQ(LevelSlotName(*ReadLevelDirectory("sub/named.rtl")->slots[0]), "Renamed");
+  }
+
+  // --help and --version: standard output, exit 0, wherever they stand.
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"--version"}, {"export", "--version"}, {"-C", "sub", "--version"}}) {
+    const ToolRun version = Tool(arguments);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "vexlan-tool (Vexlan Editor) " VEXLAN_TEST_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+  }
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"--help"},
+                                                                     {"-h"},
+                                                                     {"help"},
+                                                                     {"export", "-h"},
+                                                                     {"help", "export"},
+                                                                     {"import", "--help"}}) {
+    const ToolRun help = Tool(arguments);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: vexlan-tool ", 0), 0u);
+    EXPECT_EQ(help.err, "");
+  }
+
+  // Refusals: exit 2, one line that names the help to read.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refusals = {
+      {{"--frobnicate"}, "unknown option '--frobnicate' (see vexlan-tool --help)"},
+      {{"-C"}, "option -C needs a value (see vexlan-tool --help)"},
+      {{"list", "demo.rtl", "-x"}, "unknown option '-x' for list (see vexlan-tool list --help)"},
+      {{"list", "demo.rtl", "--json=yes"},
+       "option --json takes no value (see vexlan-tool list --help)"},
+      {{"export", "demo.rtl", "0", "--output"},
+       "option -o needs a value (see vexlan-tool export --help)"},
+      {{"export", "demo.rtl", "0", "--out=x"},
+       "unknown option '--out' for export (see vexlan-tool export --help)"},
+      {{"import", "x.json"}, "import needs -o (see vexlan-tool import --help)"},
+      {{"export", "--", "demo.rtl", "1", "-o", "out.json"},
+       "wrong number of arguments for export (see vexlan-tool export --help)"},
+      {{"render", "demo.rtl", "0", "--scale", "99"},
+       "--scale takes a whole number from 1 to 31, not '99' (see vexlan-tool render --help)"},
+  };
+  for (const auto& [arguments, line] : refusals) {
+    SCOPED_TRACE(line);
+    const ToolRun refused = Tool(arguments);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "vexlan-tool: " + line + "\n");
+  }
+}
+
+// Without -o export writes to standard output, and render and extract do
+// when it is no terminal; the real program reports a failed write there.
+TEST_F(VexlanToolTest, StandardOutputAndItsWriteErrors) {
+  EXPECT_EQ(Tool({"export", "demo.rtl", "0"}).out,
+            Tool({"export", "demo.rtl", "0", "-o", "-"}).out);
+  ASSERT_EQ(Tool({"render", "demo.rtl", "0", "-o", "level.png"}).code, 0);
+  const ToolRun rendered = Tool({"render", "demo.rtl", "0"});
+  EXPECT_EQ(rendered.code, 0);
+  EXPECT_EQ(rendered.out, ReadText("level.png"));
+  ASSERT_EQ(Tool({"extract", "zuzezad.wad", "BRICKS", "-o", "bricks.png"}).code, 0);
+  EXPECT_EQ(Tool({"extract", "zuzezad.wad", "BRICKS"}).out, ReadText("bricks.png"));
+
+  const std::string program = std::string(VEXLAN_BUILD_DIR) + "/vexlan-tool";
+  for (const char* command : {" export demo.rtl 0", " list demo.rtl", " render demo.rtl 0",
+                              " extract zuzezad.wad BRICKS"}) {
+    SCOPED_TRACE(command);
+    const int status = std::system((program + command + " >/dev/full 2>err.txt").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadText("err.txt"), "vexlan-tool: write error: No space left on device\n");
+  }
+}
+
+// An import with values that no object has writes the level and says how
+// many cells hold them, once.
+TEST_F(VexlanToolTest, ImportWarnsOfUnknownValues) {
+  nlohmann::json level = nlohmann::json::parse(Tool({"export", "demo.rtl", "0"}).out);
+  level["walls"][1][2] = 999;
+  level["sprites"][3][4] = 0x7777;
+  level["info"][5][6] = 0xC000;
+  level["info"][5][7] = 0xB005; // a height: composed, no object needed
+  WriteFile("unknown.json", level.dump());
+  const ToolRun imported = Tool({"import", "unknown.json", "-o", "unknown.rtl"});
+  EXPECT_EQ(imported.code, 0);
+  EXPECT_EQ(imported.err,
+            "vexlan-tool: warning: 3 cells hold values that no object has (see vexlan-tool "
+            "check)\n");
+  const ToolRun check = Tool({"check", "unknown.rtl"});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.out.find("checked 1 level: 3 unknown values"), std::string::npos);
+  level["walls"][1][2] = 0;
+  level["sprites"][3][4] = 0;
+  WriteFile("one.json", level.dump());
+  EXPECT_EQ(Tool({"import", "one.json", "-o", "one.rtl"}).err,
+            "vexlan-tool: warning: 1 cell holds a value that no object has (see vexlan-tool "
+            "check)\n");
 }
 
 } // namespace
