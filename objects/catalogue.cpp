@@ -55,3 +55,31 @@ const ObjectDef* NextObject(const ObjectCatalogue* catalogue, const ObjectDef* o
   const ObjectDef* next = object + 1;
   return next < catalogue->objects.data() + catalogue->objects.size() ? next : nullptr;
 }
+
+void MoveIconPixels(ObjectCatalogue& catalogue, size_t capacity) {
+  std::vector<uint8_t>& block = catalogue.iconPixels;
+  std::vector<uint8_t> moved;
+  moved.reserve(std::max(capacity, block.size()));
+  moved.assign(block.begin(), block.end());
+  for (ObjectDef& object : catalogue.objects) {
+    if (!object.icon) continue;
+    const auto offset = static_cast<size_t>(object.icon->pixels.data() - block.data());
+    object.icon->pixels =
+        std::span<const uint8_t>(moved.data() + offset, object.icon->pixels.size());
+  }
+  block = std::move(moved);
+}
+
+bool SetObjectIcon(ObjectCatalogue& catalogue, ObjectDef& object, uint16_t width, uint16_t height,
+                   std::span<const uint8_t> pixels) {
+  object.icon.reset();
+  if (width == 0 || height == 0 || pixels.size() != size_t{width} * height) return false;
+  std::vector<uint8_t>& block = catalogue.iconPixels;
+  if (block.capacity() - block.size() < pixels.size())
+    MoveIconPixels(catalogue, std::max(2 * block.capacity(), block.size() + pixels.size()));
+  const size_t start = block.size();
+  block.insert(block.end(), pixels.begin(), pixels.end());
+  object.icon =
+      IconView{width, height, std::span<const uint8_t>(block.data() + start, pixels.size())};
+  return true;
+}

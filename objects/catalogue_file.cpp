@@ -46,11 +46,9 @@ constexpr size_t kMaxIconPixels = 65532;
 
 using File = platform::File;
 
-using little_endian::AppendU16;
-
 bool AppendObjectRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
   if (!object.icon) return ::AppendRecord(record, object.id, 0, 0, {}, object.name);
-  const Image& icon = *object.icon;
+  const IconView& icon = *object.icon;
   return ::AppendRecord(record, object.id, icon.width, icon.height, icon.pixels, object.name);
 }
 
@@ -159,6 +157,8 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected,
   auto catalogue = std::make_unique<ObjectCatalogue>();
   std::vector<ObjectDef>& objects = catalogue->objects;
   objects.reserve(expected / kIconRecord + 1);
+  // Icons hold less than the records' bytes.
+  MoveIconPixels(*catalogue, expected);
   while (!source.AtEnd()) {
     const std::optional<RecordView> record = NextRecord(source);
     if (!record) {
@@ -168,10 +168,8 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected,
     ObjectDef& object = objects.emplace_back();
     object.id = record->id;
     if (record->width != 0) {
-      Image& image = object.icon.emplace();
-      image.width = record->width;
-      image.height = record->height;
-      image.pixels.assign(record->pixels, record->pixels + size_t{record->width} * record->height);
+      SetObjectIcon(*catalogue, object, record->width, record->height,
+                    std::span(record->pixels, size_t{record->width} * record->height));
     }
     if (record->nameLength != 0) {
       object.name.emplace(reinterpret_cast<const char*>(record->name),
@@ -181,6 +179,8 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected,
   if (source.ReadFailed()) damaged = true;
   if (objects.empty() || damaged) return nullptr;
   if (objects.capacity() - objects.size() > objects.size() / 8) objects.shrink_to_fit();
+  std::vector<uint8_t>& icons = catalogue->iconPixels;
+  if (icons.capacity() - icons.size() > icons.size() / 8) MoveIconPixels(*catalogue, icons.size());
   BuildCatalogueIndex(*catalogue);
   return catalogue;
 }
@@ -189,24 +189,30 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected,
 
 bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uint16_t height,
                   std::span<const uint8_t> pixels, std::optional<std::string_view> name) {
-  AppendU16(record, id);
-  if (width != 0 && height != 0) {
-    if (pixels.size() != size_t{width} * height) return false;
-    AppendU16(record, width);
-    AppendU16(record, height);
-    record.insert(record.end(), pixels.begin(), pixels.end());
-  } else {
-    AppendU16(record, 0);
-    AppendU16(record, 0);
-  }
-  if (name) {
-    const size_t length = name->size() + 1;
-    if (length > 0xFFFF) return false;
-    AppendU16(record, static_cast<uint16_t>(length));
-    record.insert(record.end(), name->begin(), name->end());
-    record.push_back(0);
-  } else {
-    AppendU16(record, 0);
+  const bool hasIcon = width != 0 && height != 0;
+  if (hasIcon && pixels.size() != size_t{width} * height) return false;
+  if (!hasIcon) width = height = 0;
+  const size_t iconBytes = hasIcon ? pixels.size() : 0;
+  const size_t nameLength = name ? name->size() + 1 : 0;
+  if (nameLength > 0xFFFF) return false;
+  // The whole record in one go: sized once, then filled.
+  const size_t start = record.size();
+  record.resize(start + 8 + iconBytes + nameLength);
+  uint8_t* p = record.data() + start;
+  const auto put16 = [&p](size_t value) {
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+    p += 2;
+  };
+  put16(id);
+  put16(width);
+  put16(height);
+  if (iconBytes != 0) std::memcpy(p, pixels.data(), iconBytes);
+  p += iconBytes;
+  put16(nameLength);
+  if (nameLength != 0) {
+    if (!name->empty()) std::memcpy(p, name->data(), name->size());
+    p[name->size()] = 0;
   }
   return true;
 }

@@ -261,7 +261,7 @@ TEST_F(CompilerTest, IconsOfEveryPictureKind) {
       EXPECT_FALSE(objects[0]->icon);
       continue;
     }
-    const Image* icon = objects[0]->icon ? &*objects[0]->icon : nullptr;
+    const IconView* icon = objects[0]->icon ? &*objects[0]->icon : nullptr;
     ASSERT_NE(icon, nullptr);
     ASSERT_EQ(icon->width, 16);
     ASSERT_EQ(icon->height, 16);
