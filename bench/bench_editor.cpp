@@ -44,7 +44,7 @@ uint16_t Pick(std::mt19937& random, int used) {
 std::unique_ptr<ObjectCatalogue> BusyCatalogue(uint16_t first, bool holes, std::mt19937& random) {
   auto catalogue = std::make_unique<ObjectCatalogue>();
   catalogue->objects.reserve(kObjects);
-  MoveIconPixels(*catalogue, size_t{kObjects} * 256);
+  MoveIconBlock(*catalogue, size_t{kObjects} * 256);
   for (int i = 0; i < kObjects; ++i) {
     ObjectDef& object = catalogue->objects.emplace_back();
     object.id = static_cast<uint16_t>(first + i);

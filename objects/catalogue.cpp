@@ -11,12 +11,20 @@ void BuildCatalogueIndex(ObjectCatalogue& catalogue) {
   std::vector<uint32_t>& index = catalogue.idIndex;
   index.clear();
   index.reserve(objects.size());
-  bool ascending = true; // ids strictly ascending: every object is the first of its id
+  // Ids that never go down (as definition files mostly give them) need no
+  // sort: the first object of each run of equal ids is the one kept.
+  bool ascending = true;
   for (size_t k = 0; k < objects.size(); ++k) {
-    if (k > 0 && objects[k - 1].id >= objects[k].id) ascending = false;
-    index.push_back(static_cast<uint32_t>(k));
+    if (k > 0 && objects[k - 1].id > objects[k].id) {
+      ascending = false;
+      break;
+    }
+    if (k == 0 || objects[k - 1].id != objects[k].id) index.push_back(static_cast<uint32_t>(k));
   }
-  if (ascending) return;
+  if (ascending) {
+    if (index.capacity() - index.size() > index.size() / 8) index.shrink_to_fit();
+    return;
+  }
   // Sorted as keys of id and position in the catalogue, so that among equal
   // ids the first in catalogue order comes first and is the one kept; the
   // keys sort without reaching into the objects.
@@ -56,8 +64,8 @@ const ObjectDef* NextObject(const ObjectCatalogue* catalogue, const ObjectDef* o
   return next < catalogue->objects.data() + catalogue->objects.size() ? next : nullptr;
 }
 
-void MoveIconPixels(ObjectCatalogue& catalogue, size_t capacity) {
-  std::vector<uint8_t>& block = catalogue.iconPixels;
+void MoveIconBlock(ObjectCatalogue& catalogue, size_t capacity) {
+  std::vector<uint8_t>& block = catalogue.iconBlock;
   std::vector<uint8_t> moved;
   moved.reserve(std::max(capacity, block.size()));
   moved.assign(block.begin(), block.end());
@@ -74,9 +82,9 @@ bool SetObjectIcon(ObjectCatalogue& catalogue, ObjectDef& object, uint16_t width
                    std::span<const uint8_t> pixels) {
   object.icon.reset();
   if (width == 0 || height == 0 || pixels.size() != size_t{width} * height) return false;
-  std::vector<uint8_t>& block = catalogue.iconPixels;
+  std::vector<uint8_t>& block = catalogue.iconBlock;
   if (block.capacity() - block.size() < pixels.size())
-    MoveIconPixels(catalogue, std::max(2 * block.capacity(), block.size() + pixels.size()));
+    MoveIconBlock(catalogue, std::max(2 * block.capacity(), block.size() + pixels.size()));
   const size_t start = block.size();
   block.insert(block.end(), pixels.begin(), pixels.end());
   object.icon =

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/dos_text.h"
 #include "core/file_read.h"
@@ -136,5 +137,5 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
   // error) is reported, not taken for a file without objects.
   if (std::ferror(file) != 0) return ReadError(fileName);
   bool damaged = false;
-  return CatalogueFromRecords(records, damaged);
+  return CatalogueFromRecords(std::move(records), damaged);
 }
