@@ -37,7 +37,10 @@ start_virtual_display "$work" || exit 1
 "$build/vexlan-demo" "$work/demo" >/dev/null || { echo "vexlan-demo failed" >&2; exit 1; }
 cd "$work/demo" || exit 1
 mkfifo "$work/in"
-SDL_VIDEODRIVER=x11 "$build/vexlan" <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
+# WRAP runs the editor under another program (WRAP="valgrind
+# --tool=callgrind" profiles it); the figures then are the wrapped ones.
+# shellcheck disable=SC2086 # WRAP is split into its words
+SDL_VIDEODRIVER=x11 ${WRAP:-} "$build/vexlan" <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 exec 3>"$work/in"
 printf 'n\r' >&3
