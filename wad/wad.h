@@ -71,12 +71,13 @@ std::span<const uint8_t> ReadEntryLump(const WadDirectory& directory, int32_t in
                                        std::vector<uint8_t>& block);
 
 // Reads many lumps of one directory, as ReadEntryLump does, through a few
-// blocks of kWindow bytes: a lump that lies inside a block read before is
-// taken from it, any other starts a new block at its offset in place of the
-// least recently used one. Pictures of one group lie one after another in a
-// WAD, so reading the lumps of a few groups in order costs one read per
-// block rather than one per lump. Lumps larger than a block are read on
-// their own.
+// blocks: a lump that lies inside a block read before is taken from it; a
+// lump that starts shortly after the end of one starts a block of kWindow
+// bytes in its place; any other is read alone into the least recently used
+// block. Pictures of one group lie one after another in a WAD, so reading
+// the lumps of a few groups in order costs one read per kWindow bytes
+// rather than one per lump, and lumps read in no order one read each, of
+// their own size. Lumps larger than a block are read on their own.
 class WadLumpReader {
  public:
   static constexpr size_t kWindow = 128 * 1024;

@@ -179,20 +179,24 @@ std::span<const uint8_t> WadLumpReader::Read(int32_t index) {
   const auto size = static_cast<size_t>(entry.size);
   if (size > kWindow) return ReadEntryLump(directory, index, large_);
   Block* oldest = &blocks_[0];
+  Block* stream = nullptr; // a block that this lump follows closely: read on ahead
   for (Block& block : blocks_) {
-    if (block.lastUse != 0 && offset >= block.offset &&
-        offset + size <= block.offset + block.bytes.size()) {
+    const uint64_t end = block.offset + block.bytes.size();
+    if (block.lastUse != 0 && offset >= block.offset && offset + size <= end) {
       block.lastUse = ++uses_;
       return std::span<const uint8_t>(block.bytes).subspan(offset - block.offset, size);
     }
+    if (block.lastUse != 0 && offset >= end && offset - end < kWindow) stream = &block;
     if (block.lastUse < oldest->lastUse) oldest = &block;
   }
-  // A new block from the lump's offset, as far as the file and the block
-  // reach; the lump must lie wholly inside what was read.
-  Block& block = *oldest;
+  // A lump that follows a block closely starts a new block of kWindow bytes
+  // in its place (the lumps after it are likely read next); any other lump
+  // is read alone, so that lumps read in no order cost no more than their
+  // own bytes. The lump must lie wholly inside what was read.
+  Block& block = stream != nullptr ? *stream : *oldest;
   block.lastUse = 0;
   block.offset = offset;
-  block.bytes.resize(kWindow);
+  block.bytes.resize(stream != nullptr ? kWindow : size);
   size_t got = 0;
   while (got < size) {
     const size_t more =
