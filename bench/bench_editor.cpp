@@ -14,6 +14,7 @@
 // such steps holds.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -43,18 +44,17 @@ uint16_t Pick(std::mt19937& random, int used) {
 std::unique_ptr<ObjectCatalogue> BusyCatalogue(uint16_t first, bool holes, std::mt19937& random) {
   auto catalogue = std::make_unique<ObjectCatalogue>();
   catalogue->objects.reserve(kObjects);
+  MoveIconBlock(*catalogue, size_t{kObjects} * 256);
   for (int i = 0; i < kObjects; ++i) {
     ObjectDef& object = catalogue->objects.emplace_back();
     object.id = static_cast<uint16_t>(first + i);
     object.name = "object " + std::to_string(i);
-    Image& icon = object.icon.emplace();
-    icon.width = 16;
-    icon.height = 16;
-    icon.pixels.resize(256);
-    for (uint8_t& pixel : icon.pixels) {
+    std::array<uint8_t, 256> icon;
+    for (uint8_t& pixel : icon) {
       pixel = static_cast<uint8_t>(random() % 255);
       if (holes && random() % 4 == 0) pixel = 255;
     }
+    SetObjectIcon(*catalogue, object, 16, 16, icon);
   }
   BuildCatalogueIndex(*catalogue);
   return catalogue;

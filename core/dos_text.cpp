@@ -1,35 +1,56 @@
 #include "core/dos_text.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
-constexpr int kCarriageReturn = 0x0D;
-constexpr int kLineFeed = 0x0A;
-constexpr int kEndOfFileMark = 0x1A; // Ctrl-Z
+constexpr char kCarriageReturn = 0x0D;
+constexpr char kLineFeed = 0x0A;
+constexpr char kEndOfFileMark = 0x1A; // Ctrl-Z
 } // namespace
 
-int DosLineReader::Get() {
-  if (ended_) return EOF;
-  int c = pending_;
-  pending_ = EOF;
-  if (c == EOF) c = std::getc(file_);
-  if (c == EOF || c == kEndOfFileMark) {
-    ended_ = true;
-    return EOF;
-  }
-  return c;
+bool DosLineReader::Fill() {
+  if (ended_) return false;
+  if (block_.empty()) block_.resize(kBlock);
+  start_ = 0;
+  end_ = std::fread(block_.data(), 1, block_.size(), file_);
+  if (end_ == 0) ended_ = true;
+  return end_ != 0;
 }
 
 bool DosLineReader::Next(std::string& line) {
   line.clear();
-  int c = Get();
-  if (c == EOF) return false;
-  for (; c != EOF && c != kCarriageReturn; c = Get()) {
-    if (line.size() < kMaxTextLine) line.push_back(static_cast<char>(c));
+  bool found = false; // a character or a line end taken
+  while (!ended_ && (start_ < end_ || Fill())) {
+    const char* const begin = block_.data() + start_;
+    const size_t available = end_ - start_;
+    if (skipLineFeed_) {
+      skipLineFeed_ = false;
+      if (*begin == kLineFeed) {
+        ++start_;
+        continue;
+      }
+    }
+    const void* const cr = std::memchr(begin, kCarriageReturn, available);
+    const size_t upTo =
+        cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - begin) : available;
+    const void* const mark = std::memchr(begin, kEndOfFileMark, upTo);
+    const size_t taken =
+        mark != nullptr ? static_cast<size_t>(static_cast<const char*>(mark) - begin) : upTo;
+    if (taken != 0) found = true;
+    if (line.size() < kMaxTextLine) line.append(begin, std::min(taken, kMaxTextLine - line.size()));
+    if (mark != nullptr) {
+      ended_ = true;
+      return found;
+    }
+    start_ += taken;
+    if (cr != nullptr) {
+      ++start_;
+      skipLineFeed_ = true;
+      return true;
+    }
   }
-  if (c == kCarriageReturn) {
-    c = Get();
-    if (c != kLineFeed && c != EOF) pending_ = c;
-  }
-  return true;
+  return found;
 }
 
 Result<bool> ReadQuotedArgument(std::string_view file, const std::string& line, size_t& position,

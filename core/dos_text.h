@@ -12,13 +12,18 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/error.h"
 
 constexpr size_t kMaxTextLine = 255;
 
+// Reads the lines of an open file through a block of kBlock bytes, read
+// with fread, so that a line costs a search for its end rather than a call
+// per character. The file's position moves on a block at a time.
 class DosLineReader {
  public:
+  static constexpr size_t kBlock = 64 * 1024;
   explicit DosLineReader(std::FILE* file) : file_(file) {}
 
   // The next line into `line`; false at the end of the file. A read error
@@ -27,11 +32,14 @@ class DosLineReader {
   bool Failed() const { return std::ferror(file_) != 0; }
 
  private:
-  int Get();
+  bool Fill(); // more bytes into the block; false at the end of the file
 
   std::FILE* file_;
-  int pending_ = EOF;
+  std::vector<char> block_;
+  size_t start_ = 0; // the next byte not yet taken
+  size_t end_ = 0;   // bytes of the block that hold file bytes
   bool ended_ = false;
+  bool skipLineFeed_ = false; // the last line ended at a carriage return
 };
 
 // One quoted argument starting at `position`, after any spaces and tabs.

@@ -310,15 +310,20 @@ bool RunEditor(EditorState& state) {
   const SessionEnd end(state);
   ShowMouse();
   bool done = false;
+  // A pass takes the input, acts on it and draws what changed; polling the
+  // keys then shows the picture before it waits for the next tick, so that
+  // whatever a press, a release or a key changed is on the screen before
+  // the pause (a key read after the pause is drawn in the next pass, before
+  // its pause).
   while (!done) {
+    EdgeScroll(state);
+    WheelScroll(state);
+    ActOnMouse(state, PollMouse());
     if (state.mapDirty) DrawMap(state);
     RedrawChangedCells(state);
     UpdateFrames(state);
     if (state.statusDirty) DrawStatusLine(state);
     UpdateTitle(state);
-    EdgeScroll(state);
-    WheelScroll(state);
-    ActOnMouse(state, PollMouse());
     done = ActOnKey(state, PollKey());
   }
   HideMouse();

@@ -11,12 +11,20 @@ void BuildCatalogueIndex(ObjectCatalogue& catalogue) {
   std::vector<uint32_t>& index = catalogue.idIndex;
   index.clear();
   index.reserve(objects.size());
-  bool ascending = true; // ids strictly ascending: every object is the first of its id
+  // Ids that never go down (as definition files mostly give them) need no
+  // sort: the first object of each run of equal ids is the one kept.
+  bool ascending = true;
   for (size_t k = 0; k < objects.size(); ++k) {
-    if (k > 0 && objects[k - 1].id >= objects[k].id) ascending = false;
-    index.push_back(static_cast<uint32_t>(k));
+    if (k > 0 && objects[k - 1].id > objects[k].id) {
+      ascending = false;
+      break;
+    }
+    if (k == 0 || objects[k - 1].id != objects[k].id) index.push_back(static_cast<uint32_t>(k));
   }
-  if (ascending) return;
+  if (ascending) {
+    if (index.capacity() - index.size() > index.size() / 8) index.shrink_to_fit();
+    return;
+  }
   // Sorted as keys of id and position in the catalogue, so that among equal
   // ids the first in catalogue order comes first and is the one kept; the
   // keys sort without reaching into the objects.
@@ -54,4 +62,32 @@ const ObjectDef* NextObject(const ObjectCatalogue* catalogue, const ObjectDef* o
   if (catalogue == nullptr || object == nullptr) return nullptr;
   const ObjectDef* next = object + 1;
   return next < catalogue->objects.data() + catalogue->objects.size() ? next : nullptr;
+}
+
+void MoveIconBlock(ObjectCatalogue& catalogue, size_t capacity) {
+  std::vector<uint8_t>& block = catalogue.iconBlock;
+  std::vector<uint8_t> moved;
+  moved.reserve(std::max(capacity, block.size()));
+  moved.assign(block.begin(), block.end());
+  for (ObjectDef& object : catalogue.objects) {
+    if (!object.icon) continue;
+    const auto offset = static_cast<size_t>(object.icon->pixels.data() - block.data());
+    object.icon->pixels =
+        std::span<const uint8_t>(moved.data() + offset, object.icon->pixels.size());
+  }
+  block = std::move(moved);
+}
+
+bool SetObjectIcon(ObjectCatalogue& catalogue, ObjectDef& object, uint16_t width, uint16_t height,
+                   std::span<const uint8_t> pixels) {
+  object.icon.reset();
+  if (width == 0 || height == 0 || pixels.size() != size_t{width} * height) return false;
+  std::vector<uint8_t>& block = catalogue.iconBlock;
+  if (block.capacity() - block.size() < pixels.size())
+    MoveIconBlock(catalogue, std::max(2 * block.capacity(), block.size() + pixels.size()));
+  const size_t start = block.size();
+  block.insert(block.end(), pixels.begin(), pixels.end());
+  object.icon =
+      IconView{width, height, std::span<const uint8_t>(block.data() + start, pixels.size())};
+  return true;
 }

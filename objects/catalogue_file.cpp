@@ -9,11 +9,12 @@
 //   65,532 pixels or more (more than an Image holds), is a read error like
 //   a record cut off by the end of the file.
 // - A name read back keeps all L - 1 bytes before its final NUL.
-// - The file is read in one pass through a 64 KiB window that moves on
-//   with positioned reads, straight into the catalogue's objects. A block of the whole file would
-//   cost as much memory again as the icons themselves for the time of the reading, and the touching
-//   of its pages about as long as the rest of the reading; 21 reads of a
-//   file of 5000 objects cost less.
+// - The file is read whole into one block (one read for a file that keeps
+//   its size), which becomes the catalogue's block: the objects' icons are
+//   views of their pixels in the records, so reading copies no pixel. The
+//   records hold little beyond the pixels (8 bytes a record and the names),
+//   so the block costs hardly more than the icons themselves. A compile's
+//   records become the catalogue's block the same way.
 // - A catalogue is written with one write of all its records.
 // - The file is written as a new file beside the old one and moved into
 //   place only when every record is written and flushed to the disk (see
@@ -46,68 +47,30 @@ constexpr size_t kMaxIconPixels = 65532;
 
 using File = platform::File;
 
-using little_endian::AppendU16;
-
 bool AppendObjectRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
   if (!object.icon) return ::AppendRecord(record, object.id, 0, 0, {}, object.name);
-  const Image& icon = *object.icon;
+  const IconView& icon = *object.icon;
   return ::AppendRecord(record, object.id, icon.width, icon.height, icon.pixels, object.name);
 }
 
-// Records held in memory (a compile's records).
+// Records held in memory.
 class MemoryRecords {
  public:
   explicit MemoryRecords(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  bool AtEnd() { return start_ >= bytes_.size(); }
+  bool AtEnd() const { return start_ >= bytes_.size(); }
   // The next `count` bytes from the current record's start, or null when
-  // the bytes end before them. Valid until the next call.
-  const uint8_t* Window(size_t count) {
+  // the bytes end before them.
+  const uint8_t* Window(size_t count) const {
     return bytes_.size() - start_ < count ? nullptr : bytes_.data() + start_;
   }
   void Advance(size_t count) { start_ += count; }
-  bool ReadFailed() const { return false; }
 
  private:
   std::span<const uint8_t> bytes_;
   size_t start_ = 0;
 };
 
-// Records read from an open file through a window of kWindow bytes (more
-// only for a record larger than that), which moves on with positioned reads.
-class FileRecords {
- public:
-  static constexpr size_t kWindow = 64 * 1024;
-  explicit FileRecords(std::FILE* file) : file_(file), window_(kWindow) {}
-  bool AtEnd() { return Window(1) == nullptr; }
-  const uint8_t* Window(size_t count) {
-    if (end_ - start_ >= count) return window_.data() + start_;
-    if (failed_) return nullptr;
-    std::memmove(window_.data(), window_.data() + start_, end_ - start_);
-    end_ -= start_;
-    start_ = 0;
-    if (window_.size() < count) window_.resize(count);
-    while (end_ < count) {
-      const size_t got = ReadSome(file_, offset_, std::span<uint8_t>(window_).subspan(end_));
-      if (got == kReadFailed) failed_ = true;
-      if (got == 0 || got == kReadFailed) return nullptr;
-      end_ += got;
-      offset_ += got;
-    }
-    return window_.data();
-  }
-  void Advance(size_t count) { start_ += count; }
-  bool ReadFailed() const { return failed_; }
-
- private:
-  std::FILE* file_;
-  std::vector<uint8_t> window_;
-  size_t start_ = 0;    // the current record's first byte in the window
-  size_t end_ = 0;      // bytes of the window that hold file bytes
-  uint64_t offset_ = 0; // file position of window_[end_]
-  bool failed_ = false;
-};
-
-// Where the fields of one record lie; valid until the source moves on.
+// Where the fields of one record lie in the records' bytes.
 struct RecordView {
   uint16_t id = 0;
   uint16_t width = 0; // both 0 for a record without icon
@@ -119,8 +82,7 @@ struct RecordView {
 
 // The next record, moving the source past it; none when it is cut off or
 // damaged.
-template <class Source>
-std::optional<RecordView> NextRecord(Source& source) {
+std::optional<RecordView> NextRecord(MemoryRecords& source) {
   const uint8_t* bytes = source.Window(6);
   if (bytes == nullptr) return std::nullopt;
   RecordView record;
@@ -148,17 +110,16 @@ std::optional<RecordView> NextRecord(Source& source) {
   return record;
 }
 
-// The catalogue of the source's records (see CatalogueFromRecords), read in
-// one pass. The objects are sized beforehand for `expected` bytes of records
-// with icons, grow if there are more, and are trimmed when much stays
-// unused.
-template <class Source>
-std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected, bool& damaged) {
+// The catalogue of the records in `block` (see CatalogueFromRecords), which
+// becomes its block: the icons are views of the records' pixels.
+std::unique_ptr<ObjectCatalogue> BuildCatalogue(std::vector<uint8_t>&& block, bool& damaged) {
   damaged = false;
   constexpr size_t kIconRecord = 8 + 256; // a record of a 16 x 16 icon and no name
   auto catalogue = std::make_unique<ObjectCatalogue>();
+  catalogue->iconBlock = std::move(block);
+  MemoryRecords source(catalogue->iconBlock);
   std::vector<ObjectDef>& objects = catalogue->objects;
-  objects.reserve(expected / kIconRecord + 1);
+  objects.reserve(catalogue->iconBlock.size() / kIconRecord + 1);
   while (!source.AtEnd()) {
     const std::optional<RecordView> record = NextRecord(source);
     if (!record) {
@@ -168,53 +129,78 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(Source& source, size_t expected,
     ObjectDef& object = objects.emplace_back();
     object.id = record->id;
     if (record->width != 0) {
-      Image& image = object.icon.emplace();
-      image.width = record->width;
-      image.height = record->height;
-      image.pixels.assign(record->pixels, record->pixels + size_t{record->width} * record->height);
+      object.icon = IconView{record->width, record->height,
+                             std::span(record->pixels, size_t{record->width} * record->height)};
     }
     if (record->nameLength != 0) {
       object.name.emplace(reinterpret_cast<const char*>(record->name),
                           record->nameLength - size_t{1});
     }
   }
-  if (source.ReadFailed()) damaged = true;
-  if (objects.empty() || damaged) return nullptr;
+  if (objects.empty()) return nullptr;
   if (objects.capacity() - objects.size() > objects.size() / 8) objects.shrink_to_fit();
   BuildCatalogueIndex(*catalogue);
   return catalogue;
+}
+
+// The bytes of the open file from its start to its end, sized once by the
+// size the file reports; none when a read fails.
+std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
+  // One byte beyond the reported size, so that a file that keeps its size
+  // ends with the first read.
+  std::vector<uint8_t> bytes(platform::RegularFileSize(file).value_or(0) + 1);
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);
+    const size_t more = ReadSome(file, got, std::span<uint8_t>(bytes).subspan(got));
+    if (more == kReadFailed) return std::nullopt;
+    if (more == 0) break;
+    got += more;
+  }
+  bytes.resize(got);
+  return bytes;
 }
 
 } // namespace
 
 bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uint16_t height,
                   std::span<const uint8_t> pixels, std::optional<std::string_view> name) {
-  AppendU16(record, id);
-  if (width != 0 && height != 0) {
-    if (pixels.size() != size_t{width} * height) return false;
-    AppendU16(record, width);
-    AppendU16(record, height);
-    record.insert(record.end(), pixels.begin(), pixels.end());
-  } else {
-    AppendU16(record, 0);
-    AppendU16(record, 0);
-  }
-  if (name) {
-    const size_t length = name->size() + 1;
-    if (length > 0xFFFF) return false;
-    AppendU16(record, static_cast<uint16_t>(length));
-    record.insert(record.end(), name->begin(), name->end());
-    record.push_back(0);
-  } else {
-    AppendU16(record, 0);
+  const bool hasIcon = width != 0 && height != 0;
+  if (hasIcon && pixels.size() != size_t{width} * height) return false;
+  if (!hasIcon) width = height = 0;
+  const size_t iconBytes = hasIcon ? pixels.size() : 0;
+  const size_t nameLength = name ? name->size() + 1 : 0;
+  if (nameLength > 0xFFFF) return false;
+  // The whole record in one go: sized once, then filled.
+  const size_t start = record.size();
+  record.resize(start + 8 + iconBytes + nameLength);
+  uint8_t* p = record.data() + start;
+  const auto put16 = [&p](size_t value) {
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+    p += 2;
+  };
+  put16(id);
+  put16(width);
+  put16(height);
+  if (iconBytes != 0) std::memcpy(p, pixels.data(), iconBytes);
+  p += iconBytes;
+  put16(nameLength);
+  if (nameLength != 0) {
+    if (!name->empty()) std::memcpy(p, name->data(), name->size());
+    p[name->size()] = 0;
   }
   return true;
 }
 
 std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
                                                       bool& damaged) {
-  MemoryRecords source(records);
-  return BuildCatalogue(source, records.size(), damaged);
+  return BuildCatalogue(std::vector<uint8_t>(records.begin(), records.end()), damaged);
+}
+
+std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::vector<uint8_t>&& records,
+                                                      bool& damaged) {
+  return BuildCatalogue(std::move(records), damaged);
 }
 
 Result<void> WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
@@ -237,10 +223,10 @@ Result<void> WriteCatalogue(const char* fileName, const ObjectCatalogue* catalog
 Result<std::unique_ptr<ObjectCatalogue>> ReadCatalogue(const char* fileName) {
   const Result<File> file = OpenFileForReading(fileName);
   if (!file) return file.error();
-  FileRecords source(file->get());
+  std::optional<std::vector<uint8_t>> bytes = ReadWhole(file->get());
+  if (!bytes) return ReadError(fileName);
   bool damaged = false;
-  auto catalogue =
-      BuildCatalogue(source, platform::RegularFileSize(file->get()).value_or(0), damaged);
+  auto catalogue = BuildCatalogue(std::move(*bytes), damaged);
   if (damaged) return ReadError(fileName);
   return catalogue;
 }

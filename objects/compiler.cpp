@@ -10,20 +10,22 @@
 // - A lump that is classified as a picture but whose picture cannot be read
 //   or decoded gives an object without an icon; nothing is printed.
 // - Icons are sampled straight from the lump's bytes (MakeIconFromLump), and
-//   lumps are read through the WAD directory's open file into one reused
-//   block. The objects are gathered as compiled records, which become the
-//   catalogue's blocks at the end (CatalogueFromRecords), as when a
-//   compiled file is read.
+//   lumps are read through a WadLumpReader. Each lump is read and sampled
+//   once for each alignment that names it: the icon (or that it gives none)
+//   is kept for every later line that names the same lump. The objects are
+//   gathered as compiled records, which become the catalogue's blocks at
+//   the end (CatalogueFromRecords), as when a compiled file is read.
+// - The file is read in blocks (DosLineReader).
 // - The alignment text is checked before the lump is read. Reading prints
 //   nothing, so the messages and their order are those of reading first;
 //   a line with a bad alignment just costs no WAD access.
 // - An argument that holds a NUL byte is no number and names no lump.
 // - A file that opens but cannot be read is the read error
 //   "Error reading from file '...'." rather than a file without objects.
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/dos_text.h"
 #include "core/file_read.h"
@@ -65,7 +67,13 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
   if (!opened) return opened.error();
   std::FILE* const file = opened->get();
   std::vector<uint8_t> records;
-  std::vector<uint8_t> block; // every lump is read into this one
+  WadLumpReader lumps(wad);
+  // For each entry and alignment (entry * 2 + alignment): the icon's offset
+  // in `icons`, or kUnsampled, or kNoIcon for a lump that gave none.
+  constexpr int32_t kUnsampled = -1;
+  constexpr int32_t kNoIcon = -2;
+  std::vector<int32_t> iconOf;
+  std::vector<uint8_t> icons;
   DosLineReader reader(file);
   std::string line;
   std::string number;
@@ -93,8 +101,7 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
 
     const auto id = ParseId(number);
     if (!id) return SyntaxError(fileName, line, "Invalid numeric format.");
-    std::array<uint8_t, 256> icon{};
-    bool iconMade = false;
+    std::span<const uint8_t> icon;
     if (!iconName.empty()) {
       const int32_t k = FindIconLump(wad, iconName);
       if (k < 0) return SyntaxError(fileName, line, "Invalid icon name.");
@@ -102,12 +109,26 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
       if (kind == PictureKind::NoPicture) return SyntaxError(fileName, line, "Invalid icon type.");
       const auto alignment = ParseAlignment(alignmentText);
       if (!alignment) return SyntaxError(fileName, line, "Invalid alignment type.");
-      if (const std::span<const uint8_t> lump = ReadEntryLump(wad, k, block); !lump.empty())
-        iconMade = MakeIconFromLump(kind, lump, *alignment, icon);
+      if (iconOf.empty()) iconOf.assign(2 * static_cast<size_t>(wad.count), kUnsampled);
+      int32_t& known = iconOf[2 * static_cast<size_t>(k) + static_cast<size_t>(*alignment)];
+      if (known == kUnsampled) {
+        known = kNoIcon;
+        if (const std::span<const uint8_t> lump = lumps.Read(k); !lump.empty()) {
+          const size_t at = icons.size();
+          icons.resize(at + 256);
+          if (MakeIconFromLump(kind, lump, *alignment,
+                               std::span<uint8_t, 256>(icons.data() + at, 256)))
+            known = static_cast<int32_t>(at);
+          else
+            icons.resize(at);
+        }
+      }
+      if (known != kNoIcon)
+        icon = std::span<const uint8_t>(icons).subspan(static_cast<size_t>(known), 256);
     }
     // A record of a 16x16 icon or none and a name of at most 255 characters
     // is always stored.
-    const uint16_t side = iconMade ? 16 : 0;
+    const uint16_t side = icon.empty() ? 0 : 16;
     static_cast<void>(
         AppendRecord(records, *id, side, side, icon,
                      name.empty() ? std::nullopt : std::optional<std::string_view>(name)));
@@ -116,5 +137,5 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
   // error) is reported, not taken for a file without objects.
   if (std::ferror(file) != 0) return ReadError(fileName);
   bool damaged = false;
-  return CatalogueFromRecords(records, damaged);
+  return CatalogueFromRecords(std::move(records), damaged);
 }

@@ -3,9 +3,13 @@
 //
 // Design notes:
 // - A catalogue holds its objects by value in one vector, in definition
-//   order, and each object its icon by value, so reading a catalogue takes
-//   one allocation for the objects and one pixel block per icon, and a
-//   catalogue can be moved and released like any value.
+//   order, and the pixels of all their icons in one block (the compiled
+//   records it was read from or compiled into); an object's icon is a view
+//   into that block. Reading a catalogue thus takes one allocation for the
+//   objects and one for the icons, however many there are, and releasing it
+//   two frees. A catalogue can be moved (the
+//   block moves with its views) but not copied, which would leave the
+//   copy's views in the original's block.
 // - `idIndex` holds, sorted by id, the position of the first object of
 //   every id; BuildCatalogueIndex builds it once a catalogue is complete, so
 //   that FindObjectById is a binary search that still finds the first
@@ -27,15 +31,32 @@
 #include "gfx/gfx.h"
 #include "wad/wad.h"
 
+// An icon's size and its width x height pixels, row after row, in its
+// catalogue's block.
+struct IconView {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  std::span<const uint8_t> pixels;
+};
+
 struct ObjectDef {
   uint16_t id = 0;
-  std::optional<Image> icon;       // 16x16, or none
+  std::optional<IconView> icon;    // 16x16, or none
   std::optional<std::string> name; // or none
 };
 
 struct ObjectCatalogue {
+  ObjectCatalogue() = default;
+  ObjectCatalogue(ObjectCatalogue&&) = default;
+  ObjectCatalogue& operator=(ObjectCatalogue&&) = default;
+  ObjectCatalogue(const ObjectCatalogue&) = delete;
+  ObjectCatalogue& operator=(const ObjectCatalogue&) = delete;
+
   std::vector<ObjectDef> objects; // in definition order
   std::vector<uint32_t> idIndex;  // position of the first object of each id, sorted by id
+  // The bytes that the objects' icons view: the records the catalogue was
+  // read from, then the pixels of icons set later (SetObjectIcon).
+  std::vector<uint8_t> iconBlock;
 };
 
 // The wall, sprite and info catalogues together, as the map editor and the
@@ -47,6 +68,15 @@ struct Catalogues {
 };
 
 void FreeCatalogue(std::unique_ptr<ObjectCatalogue>& catalogue);
+// Moves the icon block to one of room for `capacity` bytes (never less than
+// it holds), the objects' icons with it.
+void MoveIconBlock(ObjectCatalogue& catalogue, size_t capacity);
+// Gives `object`, one of the catalogue's objects, an icon of `width` x
+// `height` pixels copied into the catalogue's block (the views of the
+// other icons follow the block when it grows). False, and no icon, when the
+// pixel count does not match the size or the size is 0.
+bool SetObjectIcon(ObjectCatalogue& catalogue, ObjectDef& object, uint16_t width, uint16_t height,
+                   std::span<const uint8_t> pixels);
 void BuildCatalogueIndex(ObjectCatalogue& catalogue);
 // The first object of that id in catalogue order, or none. Without an index
 // (BuildCatalogueIndex not run) the objects are searched in order.
@@ -79,6 +109,9 @@ bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uin
 // icon of 65,532 pixels or more or a name that does not end in NUL sets
 // `damaged` and gives none.
 std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
+                                                      bool& damaged);
+// The same, with the records' bytes kept as the catalogue's block.
+std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::vector<uint8_t>&& records,
                                                       bool& damaged);
 
 // Writes every object of the catalogue (none writes an empty file); the

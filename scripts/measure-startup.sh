@@ -11,6 +11,10 @@
 # - the system calls of one first start of each (strace -c -f).
 # Medians over RUNS runs (30 unless given), taken with hyperfine in three
 # alternating rounds so that a drifting machine moves case and floor alike.
+# SET="OBJECTS PICTURES" passes those to vexlan-bigdata (SET="5000 104":
+# a WAD of about 1,000 entries for 3 x 5000 objects). BEFORE=BUILD_DIR
+# times that build's vexlan too, in the same rounds, as first_before and
+# warm_before (its compiled files must be the same bytes).
 # Needs hyperfine, GNU time, strace and python3 (apt-get install -y
 # hyperfine time strace python3).
 set -euo pipefail
@@ -46,8 +50,15 @@ else
   feed=""
   input="< '$work/quit.txt'"
 fi
-"$build/vexlan-bigdata" "$work/set"
-for copy in first floor warm; do cp -r "$work/set" "$work/$copy"; done
+# shellcheck disable=SC2086 # SET is split into its numbers
+"$build/vexlan-bigdata" "$work/set" ${SET:-} >/dev/null
+for copy in first floor warm before; do cp -r "$work/set" "$work/$copy"; done
+before=""
+if [ -n "${BEFORE:-}" ]; then
+  before="$(cd "$BEFORE" && pwd)/vexlan"
+  [ -x "$before" ] || { echo "measure-startup: $before is not built" >&2; exit 2; }
+  (cd "$work/before" && "$before" <"$work/quit.txt" >/dev/null)
+fi
 # The warm directory gets its compiled files from the editor itself.
 (cd "$work/warm" && "$build/vexlan" <"$work/quit.txt" >/dev/null)
 for name in wall sprite info; do
@@ -60,6 +71,10 @@ for name in wall sprite info; do
     echo "measure-startup: floor_first_start wrote another $name.bin than vexlan" >&2
     exit 1
   }
+  [ -z "$before" ] || cmp -s "$work/warm/$name.bin" "$work/before/$name.bin" || {
+    echo "measure-startup: the BEFORE vexlan wrote another $name.bin" >&2
+    exit 1
+  }
 done
 
 first_cmd="cd '$work/first' && $feed '$build/vexlan' $input >/dev/null"
@@ -67,15 +82,24 @@ floor_first_cmd="cd '$work/floor' && '$build/floor_first_start'"
 warm_cmd="cd '$work/warm' && $feed '$build/vexlan' $input >/dev/null"
 floor_warm_cmd="cd '$work/warm' && '$build/floor_warm_start' >/dev/null"
 
+first_before=()
+warm_before=()
+if [ -n "$before" ]; then
+  first_before=(--prepare "rm -f '$work/before/'*.bin" -n first_before
+    "cd '$work/before' && $feed '$before' $input >/dev/null")
+  warm_before=(-n warm_before "cd '$work/warm' && $feed '$before' $input >/dev/null")
+fi
+
 echo "== timing: $rounds rounds of $per_round runs per command"
 for round in $(seq 1 "$rounds"); do
   hyperfine --style basic --warmup 2 --runs "$per_round" \
     --export-json "$work/first-$round.json" \
     --prepare "rm -f '$work/first/'*.bin" -n first "$first_cmd" \
-    --prepare "rm -f '$work/floor/'*.bin" -n floor_first "$floor_first_cmd" >/dev/null
+    --prepare "rm -f '$work/floor/'*.bin" -n floor_first "$floor_first_cmd" \
+    "${first_before[@]}" >/dev/null
   hyperfine --style basic --warmup 2 --runs "$per_round" \
     --export-json "$work/warm-$round.json" \
-    -n warm "$warm_cmd" -n floor_warm "$floor_warm_cmd" >/dev/null
+    -n warm "$warm_cmd" -n floor_warm "$floor_warm_cmd" "${warm_before[@]}" >/dev/null
 done
 
 # Peak resident memory in KiB, median of 5 runs; the program runs right
@@ -98,11 +122,14 @@ peak_first=$(peak "$work/first" yes yes "$build/vexlan")
 peak_floor_first=$(peak "$work/floor" yes no "$build/floor_first_start")
 peak_warm=$(peak "$work/warm" no yes "$build/vexlan")
 peak_floor_warm=$(peak "$work/warm" no no "$build/floor_warm_start")
+peak_before_warm=0
+[ -z "$before" ] || peak_before_warm=$(peak "$work/warm" no yes "$before")
 
-python3 - "$work" "$rounds" "$peak_first" "$peak_floor_first" "$peak_warm" "$peak_floor_warm" <<'EOF'
+python3 - "$work" "$rounds" "$peak_first" "$peak_floor_first" "$peak_warm" "$peak_floor_warm" \
+  "$peak_before_warm" <<'EOF'
 import json, statistics, sys
 work, rounds = sys.argv[1], int(sys.argv[2])
-peaks = [int(v) for v in sys.argv[3:7]]
+peaks = [int(v) for v in sys.argv[3:8]]
 times = {}
 for group in ("first", "warm"):
     for r in range(1, rounds + 1):
@@ -114,10 +141,17 @@ print("== medians (whole process, ms)")
 for case, floor in (("first", "floor_first"), ("warm", "floor_warm")):
     print(f"{case:>6}: {med[case]:8.2f} ms   {floor}: {med[floor]:8.2f} ms   "
           f"ratio {med[case] / med[floor]:.2f}   ({len(times[case])} + {len(times[floor])} runs)")
+    if case + "_before" in med:
+        b = med[case + "_before"]
+        print(f"{'before':>6}: {b:8.2f} ms   {floor}: {med[floor]:8.2f} ms   "
+              f"ratio {b / med[floor]:.2f}")
 print("== peak resident memory (median of 5, MiB)")
 for label, ours, floor in (("first", peaks[0], peaks[1]), ("warm", peaks[2], peaks[3])):
     print(f"{label:>6}: {ours / 1024:8.1f} MiB  floor: {floor / 1024:8.1f} MiB   "
           f"ratio {ours / floor:.2f}")
+if peaks[4]:
+    print(f"{'before':>6}: {peaks[4] / 1024:8.1f} MiB  warm floor: {peaks[3] / 1024:8.1f} MiB   "
+          f"ratio {peaks[4] / peaks[3]:.2f}")
 EOF
 
 # System calls of one first start, the editor's and the floor's.

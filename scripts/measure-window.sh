@@ -9,7 +9,8 @@
 # WAD viewer (Wads View) left idle. Prints each as a share of one core, for
 # the whole editor process, for its threads by name (the renderer's own
 # threads show up there), and for the X server. Then, on the demo level,
-# the latency of a key and of a click that change the picture: from the
+# the latency of keys and clicks that change the picture (F3, a paint, a
+# bucket fill, Ctrl-Z taking it back): from the
 # event reaching the X server to the window's pixels changing. Needs Xvfb,
 # xdotool and python3 (make deps).
 set -uo pipefail
@@ -36,7 +37,10 @@ start_virtual_display "$work" || exit 1
 "$build/vexlan-demo" "$work/demo" >/dev/null || { echo "vexlan-demo failed" >&2; exit 1; }
 cd "$work/demo" || exit 1
 mkfifo "$work/in"
-SDL_VIDEODRIVER=x11 "$build/vexlan" <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
+# WRAP runs the editor under another program (WRAP="valgrind
+# --tool=callgrind" profiles it); the figures then are the wrapped ones.
+# shellcheck disable=SC2086 # WRAP is split into its words
+SDL_VIDEODRIVER=x11 ${WRAP:-} "$build/vexlan" <"$work/in" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 exec 3>"$work/in"
 printf 'n\r' >&3
@@ -180,7 +184,9 @@ report "idle viewer" "$work/view0" "$work/view1" "$(since "$start")"
 # from the moment the X server has the event (sent through XTest, flushed)
 # to the first change of the window's pixels (polled with XGetSubImage), on
 # the demo level. F3 hides and shows the walls (the whole map is drawn
-# again); a left press paints the picked wall into an empty cell.
+# again); a left press paints the picked wall into an empty cell; a left
+# press with the bucket fill fills the empty floor around a cell, and Ctrl-Z
+# takes that back.
 printed=$(stat -c %s "$work/out.txt")
 xdotool key Escape
 wait_output "Wads List/View/Exit <Exit>: " "$printed"
@@ -275,4 +281,29 @@ for row in (5, 6):
         xtst.XTestFakeButtonEvent(display, 1, 0, 0)
         x11.XFlush(display)
 report("left press painting", times)
+
+# A bucket fill from an empty cell below the painted rows (F, then a left
+# press), and Ctrl-Z taking it back, in turn: the cell pressed changes.
+f_key = x11.XKeysymToKeycode(display, ord("f"))
+z_key = x11.XKeysymToKeycode(display, ord("z"))
+ctrl = x11.XKeysymToKeycode(display, 0xFFE3)
+xtst.XTestFakeKeyEvent(display, f_key, 1, 0)
+xtst.XTestFakeKeyEvent(display, f_key, 0, 0)
+x11.XFlush(display)
+x, y = 2 * 48, int(7 * 57.6)
+xdo("mousemove", "--window", wid, x + 24, y + 28)
+cell = region(x, y, 48, 57)
+fills, undos = [], []
+for _ in range(20):
+    time.sleep(0.15 + random.random() * 0.05)
+    fills.append(time_until_change(cell, lambda: xtst.XTestFakeButtonEvent(display, 1, 1, 0)))
+    xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+    x11.XFlush(display)
+    time.sleep(0.15 + random.random() * 0.05)
+    undos.append(time_until_change(cell, lambda: (xtst.XTestFakeKeyEvent(display, ctrl, 1, 0),
+                                                  xtst.XTestFakeKeyEvent(display, z_key, 1, 0),
+                                                  xtst.XTestFakeKeyEvent(display, z_key, 0, 0),
+                                                  xtst.XTestFakeKeyEvent(display, ctrl, 0, 0))))
+report("left press bucket fill", fills)
+report("Ctrl-Z taking the fill back", undos)
 PYTHON

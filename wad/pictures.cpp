@@ -2,9 +2,10 @@
 // icon made from a decoded picture or straight from a lump.
 //
 // MakeIconFromLump is what the definition compiler uses: it looks up only
-// the (at most 256) pixels that MakeIcon samples, but walks every column's
-// posts with the decoder's checks, so a lump gives an icon exactly when it
-// decodes, and the same icon.
+// the (at most 256) pixels that MakeIcon samples, but checks every column's
+// posts as the decoder does (the unsampled columns without looking at their
+// pixels), so a lump gives an icon exactly when it decodes, and the same
+// icon.
 //
 // Pictures are stored column by column; images hold their pixels row after
 // row. Decoding reads only inside the lump's bytes: a lump too short for
@@ -73,33 +74,45 @@ std::optional<PostsHeader> ReadPostsHeader(std::span<const uint8_t> lump, bool m
   return PostsHeader{width, height, table};
 }
 
-// Walks every post of every column in column order with the format's
-// checks, calling run(x, top, length, pixels) for each post; `pixels` is
-// none for a fill run. False as soon as the lump turns out damaged.
+// Walks the posts of the column starting at byte `p` with the format's
+// checks, calling run(top, length, pixels) for each post; `pixels` is none
+// for a fill run. False as soon as the lump turns out damaged.
+template <typename Run>
+bool WalkColumn(std::span<const uint8_t> lump, bool masked, uint32_t height, size_t p, Run&& run) {
+  const size_t size = lump.size();
+  for (;;) {
+    if (p >= size) return false;
+    const uint8_t top = lump[p];
+    if (top == kEndOfColumn) return true;
+    if (p + 1 >= size) return false;
+    const uint8_t length = lump[p + 1];
+    if (static_cast<uint32_t>(top) + length > height) return false;
+    if (masked) {
+      if (p + 2 >= size) return false;
+      if (lump[p + 2] == kFillRun) {
+        run(top, length, static_cast<const uint8_t*>(nullptr));
+        p += 3;
+        continue;
+      }
+    }
+    if (p + 2 + length > size) return false;
+    run(top, length, lump.data() + p + 2);
+    p += 2 + static_cast<size_t>(length);
+  }
+}
+
+size_t ColumnStart(std::span<const uint8_t> lump, const PostsHeader& header, uint32_t x) {
+  return GetU16(lump, header.table + 2 * static_cast<size_t>(x));
+}
+
+// Every post of every column in column order: run(x, top, length, pixels).
 template <typename Run>
 bool WalkPosts(std::span<const uint8_t> lump, bool masked, const PostsHeader& header, Run&& run) {
-  const size_t size = lump.size();
   for (uint32_t x = 0; x < header.width; ++x) {
-    size_t p = GetU16(lump, header.table + 2 * x);
-    for (;;) {
-      if (p >= size) return false;
-      const uint8_t top = lump[p];
-      if (top == kEndOfColumn) break;
-      if (p + 1 >= size) return false;
-      const uint8_t length = lump[p + 1];
-      if (static_cast<uint32_t>(top) + length > header.height) return false;
-      if (masked) {
-        if (p + 2 >= size) return false;
-        if (lump[p + 2] == kFillRun) {
-          run(x, top, length, static_cast<const uint8_t*>(nullptr));
-          p += 3;
-          continue;
-        }
-      }
-      if (p + 2 + length > size) return false;
-      run(x, top, length, lump.data() + p + 2);
-      p += 2 + static_cast<size_t>(length);
-    }
+    const bool whole = WalkColumn(
+        lump, masked, header.height, ColumnStart(lump, header, x),
+        [&](uint32_t top, uint32_t length, const uint8_t* pixels) { run(x, top, length, pixels); });
+    if (!whole) return false;
   }
   return true;
 }
@@ -180,26 +193,35 @@ bool SampleColumns(std::span<const uint8_t> lump, uint32_t width, uint32_t heigh
   return true;
 }
 
-// Shapes and masked walls: every post of every column is walked with the
-// checks of DecodePosts; only the sampled rows of sampled columns are read.
+// Shapes and masked walls: every column's posts are checked as DecodePosts
+// checks them, so that the same lumps are refused, but only the sampled
+// columns look at their pixels, and only at the sampled rows.
 bool SamplePosts(std::span<const uint8_t> lump, bool masked, int alignment,
                  std::span<uint8_t, 256> icon) {
   const std::optional<PostsHeader> header = ReadPostsHeader(lump, masked);
   if (!header) return false;
   const IconSampling s = SamplingFor(header->width, header->height, alignment);
-  uint32_t next = 0; // the first sampled column not left of the post
-  return WalkPosts(lump, masked, *header,
-                   [&](uint32_t x, uint32_t top, uint32_t length, const uint8_t* pixels) {
-                     while (next < s.columns && s.sourceColumn[next] < x) ++next;
-                     if (next == s.columns || s.sourceColumn[next] != x) return;
-                     const uint32_t iconColumn = s.iconColumn[next];
-                     for (uint32_t j = 0; j < s.rows; ++j) {
-                       const uint32_t row = s.sourceRow[j];
-                       if (row < top || row >= top + length) continue;
-                       icon[16 * s.iconRow[j] + iconColumn] =
-                           pixels != nullptr ? pixels[row - top] : kFillColour;
-                     }
-                   });
+  const auto nothing = [](uint32_t, uint32_t, const uint8_t*) {};
+  uint32_t next = 0; // the next sampled column
+  for (uint32_t x = 0; x < header->width; ++x) {
+    const size_t start = ColumnStart(lump, *header, x);
+    if (next == s.columns || s.sourceColumn[next] != x) {
+      if (!WalkColumn(lump, masked, header->height, start, nothing)) return false;
+      continue;
+    }
+    const uint32_t iconColumn = s.iconColumn[next++];
+    const bool whole = WalkColumn(lump, masked, header->height, start,
+                                  [&](uint32_t top, uint32_t length, const uint8_t* pixels) {
+                                    for (uint32_t j = 0; j < s.rows; ++j) {
+                                      const uint32_t row = s.sourceRow[j];
+                                      if (row < top || row >= top + length) continue;
+                                      icon[16 * s.iconRow[j] + iconColumn] =
+                                          pixels != nullptr ? pixels[row - top] : kFillColour;
+                                    }
+                                  });
+    if (!whole) return false;
+  }
+  return true;
 }
 
 std::unique_ptr<Image> ReadAndDecode(PictureKind kind, const char* fileName, int32_t offset,

@@ -70,6 +70,35 @@ std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offse
 std::span<const uint8_t> ReadEntryLump(const WadDirectory& directory, int32_t index,
                                        std::vector<uint8_t>& block);
 
+// Reads many lumps of one directory, as ReadEntryLump does, through a few
+// blocks: a lump that lies inside a block read before is taken from it; a
+// lump that starts shortly after the end of one starts a block of kWindow
+// bytes in its place; any other is read alone into the least recently used
+// block. Pictures of one group lie one after another in a WAD, so reading
+// the lumps of a few groups in order costs one read per kWindow bytes
+// rather than one per lump, and lumps read in no order one read each, of
+// their own size. Lumps larger than a block are read on their own.
+class WadLumpReader {
+ public:
+  static constexpr size_t kWindow = 128 * 1024;
+  static constexpr size_t kWindows = 4;
+  explicit WadLumpReader(const WadDirectory& directory) : directory_(directory) {}
+  // The bytes of entry `index`, or empty for none, as ReadEntryLump gives
+  // them. Valid until the next Read.
+  std::span<const uint8_t> Read(int32_t index);
+
+ private:
+  struct Block {
+    uint64_t offset = 0;
+    std::vector<uint8_t> bytes; // what the file held from `offset`, at most kWindow bytes
+    uint64_t lastUse = 0;       // 0: never filled
+  };
+  const WadDirectory& directory_;
+  Block blocks_[kWindows];
+  std::vector<uint8_t> large_; // a lump larger than a block
+  uint64_t uses_ = 0;
+};
+
 // ---- Lump groups ------------------------------------------------------------
 enum class PictureKind { NoPicture, Wall, Floor, Sky, Shape, MaskedWall };
 

@@ -167,3 +167,45 @@ std::span<const uint8_t> ReadEntryLump(const WadDirectory& directory, int32_t in
   if (!ReadAt(directory.file.get(), static_cast<uint64_t>(entry->offset), lump)) return {};
   return lump;
 }
+
+std::span<const uint8_t> WadLumpReader::Read(int32_t index) {
+  const WadDirectory& directory = directory_;
+  if (!directory.file || index < 0 || index >= directory.count ||
+      static_cast<size_t>(index) >= directory.entries.size())
+    return ReadEntryLump(directory, index, large_);
+  const WadEntry& entry = directory.entries[static_cast<size_t>(index)];
+  if (entry.size <= 0 || entry.offset < 0) return {};
+  const auto offset = static_cast<uint64_t>(entry.offset);
+  const auto size = static_cast<size_t>(entry.size);
+  if (size > kWindow) return ReadEntryLump(directory, index, large_);
+  Block* oldest = &blocks_[0];
+  Block* stream = nullptr; // a block that this lump follows closely: read on ahead
+  for (Block& block : blocks_) {
+    const uint64_t end = block.offset + block.bytes.size();
+    if (block.lastUse != 0 && offset >= block.offset && offset + size <= end) {
+      block.lastUse = ++uses_;
+      return std::span<const uint8_t>(block.bytes).subspan(offset - block.offset, size);
+    }
+    if (block.lastUse != 0 && offset >= end && offset - end < kWindow) stream = &block;
+    if (block.lastUse < oldest->lastUse) oldest = &block;
+  }
+  // A lump that follows a block closely starts a new block of kWindow bytes
+  // in its place (the lumps after it are likely read next); any other lump
+  // is read alone, so that lumps read in no order cost no more than their
+  // own bytes. The lump must lie wholly inside what was read.
+  Block& block = stream != nullptr ? *stream : *oldest;
+  block.lastUse = 0;
+  block.offset = offset;
+  block.bytes.resize(stream != nullptr ? kWindow : size);
+  size_t got = 0;
+  while (got < size) {
+    const size_t more =
+        ReadSome(directory.file.get(), offset + got, std::span<uint8_t>(block.bytes).subspan(got));
+    if (more == 0 || more == kReadFailed) break;
+    got += more;
+  }
+  block.bytes.resize(got);
+  if (got < size) return {};
+  block.lastUse = ++uses_;
+  return std::span<const uint8_t>(block.bytes).first(size);
+}

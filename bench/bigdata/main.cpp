@@ -1,9 +1,13 @@
-// vexlan-bigdata DIR [OBJECTS]: writes the large data set that start-up is
-// measured with: a WAD of 16,000 entries (about 22 MB) with pictures of all
-// five kinds, the settings, palette and font files, and "wall.def",
-// "sprite.def" and "info.def" of OBJECTS objects each (5000 unless given),
-// whose icons are lumps of that WAD. A smaller OBJECTS scales the WAD with
-// it (3.2 entries per object) and keeps every kind of line and picture.
+// vexlan-bigdata DIR [OBJECTS [PICTURES]]: writes the large data set that
+// start-up is measured with: a WAD of 16,000 entries (about 22 MB) with
+// pictures of all five kinds, the settings, palette and font files, and
+// "wall.def", "sprite.def" and "info.def" of OBJECTS objects each (5000
+// unless given), whose icons are lumps of that WAD. A smaller OBJECTS scales
+// the WAD with it (3.2 entries per object) and keeps every kind of line and
+// picture. PICTURES (fewer than OBJECTS) gives each file only that many
+// icon lumps of its own, which its later objects name again in turn, and
+// the WAD 3.2 entries per icon lump: 5000 104 makes a WAD of about 1,000
+// entries for 3 x 5000 objects.
 //
 // Every object line is one of a few forms the compiler must handle alike:
 // decimal, hexadecimal and blank-led ids, icon names in either case, the
@@ -230,7 +234,7 @@ void WriteBytes(const std::filesystem::path& name, const std::vector<uint8_t>& b
   WriteBytes(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-int MakeBigData(const std::filesystem::path& directory, int objects) {
+int MakeBigData(const std::filesystem::path& directory, int objects, int pictures) {
   Groups groups;
   Definitions walls;
   Definitions sprites;
@@ -254,10 +258,18 @@ int MakeBigData(const std::filesystem::path& directory, int objects) {
     groups.hmasks.push_back({"HSWITCH", demo::EncodeShape(SparsePicture(40, 64, 10, false))});
   }
 
+  // The icon lumps of each file, by object number; beyond PICTURES an object
+  // names the lump of an earlier one.
+  std::vector<std::string> named[3];
+  const auto again = [&](int file, int n) -> const std::string* {
+    return n >= pictures ? &named[file][static_cast<size_t>(n % pictures)] : nullptr;
+  };
   for (int n = 0; walls.objects < objects; ++n) {
     const int slot = n % 50;
     std::string icon;
-    if (n % 1000 == 9) {
+    if (const std::string* earlier = again(0, n)) {
+      icon = *earlier;
+    } else if (n % 1000 == 9) {
       icon = AddSky(groups.skies, n);
     } else if (slot == 1) {
       icon = AddWall(groups.anims, 'A', n);
@@ -272,27 +284,35 @@ int MakeBigData(const std::filesystem::path& directory, int objects) {
     } else {
       icon = AddWall(groups.walls, 'W', n);
     }
+    if (n < pictures) named[0].push_back(icon);
     walls.Object("Wall", icon, n);
   }
   for (int n = 0; sprites.objects < objects; ++n) {
-    const std::string icon =
-        n % 50 == 7 ? AddShape(groups.doors, 'B', n) : AddShape(groups.shapes, 'P', n);
+    const std::string* earlier = again(1, n);
+    const std::string icon = earlier != nullptr ? *earlier
+                             : n % 50 == 7      ? AddShape(groups.doors, 'B', n)
+                                                : AddShape(groups.shapes, 'P', n);
+    if (n < pictures) named[1].push_back(icon);
     sprites.Object("Sprite", icon, n);
   }
   for (int n = 0; info.objects < objects; ++n) {
     const int slot = n % 10;
-    const std::string icon = slot < 6   ? AddMasked(groups.masks, 'M', n, false)
-                             : slot < 8 ? AddMasked(groups.hmasks, 'H', n, false)
-                                        : AddShape(groups.shapes, 'Q', n);
+    const std::string* earlier = again(2, n);
+    const std::string icon = earlier != nullptr ? *earlier
+                             : slot < 6         ? AddMasked(groups.masks, 'M', n, false)
+                             : slot < 8         ? AddMasked(groups.hmasks, 'H', n, false)
+                                                : AddShape(groups.shapes, 'Q', n);
+    if (n < pictures) named[2].push_back(icon);
     info.Object("Info", icon, n);
   }
 
   // Lumps that are no pictures, before the first marker and after the last,
-  // up to 3.2 entries per object.
+  // up to 3.2 entries per object (per icon lump with PICTURES).
   const size_t used = groups.walls.size() + groups.anims.size() + groups.doors.size() +
                       groups.exits.size() + groups.floors.size() + groups.skies.size() +
                       groups.shapes.size() + groups.hmasks.size() + groups.masks.size() + kMarkers;
-  const size_t total = static_cast<size_t>(objects) * 16 / 5;
+  const size_t total = pictures < objects ? static_cast<size_t>(pictures) * 3 * 16 / 5
+                                          : static_cast<size_t>(objects) * 16 / 5;
   Random random{99};
   for (size_t k = 0; used + k < total; ++k) {
     std::vector<uint8_t> bytes(static_cast<size_t>(64 + random.Next(640)));
@@ -324,22 +344,27 @@ int MakeBigData(const std::filesystem::path& directory, int objects) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::cerr << "usage: vexlan-bigdata DIR [OBJECTS]\n";
+  if (argc < 2 || argc > 4) {
+    std::cerr << "usage: vexlan-bigdata DIR [OBJECTS [PICTURES]]\n";
     return 2;
   }
+  const auto number = [](std::string_view text, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
+  };
   int objects = 5000;
-  if (argc == 3) {
-    const std::string_view text = argv[2];
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), objects);
-    // The WAD directory holds at most 16382 entries.
-    if (error != std::errc{} || end != text.data() + text.size() || objects < 8 || objects > 5100) {
-      std::cerr << "vexlan-bigdata: OBJECTS must be a number from 8 to 5100\n";
-      return 2;
-    }
+  // The WAD directory holds at most 16382 entries.
+  if (argc >= 3 && (!number(argv[2], objects) || objects < 8 || objects > 5100)) {
+    std::cerr << "vexlan-bigdata: OBJECTS must be a number from 8 to 5100\n";
+    return 2;
+  }
+  int pictures = objects;
+  if (argc == 4 && (!number(argv[3], pictures) || pictures < 8 || pictures > objects)) {
+    std::cerr << "vexlan-bigdata: PICTURES must be a number from 8 to OBJECTS\n";
+    return 2;
   }
   try {
-    return MakeBigData(argv[1], objects);
+    return MakeBigData(argv[1], objects, pictures);
   } catch (const std::exception& failure) {
     std::cerr << "vexlan-bigdata: " << failure.what() << "\n";
     return 1;

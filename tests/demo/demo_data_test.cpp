@@ -284,7 +284,9 @@ TEST_F(DemoDirectoryTest, DefinitionFilesCompileWithTheirIcons) {
       EXPECT_TRUE(std::any_of(object->icon->pixels.begin(), object->icon->pixels.end(),
                               [](uint8_t pixel) { return pixel != 255; }))
           << "id " << object->id << " has a blank icon";
-      const auto [first, fresh] = icons.emplace(object->icon->pixels, object->id);
+      const auto [first, fresh] = icons.emplace(
+          std::vector<uint8_t>(object->icon->pixels.begin(), object->icon->pixels.end()),
+          object->id);
       EXPECT_TRUE(fresh) << "ids " << first->second << " and " << object->id << " look alike";
     }
     EXPECT_GE(ids.size(), 8u);

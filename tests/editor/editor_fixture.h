@@ -252,7 +252,8 @@ inline std::unique_ptr<ObjectCatalogue> MakeCatalogue(const std::vector<ObjectEn
     ObjectDef& object = catalogue->objects.emplace_back();
     object.id = entry.id;
     object.name = entry.name;
-    if (std::unique_ptr<Image> icon = MakeIcon(entry.icon, entry.colour)) object.icon = *icon;
+    if (std::unique_ptr<Image> icon = MakeIcon(entry.icon, entry.colour))
+      SetObjectIcon(*catalogue, object, icon->width, icon->height, icon->pixels);
   }
   BuildCatalogueIndex(*catalogue);
   return catalogue;

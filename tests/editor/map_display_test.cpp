@@ -14,7 +14,7 @@ const ObjectDef* FirstOfId(const ObjectCatalogue* catalogue, uint16_t id) {
   return nullptr;
 }
 
-const Image* IconOf(const ObjectCatalogue* catalogue, uint16_t id) {
+const IconView* IconOf(const ObjectCatalogue* catalogue, uint16_t id) {
   const ObjectDef* object = FirstOfId(catalogue, id);
   return object != nullptr && object->icon ? &*object->icon : nullptr;
 }
@@ -25,18 +25,18 @@ class MapDisplayTest : public EditorTest {
   std::vector<uint8_t> ModelCell(uint16_t wall, uint16_t sprite, uint16_t info) {
     std::vector<uint8_t> px(256, 0);
     if (state().showWalls) {
-      const Image* icon = IconOf(wallCatalogue.get(), wall);
+      const IconView* icon = IconOf(wallCatalogue.get(), wall);
       for (int k = 0; k < 256; ++k)
         px[k] = icon != nullptr ? icon->pixels[k] : static_cast<uint8_t>(wall & 0xFF);
     }
     if (state().showInfo && info != 0) {
-      const Image* icon = IconOf(infoCatalogue.get(), info);
+      const IconView* icon = IconOf(infoCatalogue.get(), info);
       if (icon != nullptr)
         for (int k = 0; k < 256; ++k)
           if (icon->pixels[k] != 255) px[k] = icon->pixels[k];
     }
     if (state().showSprites && sprite != 0) {
-      const Image* icon = IconOf(spriteCatalogue.get(), sprite);
+      const IconView* icon = IconOf(spriteCatalogue.get(), sprite);
       for (int j = 0; j < 16; ++j)
         for (int i = 0; i < 16; ++i) {
           const int k = j * 16 + i;

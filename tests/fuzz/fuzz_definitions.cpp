@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -147,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(back[i]->id == objects[i]->id);
     Check(back[i]->name == objects[i]->name);
     Check(back[i]->icon.has_value() == objects[i]->icon.has_value());
-    if (objects[i]->icon) Check(back[i]->icon->pixels == objects[i]->icon->pixels);
+    if (objects[i]->icon)
+      Check(std::ranges::equal(back[i]->icon->pixels, objects[i]->icon->pixels));
   }
   CheckIndex(read, back);
   return 0;

@@ -36,9 +36,9 @@ ObjectCatalogue HandBuilt(const std::vector<Expected>& objects) {
     object.id = e.id;
     object.name = e.name;
     if (e.width != 0) {
-      Image& icon = object.icon.emplace(*NewImage(e.width, e.height));
-      for (size_t i = 0; i < icon.pixels.size(); ++i)
-        icon.pixels[i] = static_cast<uint8_t>(e.seed + i * 7);
+      std::vector<uint8_t> pixels(size_t{e.width} * e.height);
+      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(e.seed + i * 7);
+      SetObjectIcon(catalogue, object, e.width, e.height, pixels);
     }
   }
   return catalogue;

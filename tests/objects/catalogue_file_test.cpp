@@ -2,6 +2,7 @@
 // damaged, cut-off and empty files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -44,7 +45,7 @@ TEST_F(CatalogueFileTest, RecordsAreWrittenFieldForField) {
   catalogue.objects.reserve(3); // `torch` stays where it is
   Append(catalogue, 0xE201);
   ObjectDef& torch = Append(catalogue, 0x0102);
-  torch.icon = PatternIcon(7);
+  SetObjectIcon(catalogue, torch, 16, 16, PatternIcon(7).pixels);
   torch.name = "Torch";
   Append(catalogue, 0xFFFF).name = "";
   ASSERT_TRUE(WriteCatalogue("a.bin", &catalogue));
@@ -86,7 +87,7 @@ TEST_F(CatalogueFileTest, ACompiledCatalogueReadsBackTheSame) {
     if (before[i]->icon) {
       EXPECT_EQ(after[i]->icon->width, 16);
       EXPECT_EQ(after[i]->icon->height, 16);
-      EXPECT_EQ(after[i]->icon->pixels, before[i]->icon->pixels);
+      EXPECT_TRUE(std::ranges::equal(after[i]->icon->pixels, before[i]->icon->pixels));
     }
   }
   // The index of the catalogue read back finds the first of the two 3s.
@@ -107,7 +108,7 @@ TEST_F(CatalogueFileTest, AnEmptyCatalogueIsAnEmptyFileAndReadsAsNoneSilently) {
 TEST_F(CatalogueFileTest, EveryCutInsideARecordIsAReadError) {
   ObjectCatalogue catalogue;
   Append(catalogue, 1).name = "One";
-  Append(catalogue, 2).icon = PatternIcon(1);
+  SetObjectIcon(catalogue, Append(catalogue, 2), 16, 16, PatternIcon(1).pixels);
   ASSERT_TRUE(WriteCatalogue("full.bin", &catalogue));
   const std::vector<uint8_t> full = ReadFile("full.bin");
   const size_t boundary = 2 + 4 + 2 + 4;

@@ -36,7 +36,7 @@ ObjectCatalogue IconCatalogue(int count) {
   for (int n = 0; n < count; ++n) {
     ObjectDef& object = catalogue.objects.emplace_back();
     object.id = static_cast<uint16_t>(n + 1);
-    object.icon = *NewImage(16, 16);
+    SetObjectIcon(catalogue, object, 16, 16, NewImage(16, 16)->pixels);
     object.name = "Obj" + std::to_string(n % 10) + "x";
   }
   return catalogue;

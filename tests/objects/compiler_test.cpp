@@ -248,20 +248,12 @@ TEST_F(CompilerTest, IconsOfEveryPictureKind) {
                                   // height
       {"SKYSTART", "1", nullptr}, // a marker has no picture
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.lump) + " alignment '" + c.alignment + "'");
-    const auto catalogue =
-        Compile({std::string("\"9\" \"") + c.lump + "\" \"" + c.alignment + "\" \"Icon\""});
-    EXPECT_FALSE(error_);
-    const auto objects = Objects(catalogue.get());
-    ASSERT_EQ(objects.size(), 1u);
-    EXPECT_EQ(objects[0]->id, 9);
-    EXPECT_EQ(objects[0]->name, "Icon");
+  const auto expectIcon = [](const ObjectDef& object, const Case& c) {
     if (c.pixel == nullptr) {
-      EXPECT_FALSE(objects[0]->icon);
-      continue;
+      EXPECT_FALSE(object.icon);
+      return;
     }
-    const Image* icon = objects[0]->icon ? &*objects[0]->icon : nullptr;
+    const IconView* icon = object.icon ? &*object.icon : nullptr;
     ASSERT_NE(icon, nullptr);
     ASSERT_EQ(icon->width, 16);
     ASSERT_EQ(icon->height, 16);
@@ -269,6 +261,39 @@ TEST_F(CompilerTest, IconsOfEveryPictureKind) {
     for (uint32_t y = 0; y < 16; ++y)
       for (uint32_t x = 0; x < 16; ++x)
         ASSERT_EQ(icon->pixels[y * 16 + x], c.pixel(x, y)) << "icon pixel " << x << "," << y;
+  };
+  const auto line = [](const Case& c, size_t id) {
+    return "\"" + std::to_string(id) + "\" \"" + c.lump + "\" \"" + c.alignment + "\" \"Icon\"";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lump) + " alignment '" + c.alignment + "'");
+    const auto catalogue = Compile({line(c, 9)});
+    EXPECT_FALSE(error_);
+    const auto objects = Objects(catalogue.get());
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]->id, 9);
+    EXPECT_EQ(objects[0]->name, "Icon");
+    expectIcon(*objects[0], c);
+  }
+  // All of them in one file, forwards and then backwards, so that every lump
+  // is named again with each alignment, and lumps that give no icon again
+  // too: each object has the icon its line alone gives.
+  std::vector<std::string> lines;
+  std::vector<const Case*> named;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t k = 0; k < cases.size(); ++k) {
+      const Case& c = cases[pass == 0 ? k : cases.size() - 1 - k];
+      lines.push_back(line(c, lines.size()));
+      named.push_back(&c);
+    }
+  }
+  const auto catalogue = Compile(lines);
+  EXPECT_FALSE(error_);
+  const auto objects = Objects(catalogue.get());
+  ASSERT_EQ(objects.size(), named.size());
+  for (size_t k = 0; k < named.size(); ++k) {
+    SCOPED_TRACE(lines[k]);
+    expectIcon(*objects[k], *named[k]);
   }
 }
 

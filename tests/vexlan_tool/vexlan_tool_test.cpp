@@ -444,6 +444,7 @@ TEST_F(VexlanToolTest, RenderFollowsTheCellRules) {
   const ObjectDef* wall = firstWithIcon(*data.wallCatalogue);
   const ObjectDef* sprite = firstWithIcon(*data.spriteCatalogue);
   ASSERT_TRUE(wall != nullptr && sprite != nullptr);
+  const std::vector<uint8_t> wallIcon(wall->icon->pixels.begin(), wall->icon->pixels.end());
   ASSERT_EQ(FindObject(data.wallCatalogue.get(), 261), nullptr);
   ASSERT_EQ(FindObject(data.wallCatalogue.get(), 255), nullptr);
   ASSERT_EQ(FindObject(data.spriteCatalogue.get(), 0x0209), nullptr);
@@ -467,10 +468,10 @@ TEST_F(VexlanToolTest, RenderFollowsTheCellRules) {
       EXPECT_EQ(squared[static_cast<size_t>(j * 16 + i)], inside ? 9 : 5) << i << ", " << j;
     }
   }
-  EXPECT_NE(SquareOf(all, 4, 2), wall->icon->pixels); // the sprite shows over the wall
+  EXPECT_NE(SquareOf(all, 4, 2), wallIcon); // the sprite shows over the wall
 
   const DecodedPng wallsOnly = Render({"rules.rtl", "0", "--planes", "walls"});
-  EXPECT_EQ(SquareOf(wallsOnly, 4, 2), wall->icon->pixels);
+  EXPECT_EQ(SquareOf(wallsOnly, 4, 2), wallIcon);
   EXPECT_EQ(SquareOf(wallsOnly, 5, 2), std::vector<uint8_t>(256, 5));
 }
 

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 #include "tests/wad/wad_fixture.h"
 
@@ -158,6 +159,34 @@ TEST(LumpIconsTest, DamagedPostLumpsGiveNoIconWhereTheyDoNotDecode) {
   huge = PostLump(4, 16383, false, std::vector<Bytes>(4, Bytes{255})); // 65,532 pixels
   EXPECT_FALSE(ExpectSameIcons(PictureKind::Shape, huge, "65,532 pixels"));
   EXPECT_EQ(MakeIconFromLump(PictureKind::NoPicture, ColumnLump(64, 64, 0), 0), nullptr);
+}
+
+// Every byte of a lump set in turn to values that damage it in each way a
+// post can be damaged (a top or length past the height, a column offset
+// past the end, an end byte or a fill run where pixels were, a post cut
+// off): the sampler refuses exactly the lumps the decoder refuses, in
+// sampled and unsampled columns alike, and otherwise makes the same icon.
+TEST(LumpIconsTest, EveryByteDamagedInTurnAgreesWithTheDecoder) {
+  std::mt19937 random(2026);
+  for (const bool masked : {false, true}) {
+    const PictureKind kind = masked ? PictureKind::MaskedWall : PictureKind::Shape;
+    for (const auto& size : {std::pair<uint16_t, uint16_t>{64, 44}, {24, 40}}) {
+      const Bytes lump = RandomPostLump(random, size.first, size.second, masked);
+      int refused = 0;
+      for (size_t at = 0; at < lump.size(); ++at) {
+        for (const uint8_t value :
+             {uint8_t{0}, uint8_t{43}, uint8_t{200}, uint8_t{254}, uint8_t{255}}) {
+          Bytes damaged = lump;
+          damaged[at] = value;
+          if (!ExpectSameIcons(kind, damaged,
+                               std::string(KindName(kind)) + " byte " + std::to_string(at) + " = " +
+                                   std::to_string(value)))
+            ++refused;
+        }
+      }
+      EXPECT_GT(refused, 0); // some of the damage is refused
+    }
+  }
 }
 
 } // namespace

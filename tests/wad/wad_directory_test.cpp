@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/script.h"
 #include "tests/support/result_value.h"
@@ -271,6 +274,49 @@ TEST_F(WadDirectoryTest, EntriesAreReadThroughTheFileTheDirectoryWasReadFrom) {
   directory->entries[3].size = 1000;
   EXPECT_TRUE(read(3, block).empty());
   EXPECT_EQ(script::Transcript(), "");
+}
+
+// A lump reader gives what ReadEntryLump gives, for lumps read in any
+// order: small lumps of several groups taken from blocks read before,
+// lumps larger than a block, lumps that reach past the file's end or lie
+// outside the directory (none), and a directory without open file.
+TEST_F(WadDirectoryTest, ALumpReaderGivesTheLumpsReadEntryLumpGives) {
+  std::vector<wad_builder::Lump> lumps = {{"WALLSTRT", {}}};
+  std::mt19937 random(11);
+  for (int k = 0; k < 300; ++k) {
+    std::vector<uint8_t> bytes(k % 50 == 7 ? WadLumpReader::kWindow + 1 + random() % 5000
+                                           : 1 + random() % 9000);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+    lumps.push_back({"L" + std::to_string(k), std::move(bytes)});
+  }
+  WriteFile("test.wad", BuildWad(lumps));
+  auto directory = ValueOrNone(ReadWadDirectory("test.wad"));
+  ASSERT_NE(directory, nullptr);
+  directory->entries[299].size += 1000; // reaches past the file's end
+  directory->entries[298].offset = -5;
+  const auto count = static_cast<int32_t>(lumps.size());
+  std::vector<int32_t> order;
+  // In order, then five interleaved runs in order as a compile reads them,
+  // then at random, with indexes outside the directory among them.
+  for (int32_t k = 0; k < count; ++k) order.push_back(k);
+  for (int32_t k = 0; k < count / 5; ++k)
+    for (int32_t run = 0; run < 5; ++run) order.push_back(run * (count / 5) + k);
+  for (int k = 0; k < 1000; ++k) order.push_back(static_cast<int32_t>(random() % (count + 4)) - 2);
+  for (const bool open : {true, false}) {
+    if (!open) directory->file = {}; // read by name from here on
+    WadLumpReader reader(*directory);
+    std::vector<uint8_t> block;
+    for (const int32_t index : order) {
+      const std::span<const uint8_t> expected = ReadEntryLump(*directory, index, block);
+      const std::vector<uint8_t> want(expected.begin(), expected.end());
+      const std::span<const uint8_t> got = reader.Read(index);
+      ASSERT_EQ(std::vector<uint8_t>(got.begin(), got.end()), want)
+          << index << (open ? "" : " by name");
+      if (index >= 1 && index < 298) {
+        ASSERT_FALSE(got.empty()) << index;
+      }
+    }
+  }
 }
 
 // A directory made in memory has no open file: its lumps are read by the
