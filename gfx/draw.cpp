@@ -1,4 +1,4 @@
-// Rectangle outlines.
+// Rectangle outlines and images drawn on the screen.
 #include <algorithm>
 #include <cstring>
 
@@ -43,4 +43,12 @@ void DrawFrame(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t colo
     VerticalEdge(area, x, y, height, colour);
     VerticalEdge(area, int{x} + width - 1, y, height, colour);
   }
+}
+
+void DrawImage(int16_t x, int16_t y, const Image* image) {
+  if (image == nullptr) return;
+  // An image whose pixels fall short of width * height is never read.
+  if (image->pixels.size() < size_t{image->width} * image->height) return;
+  gfx_internal::BlitTransparent(x, y, image->width, image->height, image->pixels.data(),
+                                image->width);
 }

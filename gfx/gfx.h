@@ -72,6 +72,8 @@ void FreePalette(std::unique_ptr<Palette>& palette);
 // previous current palette.
 const Palette* SetPalette(const Palette* palette);
 uint8_t NearestColor(uint8_t red, uint8_t green, uint8_t blue);
+// The same search in a given palette (the current one plays no part).
+uint8_t NearestColor(const Palette& palette, uint8_t red, uint8_t green, uint8_t blue);
 
 // The font file, or the open error or a read error (a header or sheet cut
 // short). LoadFont is the same without the reason.

@@ -1,5 +1,7 @@
-// Images: making, releasing and drawing them.
-#include "gfx/clip.h"
+// Images: making and releasing them (drawing is in draw.cpp, beside the
+// screen it draws on, so that a program that only decodes pictures needs
+// no display).
+#include "gfx/gfx.h"
 
 std::unique_ptr<Image> NewImage(uint16_t width, uint16_t height) {
   auto image = std::make_unique<Image>();
@@ -10,11 +12,3 @@ std::unique_ptr<Image> NewImage(uint16_t width, uint16_t height) {
 }
 
 void FreeImage(std::unique_ptr<Image>& image) { image.reset(); }
-
-void DrawImage(int16_t x, int16_t y, const Image* image) {
-  if (image == nullptr) return;
-  // An image whose pixels fall short of width * height is never read.
-  if (image->pixels.size() < size_t{image->width} * image->height) return;
-  gfx_internal::BlitTransparent(x, y, image->width, image->height, image->pixels.data(),
-                                image->width);
-}

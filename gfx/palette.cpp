@@ -20,21 +20,5 @@ const Palette* SetPalette(const Palette* palette) {
 
 uint8_t NearestColor(uint8_t red, uint8_t green, uint8_t blue) {
   const Palette* palette = gGraphics.palette;
-  if (palette == nullptr) return 0;
-  // The entry whose largest component difference is smallest, the lowest
-  // index among equals: the first hit of a search that widens a common
-  // tolerance 0, 1, ..., 255 and scans the entries in order for each.
-  int best = 0;
-  int bestDistance = 256;
-  for (int j = 0; j < 256; ++j) {
-    const uint8_t* entry = &palette->rgb[static_cast<size_t>(j) * 3];
-    const int distance =
-        std::max({std::abs(red - entry[0]), std::abs(green - entry[1]), std::abs(blue - entry[2])});
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = j;
-      if (distance == 0) break;
-    }
-  }
-  return static_cast<uint8_t>(best);
+  return palette != nullptr ? NearestColor(*palette, red, green, blue) : 0;
 }

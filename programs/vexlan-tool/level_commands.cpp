@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/error.h"
-#include "editor/editor.h"
 #include "level/level.h"
 #include "level/level_io.h"
+#include "objects/objects.h"
 #include "programs/vexlan-tool/tiled.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
@@ -41,7 +41,9 @@ bool ComposedInfoValue(uint16_t value) {
 bool KnownValue(const Catalogues& known, size_t plane, uint16_t value) {
   if (value == 0) return true; // an empty cell in every plane
   const ObjectCatalogue* catalogues[3] = {known.walls, known.sprites, known.info};
-  if (FindObject(catalogues[plane], value) != nullptr) return true;
+  if (catalogues[plane] != nullptr && FindObjectById(*catalogues[plane], value) != nullptr) {
+    return true;
+  }
   return plane == 2 && ComposedInfoValue(value);
 }
 
@@ -142,7 +144,6 @@ void WarnOfUnknownValues(const Invocation& call, const LevelData& level) {
             (unknown == 1 ? " cell holds a value" : " cells hold values") +
             " that no object has (see vexlan-tool check)");
 }
-
 
 } // namespace
 

@@ -76,14 +76,8 @@ std::optional<RenderOptions> ParseOptions(const Invocation& call) {
 }
 
 // The colour closest to the grid's dark grey in the palette, by the rule
-// of the map display (NearestColor over the current palette).
-uint8_t GridColourOf(const Palette& palette) {
-  const Palette* previous = gGraphics.palette;
-  gGraphics.palette = &palette;
-  const uint8_t colour = NearestColor(20, 20, 20);
-  gGraphics.palette = previous;
-  return colour;
-}
+// of the map display.
+uint8_t GridColourOf(const Palette& palette) { return NearestColor(palette, 20, 20, 20); }
 
 // Line `j` (0 to 15) of every cell of level row `cy`, each pixel repeated
 // `scale` times; with a grid colour, a pixel of it at every cell's left
