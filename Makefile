@@ -127,13 +127,11 @@ fuzz-smoke: fuzz-build
 
 # FORMAT_FOLDERS: the folders and files clang-format checks (every source
 # file unless given); TIDY_FOLDERS: the folders clang-tidy checks, in parallel. make
-# test runs both over the folders that are clean so far.
+# test runs both over every folder.
 FORMAT_FOLDERS ?= .
 TIDY_FOLDERS ?= core shell wad objects level editor gfx platform programs
-LINT_CLEAN_FORMAT = wad objects level editor gfx platform bench tests/core tests/level tests/wad \
-  tests/objects tests/editor tests/gfx tests/platform tests/host tests/demo tests/support \
-  tests/fuzz/fuzz_backup_name.cpp
-LINT_CLEAN_TIDY = wad objects level editor gfx platform
+LINT_CLEAN_FORMAT = .
+LINT_CLEAN_TIDY = core shell wad objects level editor gfx platform programs
 lint: build
 	git ls-files -- $(FORMAT_FOLDERS) | grep -E '\.(cpp|h)$$' | xargs clang-format --dry-run --Werror
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/($(subst $(eval) ,|,$(strip $(TIDY_FOLDERS))))/'

@@ -26,7 +26,7 @@ enum class ErrorKind {
 
 struct Error {
   ErrorKind kind = ErrorKind::Read;
-  std::string file;       // the file concerned; empty when none
+  std::string file; // the file concerned; empty when none
   // The console line, as the shell prints it. Only the Open, Read and Write
   // lines name the file; the shell prints that name as file text.
   std::string message;
@@ -36,16 +36,25 @@ struct Error {
 
 // The program's three file error lines: "Error opening file 'NAME'." and so on.
 inline Error OpenError(std::string_view file, int systemError = 0) {
-  return {ErrorKind::Open, std::string(file), "Error opening file '" + std::string(file) + "'.", {},
+  return {ErrorKind::Open,
+          std::string(file),
+          "Error opening file '" + std::string(file) + "'.",
+          {},
           systemError};
 }
 inline Error ReadError(std::string_view file, int systemError = 0) {
-  return {ErrorKind::Read, std::string(file),
-          "Error reading from file '" + std::string(file) + "'.", {}, systemError};
+  return {ErrorKind::Read,
+          std::string(file),
+          "Error reading from file '" + std::string(file) + "'.",
+          {},
+          systemError};
 }
 inline Error WriteError(std::string_view file, int systemError = 0) {
-  return {ErrorKind::Write, std::string(file),
-          "Error writing to file '" + std::string(file) + "'.", {}, systemError};
+  return {ErrorKind::Write,
+          std::string(file),
+          "Error writing to file '" + std::string(file) + "'.",
+          {},
+          systemError};
 }
 // A file whose contents are not what it should hold; `message` is the line
 // shown ("Invalid file format.", "Invalid version.").

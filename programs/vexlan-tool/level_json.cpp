@@ -390,7 +390,7 @@ std::string BytesToUtf8(const std::string& bytes) {
 }
 
 std::optional<std::string> LevelNameFromUtf8(const std::string& text, std::string& error) {
-  const std::optional<std::string> bytes = Utf8ToBytes(text);
+  std::optional<std::string> bytes = Utf8ToBytes(text);
   if (!bytes || bytes->find('\0') != std::string::npos) {
     error = "the name holds a character outside U+0001 to U+00FF";
     return std::nullopt;

@@ -84,7 +84,7 @@ uint8_t GridColourOf(const Palette& palette) { return NearestColor(palette, 20, 
 // edge.
 void ComposeLine(const std::array<CellSources, kPlaneSide>& cells, int j, int scale,
                  std::optional<uint8_t> grid, std::vector<uint8_t>& line) {
-  const size_t cellSide = static_cast<size_t>(kCellSide * scale);
+  const size_t cellSide = static_cast<size_t>(kCellSide) * static_cast<size_t>(scale);
   for (size_t cx = 0; cx < cells.size(); ++cx) {
     const PixelRow row = CellPictureRow(cells[cx], j);
     uint8_t* target = line.data() + cx * cellSide;
@@ -100,7 +100,7 @@ void ComposeLine(const std::array<CellSources, kPlaneSide>& cells, int j, int sc
 // whose number is a multiple of the cell side.
 bool WriteLevel(IndexedPngWriter& png, const CellLayers& layers, int scale,
                 std::optional<uint8_t> grid) {
-  const size_t side = static_cast<size_t>(kPlaneSide * kCellSide * scale);
+  const size_t side = static_cast<size_t>(kPlaneSide) * kCellSide * static_cast<size_t>(scale);
   std::vector<uint8_t> line(side);
   const std::vector<uint8_t> gridLine(grid ? side : 0, grid.value_or(0));
   std::array<CellSources, kPlaneSide> cells;

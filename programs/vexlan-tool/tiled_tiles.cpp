@@ -32,7 +32,7 @@ TilePicture TilePixels(size_t plane, uint16_t value, const IconTables& icons) {
     using cell_picture::kSquareFirst, cell_picture::kSquareLast;
     for (int j = kSquareFirst; j <= kSquareLast; ++j) {
       for (int i = kSquareFirst; i <= kSquareLast; ++i) {
-        const size_t at = static_cast<size_t>(j * kTilePixels + i);
+        const size_t at = static_cast<size_t>(j) * kTilePixels + static_cast<size_t>(i);
         tile.pixels[at] = cell_picture::kTransparent;
         tile.drawn[at] = true;
       }

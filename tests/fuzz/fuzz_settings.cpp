@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/parse_integer.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
-#include "core/parse_integer.h"
 #include "shell/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
