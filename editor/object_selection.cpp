@@ -39,15 +39,25 @@ void DrawListRow(int k, const ObjectDef& object) {
 
 } // namespace
 
+void PaintAtCursor(EditorState& state) { PaintCell(state, PointerCell(state)); }
+
 // The eraser is the brush with value 0.
-void PaintAtCursor(EditorState& state) {
+void PaintCell(EditorState& state, CellPosition cell) {
   const uint16_t value = state.tool == Tool::Eraser ? 0 : state.currentValue;
-  SetCell(state, state.activePlane, PointerCell(state), value);
+  SetCell(state, state.activePlane, cell, value);
   RedrawChangedCells(state);
 }
 
-void PickAtCursor(EditorState& state) {
-  const CellPosition cell = PointerCell(state);
+void PaintLine(EditorState& state, CellPosition from, CellPosition to) {
+  const uint16_t value = state.tool == Tool::Eraser ? 0 : state.currentValue;
+  ForEachLineCell(from, to,
+                  [&](CellPosition cell) { SetCell(state, state.activePlane, cell, value); });
+  RedrawChangedCells(state);
+}
+
+void PickAtCursor(EditorState& state) { PickAt(state, PointerCell(state)); }
+
+void PickAt(EditorState& state, CellPosition cell) {
   const Plane* plane = EditorPlane(state, state.activePlane);
   if (!InsideLevel(cell) || plane == nullptr) return;
   state.currentValue = CellValue(*plane, cell);

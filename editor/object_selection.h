@@ -7,6 +7,14 @@
 
 void PaintAtCursor(EditorState& state);
 void PickAtCursor(EditorState& state);
+// The brush (currentValue) or the eraser (0) on one cell of the active
+// plane, and on the cells of the line between two cells; part of the
+// stroke's step.
+void PaintCell(EditorState& state, CellPosition cell);
+void PaintLine(EditorState& state, CellPosition from, CellPosition to);
+// currentValue = the active plane's value in the cell, when it is inside
+// the level.
+void PickAt(EditorState& state, CellPosition cell);
 void SelectFromList(EditorState& state);
 // The object list while F7 runs: the catalogue shown, the object at the top
 // of the screen and the redraw flag.
