@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -69,17 +70,18 @@ void PushMouseOffPicture(uint16_t buttons, int x, int y);
 // and its release between two polls.
 void PushMouseChanges(std::initializer_list<uint16_t> buttonWords, int x, int y);
 // The states the mouse went through between two polls, in screen pixels,
-// the last one being the state that stays: each step whose buttons differ
-// from those before it is a button change made there, each other step with
-// a button held a position reported while held. {{1, 10, 10}, {1, 40, 10},
-// {0, 40, 20}} is a press at (10, 10), a move to (40, 10) and a release at
-// (40, 20), all before the next poll.
+// the last one being the state that stays: a step that moves with a button
+// held is a position reported while held, and a step whose buttons differ
+// from those before it a button change made where it ends. {{1, 10, 10},
+// {1, 40, 10}, {0, 40, 20}} is a press at (10, 10), moves to (40, 10) and
+// (40, 20) and a release there, all before the next poll.
 struct MouseStep {
   uint16_t buttons;
   int x;
   int y;
 };
 void PushMousePath(std::initializer_list<MouseStep> steps);
+void PushMousePath(std::span<const MouseStep> steps);
 // Wheel notches turned (positive up, as MouseTakeWheel gives them).
 void PushWheel(int notches);
 size_t PendingInput(); // items left in the queue

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -121,24 +122,25 @@ void ApplyFrontMouse() {
     s.queue.pop_front();
     return;
   }
-  // Each step that changes the buttons is a change where it was made; each
-  // other step with a button held, a position reported while held.
+  // A step that moves with a button held is a position reported while held
+  // (the pointer went there before any change of the step); a step that
+  // changes the buttons is a change made where it ends.
   platform::MouseStatus before = s.mouse;
   for (const platform::MouseStatus& step : front.path) {
     const bool change = front.everyStepChanges || step.buttons != before.buttons;
     const bool moved = step.x != before.x || step.y != before.y;
-    if (change) {
-      s.pointerItems.push_back({step, true});
-    } else if (step.buttons != 0 && moved) {
-      size_t held = 0;
+    if (moved && before.buttons != 0) {
+      const platform::MouseStatus held{before.buttons, step.x, step.y};
+      size_t kept = 0;
       for (auto it = s.pointerItems.rbegin(); it != s.pointerItems.rend() && !it->change; ++it)
-        ++held;
-      if (held >= platform::kMostHeldPositions) {
-        s.pointerItems.back() = {step, false};
+        ++kept;
+      if (kept >= platform::kMostHeldPositions) {
+        s.pointerItems.back() = {held, false};
       } else {
-        s.pointerItems.push_back({step, false});
+        s.pointerItems.push_back({held, false});
       }
     }
+    if (change) s.pointerItems.push_back({step, true});
     before = step;
   }
   s.mouse = front.mouse;
@@ -228,8 +230,12 @@ void PushMouseChanges(std::initializer_list<uint16_t> buttonWords, int x, int y)
 }
 
 void PushMousePath(std::initializer_list<MouseStep> steps) {
-  if (steps.size() == 0) return;
-  const MouseStep& last = *(steps.end() - 1);
+  PushMousePath(std::span<const MouseStep>(steps.begin(), steps.size()));
+}
+
+void PushMousePath(std::span<const MouseStep> steps) {
+  if (steps.empty()) return;
+  const MouseStep& last = steps.back();
   PushMouse(last.buttons, last.x, last.y);
   const platform::UncountedScope uncounted;
   Item& item = State().queue.back();
