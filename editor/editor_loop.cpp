@@ -35,7 +35,8 @@ constexpr int16_t kPageHeight = 192; // twelve rows at zoom 16
 constexpr int kMapWidth = platform::kScreenWidth;
 constexpr int kMapRows = 190; // the map area's height
 constexpr int kWheelCells = 3;
-constexpr int kMostNotches = 100; // a pass never scrolls further than the level
+constexpr int kMostNotches = 100;     // a pass never scrolls further than the level
+constexpr int kMostButtonEvents = 64; // a pass's presses and releases, far above a hand's
 
 // Ctrl with a letter arrives as the letter's control code; the Delete and
 // Home keys as extended keys.
@@ -116,6 +117,20 @@ void LeftReleased(EditorState& state, CellPosition cell) {
     state.selection.reset();
   }
   state.dragStart.reset();
+}
+
+void ActOnMouse(EditorState& state, const PointerEvent& event);
+
+// Everything the pointer did since the last pass, in order: the positions
+// held, each press and release where it happened, then a move. A key read
+// after it in the same pass comes after all of it.
+void FollowPointer(EditorState& state) {
+  for (int k = 0; k < kMostButtonEvents; ++k) {
+    FollowHeldPointer(state);
+    const PointerEvent event = PollPointer();
+    ActOnMouse(state, event);
+    if (event.code == kMouseNothing || event.code == kMouseMoved) break;
+  }
 }
 
 void ActOnMouse(EditorState& state, const PointerEvent& event) {
@@ -351,8 +366,7 @@ bool RunEditor(EditorState& state) {
     UpdateTitle(state);
     EdgeScroll(state);
     WheelScroll(state);
-    FollowHeldPointer(state);
-    ActOnMouse(state, PollPointer());
+    FollowPointer(state);
     done = ActOnKey(state, PollKey());
   }
   HideMouse();

@@ -101,7 +101,6 @@ void SelectFromList(EditorState& state) {
   list.redraw = true;
   list.marked = FindObject(list.catalogue, state.currentValue);
   list.lastTick = platform::TickMilliseconds();
-  platform::MouseTakeWheel(); // notches turned before the list are the map's
 
   for (;;) {
     if (list.redraw) DrawObjectList(list);
