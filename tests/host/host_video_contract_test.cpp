@@ -70,7 +70,7 @@ void ClickBetweenPolls(int bit) {
   host::PushTestMouseButton(SdlButton(bit), false);
 }
 void TurnWheel(int notches) { host::PushTestWheel(notches, false); }
-void PathBetweenPolls(std::initializer_list<PathStep> steps) {
+void PathBetweenPolls(const std::vector<PathStep>& steps) {
   uint16_t buttons = 0;
   for (const PathStep& step : steps) {
     const int x = step.place == Place::kTopLeft  ? 0

@@ -43,7 +43,7 @@ struct PathStep {
   uint16_t buttons;
   Place place;
 };
-void PathBetweenPolls(std::initializer_list<PathStep> steps);
+void PathBetweenPolls(const std::vector<PathStep>& steps);
 void EndInput(); // the script runs out, the window is closed
 
 // ---- The contract -----------------------------------------------------------
@@ -202,6 +202,26 @@ TEST_F(PlatformContract, TakingAChangeDropsTheHeldPositionsBeforeIt) {
   EXPECT_EQ(platform::MouseTakeButtonChange(), std::optional<uint16_t>(1));
   EXPECT_EQ(platform::MouseTakeButtonChange(), std::optional<uint16_t>(0));
   EXPECT_EQ(platform::MouseTakeHeldPosition(), std::nullopt);
+}
+
+// A flood of moves between two takes keeps at most the bound, and the
+// newest position in the last place.
+TEST_F(PlatformContract, HeldPositionsAreBoundedAndKeepTheNewest) {
+  PointAtMiddle();
+  platform::MouseRead();
+  std::vector<PathStep> path{{1, Place::kMiddle}};
+  for (size_t k = 0; k < platform::kMostHeldPositions + 40; ++k)
+    path.push_back({1, k % 2 == 0 ? Place::kTopLeft : Place::kBottomRight});
+  path.push_back({1, Place::kMiddle});
+  PathBetweenPolls(path);
+  ASSERT_TRUE(platform::MouseTakeButtonEvent().has_value());
+  std::vector<platform::MouseStatus> held;
+  while (const std::optional<platform::MouseStatus> position = platform::MouseTakeHeldPosition())
+    held.push_back(*position);
+  ASSERT_EQ(held.size(), platform::kMostHeldPositions);
+  EXPECT_EQ(held.front().x, 0) << "the oldest kept";
+  EXPECT_EQ(held.back().x / 2, 160) << "the newest in the last place";
+  EXPECT_EQ(held.back().y, 100);
 }
 
 TEST_F(PlatformContract, WheelNotchesAddUpAndEachGraphicsSessionCountsAfresh) {

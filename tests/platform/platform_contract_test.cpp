@@ -73,7 +73,7 @@ void TurnWheel(int notches) {
   script::PushWheel(notches);
   platform::KeyWaiting();
 }
-void PathBetweenPolls(std::initializer_list<PathStep> steps) {
+void PathBetweenPolls(const std::vector<PathStep>& steps) {
   std::vector<script::MouseStep> path;
   for (const PathStep& step : steps) {
     const int x = step.place == Place::kTopLeft ? 0 : step.place == Place::kMiddle ? 160 : 319;
