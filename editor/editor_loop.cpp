@@ -119,20 +119,6 @@ void LeftReleased(EditorState& state, CellPosition cell) {
   state.dragStart.reset();
 }
 
-void ActOnMouse(EditorState& state, const PointerEvent& event);
-
-// Everything the pointer did since the last pass, in order: the positions
-// held, each press and release where it happened, then a move. A key read
-// after it in the same pass comes after all of it.
-void FollowPointer(EditorState& state) {
-  for (int k = 0; k < kMostButtonEvents; ++k) {
-    FollowHeldPointer(state);
-    const PointerEvent event = PollPointer();
-    ActOnMouse(state, event);
-    if (event.code == kMouseNothing || event.code == kMouseMoved) break;
-  }
-}
-
 void ActOnMouse(EditorState& state, const PointerEvent& event) {
   const CellPosition cell = ViewCellAt(state, event.x, event.y);
   switch (event.code) {
@@ -156,6 +142,18 @@ void ActOnMouse(EditorState& state, const PointerEvent& event) {
       break;
     default:
       break;
+  }
+}
+
+// Everything the pointer did since the last pass, in order: the positions
+// held, each press and release where it happened, then a move. A key read
+// after it in the same pass comes after all of it.
+void FollowPointer(EditorState& state) {
+  for (int k = 0; k < kMostButtonEvents; ++k) {
+    FollowHeldPointer(state);
+    const PointerEvent event = PollPointer();
+    ActOnMouse(state, event);
+    if (event.code == kMouseNothing || event.code == kMouseMoved) break;
   }
 }
 
