@@ -87,8 +87,23 @@ CellSources CellSourcesAt(const CellLayers& layers, CellPosition cell) {
   if (!present || !InsideLevel(cell)) {
     return {fixed.wallSquares[0], fixed.nothing, fixed.nothing, false};
   }
-  return CellSourcesOf(layers, CellValue(*layers.walls, cell), CellValue(*layers.sprites, cell),
-                       CellValue(*layers.info, cell));
+  // The same as CellSourcesOf, written out: this runs for every cell of
+  // every map drawn.
+  const auto& tables = layers.icons->layers;
+  CellSources sources;
+  sources.wall = layers.showWalls
+                     ? tables[static_cast<size_t>(PlaneId::Walls)][CellValue(*layers.walls, cell)]
+                     : fixed.wallSquares[0];
+  sources.info = layers.showInfo
+                     ? tables[static_cast<size_t>(PlaneId::Info)][CellValue(*layers.info, cell)]
+                     : fixed.nothing;
+  const uint8_t* sprite =
+      layers.showSprites
+          ? tables[static_cast<size_t>(PlaneId::Sprites)][CellValue(*layers.sprites, cell)]
+          : fixed.nothing;
+  sources.whiteSquare = sprite == nullptr;
+  sources.sprite = sprite != nullptr ? sprite : fixed.nothing;
+  return sources;
 }
 
 CellSources CellSourcesOf(const CellLayers& layers, uint16_t wall, uint16_t sprite, uint16_t info) {
