@@ -54,11 +54,6 @@ void EnterIcons(std::vector<const uint8_t*>& layer, const ObjectCatalogue* catal
   }
 }
 
-const uint8_t* Source(const IconTables& icons, PlaneId plane, const Plane& cells,
-                      CellPosition cell) {
-  return icons.layers[static_cast<size_t>(plane)][CellValue(cells, cell)];
-}
-
 } // namespace
 
 IconTables BuildIconTables(const Catalogues& catalogues) {
@@ -92,15 +87,37 @@ CellSources CellSourcesAt(const CellLayers& layers, CellPosition cell) {
   if (!present || !InsideLevel(cell)) {
     return {fixed.wallSquares[0], fixed.nothing, fixed.nothing, false};
   }
-  const IconTables& icons = *layers.icons;
+  // The same as CellSourcesOf, written out: this runs for every cell of
+  // every map drawn.
+  const auto& tables = layers.icons->layers;
   CellSources sources;
-  sources.wall =
-      layers.showWalls ? Source(icons, PlaneId::Walls, *layers.walls, cell) : fixed.wallSquares[0];
-  sources.info = layers.showInfo ? Source(icons, PlaneId::Info, *layers.info, cell) : fixed.nothing;
+  sources.wall = layers.showWalls
+                     ? tables[static_cast<size_t>(PlaneId::Walls)][CellValue(*layers.walls, cell)]
+                     : fixed.wallSquares[0];
+  sources.info = layers.showInfo
+                     ? tables[static_cast<size_t>(PlaneId::Info)][CellValue(*layers.info, cell)]
+                     : fixed.nothing;
   const uint8_t* sprite =
-      layers.showSprites ? Source(icons, PlaneId::Sprites, *layers.sprites, cell) : fixed.nothing;
+      layers.showSprites
+          ? tables[static_cast<size_t>(PlaneId::Sprites)][CellValue(*layers.sprites, cell)]
+          : fixed.nothing;
   sources.whiteSquare = sprite == nullptr;
   sources.sprite = sprite != nullptr ? sprite : fixed.nothing;
+  return sources;
+}
+
+CellSources CellSourcesOf(const CellLayers& layers, uint16_t wall, uint16_t sprite, uint16_t info) {
+  const FixedBlocks& fixed = Fixed();
+  if (layers.icons == nullptr) return {fixed.wallSquares[0], fixed.nothing, fixed.nothing, false};
+  const auto& tables = layers.icons->layers;
+  CellSources sources;
+  sources.wall =
+      layers.showWalls ? tables[static_cast<size_t>(PlaneId::Walls)][wall] : fixed.wallSquares[0];
+  sources.info = layers.showInfo ? tables[static_cast<size_t>(PlaneId::Info)][info] : fixed.nothing;
+  const uint8_t* spritePixels =
+      layers.showSprites ? tables[static_cast<size_t>(PlaneId::Sprites)][sprite] : fixed.nothing;
+  sources.whiteSquare = spritePixels == nullptr;
+  sources.sprite = spritePixels != nullptr ? spritePixels : fixed.nothing;
   return sources;
 }
 

@@ -74,6 +74,9 @@ struct CellSources {
 // The sources of a level cell. A cell beyond the level, or any cell while
 // a plane is absent, shows colour 0 only.
 CellSources CellSourcesAt(const CellLayers& layers, CellPosition cell);
+// The sources of a cell that holds these values, the layers shown as
+// `layers` says (its planes are not read).
+CellSources CellSourcesOf(const CellLayers& layers, uint16_t wall, uint16_t sprite, uint16_t info);
 
 // Row `row` (0 to 15) of the picture. Inline, so that a caller's loop over
 // cells keeps it in registers. The rows are copied first, so that the loop

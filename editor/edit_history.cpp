@@ -141,6 +141,7 @@ void BeginStroke(EditorState& state) {
 void EndStroke(EditorState& state) {
   state.stroke.reset();
   state.drawing = false;
+  state.stamping = false;
 }
 
 void SetCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t value) {
@@ -150,8 +151,10 @@ void SetCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t valu
 void RedrawChangedCells(EditorState& state) {
   if (state.changedCells.none()) return;
   HideMouse();
-  for (int16_t j = 0; j < state.cellsDown; ++j) {
-    for (int16_t i = 0; i < state.cellsAcross; ++i) {
+  const int rows = ViewRows(state);
+  const int columns = ViewColumns(state);
+  for (int16_t j = 0; j < rows; ++j) {
+    for (int16_t i = 0; i < columns; ++i) {
       const CellPosition cell{static_cast<int16_t>(state.originX + i),
                               static_cast<int16_t>(state.originY + j)};
       if (InsideLevel(cell) && state.changedCells.test(CellIndex(cell))) RedrawCell(state, cell);

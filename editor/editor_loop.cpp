@@ -8,6 +8,9 @@
 // dialogue ran, the machine stalled) counts as one normal pass, so the view
 // never jumps. A pointer off the picture scrolls nothing.
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
 
 #include "editor/edit_history.h"
 #include "editor/editor.h"
@@ -28,9 +31,12 @@ constexpr int16_t kMaxOriginY = 129; // minus cellsDown
 constexpr uint32_t kEdgeCellsPerSecond = 15;
 constexpr uint32_t kLongestPassMs = 100;
 
-constexpr int16_t kPageRows = 12;
+constexpr int16_t kPageHeight = 192; // twelve rows at zoom 16
+constexpr int kMapWidth = platform::kScreenWidth;
+constexpr int kMapRows = 190; // the map area's height
 constexpr int kWheelCells = 3;
-constexpr int kMostNotches = 100; // a pass never scrolls further than the level
+constexpr int kMostNotches = 100;     // a pass never scrolls further than the level
+constexpr int kMostButtonEvents = 64; // a pass's presses and releases, far above a hand's
 
 // Ctrl with a letter arrives as the letter's control code; the Delete and
 // Home keys as extended keys.
@@ -47,44 +53,24 @@ constexpr uint16_t kKeyDelete = 0x5300;
 
 constexpr const char* kPlainTitle = "Vexlan Editor";
 
-// The cells to move along one axis for a pointer now on edge `direction`,
-// `elapsed` milliseconds after the previous pass.
-int16_t EdgeSteps(EdgeRun& run, int direction, uint32_t elapsed) {
-  if (direction == 0) {
-    run = EdgeRun{};
-    return 0;
-  }
-  if (direction != run.direction) {
-    run = EdgeRun{direction, 0};
-    return static_cast<int16_t>(direction);
-  }
-  run.progress += elapsed * kEdgeCellsPerSecond;
-  const auto cells = static_cast<int16_t>(run.progress / 1000);
-  run.progress %= 1000;
-  return static_cast<int16_t>(direction * cells);
-}
-
-// A pending paste takes the press; otherwise the tool does.
-void LeftPressed(EditorState& state) {
+// A pending paste takes the press and stamps; otherwise the tool does.
+void LeftPressed(EditorState& state, CellPosition cell) {
+  state.heldCell = cell;
   if (state.pastePending) {
-    const CellPosition cell = PointerCell(state);
-    if (!InsideLevel(cell)) return;
-    PasteAt(state, cell);
-    state.pastePending = false;
+    if (InsideLevel(cell)) BeginStamp(state, cell);
     return;
   }
   switch (state.tool) {
     case Tool::Brush:
     case Tool::Eraser:
       BeginStroke(state);
-      PaintAtCursor(state);
+      PaintCell(state, cell);
       break;
     case Tool::BucketFill:
-      BucketFill(state, PointerCell(state));
+      BucketFill(state, cell);
       break;
     case Tool::ShapeFill:
     case Tool::Select: {
-      const CellPosition cell = PointerCell(state);
       if (!InsideLevel(cell)) break;
       state.dragStart = cell;
       state.dragMoved = false;
@@ -93,12 +79,35 @@ void LeftPressed(EditorState& state) {
   }
 }
 
+// The pointer reached the cell with the left button held: a stroke paints
+// and a stamp stamps the cells of the line from where it was.
+void HeldReached(EditorState& state, CellPosition cell) {
+  if (state.drawing) {
+    PaintLine(state, state.heldCell, cell);
+  } else if (state.stamping) {
+    StampLine(state, state.heldCell, cell);
+  } else if (state.dragStart) {
+    state.dragMoved = true;
+  }
+  state.heldCell = cell;
+}
+
+// The pointer positions reported while the button was held since the last
+// pass, each joined to the one before it.
+void FollowHeldPointer(EditorState& state) {
+  while (const std::optional<MouseReading> held = TakeHeldPosition()) {
+    if ((held->buttons & 1) != 0) HeldReached(state, ViewCellAt(state, held->x, held->y));
+  }
+}
+
 // A selection click without a move keeps the selection when it fell inside
-// it and clears it otherwise.
-void LeftReleased(EditorState& state) {
+// it and clears it otherwise. A drag spans the press cell to the release
+// cell.
+void LeftReleased(EditorState& state, CellPosition cell) {
+  if (state.drawing || state.stamping) HeldReached(state, cell);
   EndStroke(state);
   if (!state.dragStart) return;
-  const CellRect rect = RectBetween(*state.dragStart, ClampedPointerCell(state));
+  const CellRect rect = RectBetween(*state.dragStart, ClampedCell(cell));
   if (state.tool == Tool::ShapeFill) {
     const EditScope step(state);
     FillRect(state, state.activePlane, rect, state.currentValue);
@@ -110,28 +119,41 @@ void LeftReleased(EditorState& state) {
   state.dragStart.reset();
 }
 
-void ActOnMouse(EditorState& state, uint8_t event) {
-  switch (event) {
+void ActOnMouse(EditorState& state, const PointerEvent& event) {
+  const CellPosition cell = ViewCellAt(state, event.x, event.y);
+  switch (event.code) {
     case kMouseMoved:
-      if (state.drawing) PaintAtCursor(state);
       if (state.dragStart) state.dragMoved = true;
       MarkStatusChanged(state);
       break;
     case kLeftPressed:
-      LeftPressed(state);
+      LeftPressed(state, cell);
       break;
     case kLeftReleased:
-      LeftReleased(state);
+      LeftReleased(state, cell);
       break;
     case kRightPressed:
       if (state.pastePending) {
+        EndStroke(state);
         state.pastePending = false;
       } else {
-        PickAtCursor(state);
+        PickAt(state, cell);
       }
       break;
     default:
       break;
+  }
+}
+
+// Everything the pointer did since the last pass, in order: the positions
+// held, each press and release where it happened, then a move. A key read
+// after it in the same pass comes after all of it.
+void FollowPointer(EditorState& state) {
+  for (int k = 0; k < kMostButtonEvents; ++k) {
+    FollowHeldPointer(state);
+    const PointerEvent event = PollPointer();
+    ActOnMouse(state, event);
+    if (event.code == kMouseNothing || event.code == kMouseMoved) break;
   }
 }
 
@@ -149,9 +171,26 @@ bool ShiftHeld() {
   return (platform::ShiftFlags() & (platform::kShiftLeft | platform::kShiftRight)) != 0;
 }
 
+// With Ctrl held the wheel zooms, a step a notch.
 void WheelScroll(EditorState& state) {
   const int notches = std::clamp(platform::MouseTakeWheel(), -kMostNotches, kMostNotches);
-  if (notches != 0) ScrollView(state, 0, static_cast<int16_t>(-kWheelCells * notches));
+  if (notches == 0) return;
+  if ((platform::ShiftFlags() & platform::kCtrl) != 0) {
+    for (int k = 0; k < std::abs(notches); ++k) {
+      if (notches > 0) {
+        ZoomIn(state);
+      } else {
+        ZoomOut(state);
+      }
+    }
+    return;
+  }
+  ScrollView(state, 0, static_cast<int16_t>(-kWheelCells * notches));
+}
+
+// The rows that PgUp and PgDn move: those the map area shows whole.
+int16_t PageRows(const EditorState& state) {
+  return static_cast<int16_t>(kPageHeight / state.zoom);
 }
 
 // The title the window had before the editor named its level, given back
@@ -270,10 +309,17 @@ bool ActOnKey(EditorState& state, uint16_t key) {
       ScrollView(state, 1, 0);
       break;
     case kKeyPgUp:
-      ScrollView(state, 0, static_cast<int16_t>(-kPageRows));
+      ScrollView(state, 0, static_cast<int16_t>(-PageRows(state)));
       break;
     case kKeyPgDn:
-      ScrollView(state, 0, kPageRows);
+      ScrollView(state, 0, PageRows(state));
+      break;
+    case '+':
+    case '=':
+      ZoomIn(state);
+      break;
+    case '-':
+      ZoomOut(state);
       break;
     case kKeyHome:
       SetViewOrigin(state, 0, 0);
@@ -318,7 +364,7 @@ bool RunEditor(EditorState& state) {
   while (!done) {
     EdgeScroll(state);
     WheelScroll(state);
-    ActOnMouse(state, PollMouse());
+    FollowPointer(state);
     if (state.mapDirty) DrawMap(state);
     RedrawChangedCells(state);
     UpdateFrames(state);
@@ -330,9 +376,78 @@ bool RunEditor(EditorState& state) {
   return true;
 }
 
+CellPosition ViewCellAt(const EditorState& state, int x, int y) {
+  return {static_cast<int16_t>(x / state.zoom + state.originX),
+          static_cast<int16_t>(y / state.zoom + state.originY)};
+}
+
+int ViewLeft(const EditorState& state, int16_t column) {
+  return (column - state.originX) * state.zoom;
+}
+
+int ViewTop(const EditorState& state, int16_t row) { return (row - state.originY) * state.zoom; }
+
+int ViewColumns(const EditorState& state) {
+  const int columns = (kMapWidth + state.zoom - 1) / state.zoom;
+  return state.zoom == kCellSide ? std::min<int>(state.cellsAcross, columns) : columns;
+}
+
+int ViewRows(const EditorState& state) {
+  const int rows = (kMapRows + state.zoom - 1) / state.zoom;
+  return state.zoom == kCellSide ? std::min<int>(state.cellsDown, rows) : rows;
+}
+
+// At zoom 16 the view counts the column and the row beyond the screen.
+int16_t MaxOriginX(const EditorState& state) {
+  if (state.zoom == kCellSide) return static_cast<int16_t>(kMaxOriginX - state.cellsAcross);
+  return static_cast<int16_t>(std::max(0, kPlaneSide - kMapWidth / state.zoom));
+}
+
+int16_t MaxOriginY(const EditorState& state) {
+  if (state.zoom == kCellSide) return static_cast<int16_t>(kMaxOriginY - state.cellsDown);
+  return static_cast<int16_t>(std::max(0, kPlaneSide - kPageHeight / state.zoom));
+}
+
+void SetZoom(EditorState& state, int16_t zoom) {
+  if (zoom == state.zoom) return;
+  const MouseReading mouse = ReadMouse();
+  const CellPosition cell = ViewCellAt(state, mouse.x, mouse.y);
+  state.zoom = zoom;
+  MarkScreenChanged(state);
+  SetViewOrigin(state, static_cast<int16_t>(cell.column - mouse.x / zoom),
+                static_cast<int16_t>(cell.row - mouse.y / zoom));
+}
+
+void ZoomIn(EditorState& state) {
+  for (size_t k = 1; k < std::size(kZooms); ++k) {
+    if (kZooms[k] == state.zoom) return SetZoom(state, kZooms[k - 1]);
+  }
+}
+
+void ZoomOut(EditorState& state) {
+  for (size_t k = 0; k + 1 < std::size(kZooms); ++k) {
+    if (kZooms[k] == state.zoom) return SetZoom(state, kZooms[k + 1]);
+  }
+}
+
+int16_t EdgeSteps(EdgeRun& run, int direction, uint32_t elapsed) {
+  if (direction == 0) {
+    run = EdgeRun{};
+    return 0;
+  }
+  if (direction != run.direction) {
+    run = EdgeRun{direction, 0};
+    return static_cast<int16_t>(direction);
+  }
+  run.progress += elapsed * kEdgeCellsPerSecond;
+  const auto cells = static_cast<int16_t>(run.progress / 1000);
+  run.progress %= 1000;
+  return static_cast<int16_t>(direction * cells);
+}
+
 void SetViewOrigin(EditorState& state, int16_t x, int16_t y) {
-  const int16_t maxX = static_cast<int16_t>(kMaxOriginX - state.cellsAcross);
-  const int16_t maxY = static_cast<int16_t>(kMaxOriginY - state.cellsDown);
+  const int16_t maxX = MaxOriginX(state);
+  const int16_t maxY = MaxOriginY(state);
   if (x < 0) x = 0;
   if (x > maxX) x = maxX;
   if (y < 0) y = 0;

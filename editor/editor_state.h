@@ -54,12 +54,16 @@ struct Frame {
 };
 using FrameSet = std::array<std::optional<Frame>, 3>; // drawn in this order
 
+// The pixels a cell takes across and down: 16 on entry, then 8, 4 or 2.
+constexpr int16_t kZooms[] = {16, 8, 4, 2};
+
 // The part of the title that changes while the editor runs.
 struct TitleFields {
   PlaneId plane;
   uint16_t value;
   Tool tool;
   bool changed; // the planes differ from those at entry
+  int16_t zoom;
   bool operator==(const TitleFields&) const = default;
 };
 
@@ -98,6 +102,13 @@ struct EditorState {
   bool dragMoved = false;
   std::optional<CellRect> selection;
   bool pastePending = false;
+  // A left press on a pending paste stamps it until the release.
+  bool stamping = false;
+  // The cell that the pointer last reached while the left button was held:
+  // a stroke or a stamp goes on from it.
+  CellPosition heldCell{0, 0};
+  // The pixels a view cell takes across and down (kZooms).
+  int16_t zoom = 16;
   // The frames on screen now, and whether cells were drawn over them.
   FrameSet shownFrames;
   bool framesDirty = false;
@@ -127,6 +138,27 @@ inline void MarkScreenChanged(EditorState& state) {
   MarkMapChanged(state);
   MarkStatusChanged(state);
 }
+
+// The level cell shown at a screen position of the map area, and the
+// screen position of a level cell's top-left pixel.
+CellPosition ViewCellAt(const EditorState& state, int x, int y);
+int ViewLeft(const EditorState& state, int16_t column);
+int ViewTop(const EditorState& state, int16_t row);
+// The view columns and rows that have pixels in the map area.
+int ViewColumns(const EditorState& state);
+int ViewRows(const EditorState& state);
+// The largest origin: 108 and 116 at zoom 16.
+int16_t MaxOriginX(const EditorState& state);
+int16_t MaxOriginY(const EditorState& state);
+// Sets the zoom, keeping the cell under the pointer under it as far as the
+// origin's clamp allows; ZoomIn and ZoomOut step through kZooms.
+void SetZoom(EditorState& state, int16_t zoom);
+void ZoomIn(EditorState& state);
+void ZoomOut(EditorState& state);
+// The cells to move along one axis for a pointer now on edge `direction`
+// (-1, 0 or 1) `elapsed` milliseconds after the previous pass: one at once,
+// then 15 a second.
+int16_t EdgeSteps(EdgeRun& run, int direction, uint32_t elapsed);
 
 void SetViewOrigin(EditorState& state, int16_t x, int16_t y);
 void ScrollView(EditorState& state, int16_t dx, int16_t dy);

@@ -18,6 +18,7 @@
 
 #include "editor/cell_picture.h"
 #include "editor/editor.h"
+#include "editor/tools.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
@@ -35,6 +36,16 @@ constexpr int kOverviewX = 96;
 constexpr int kOverviewY = 36;
 
 uint8_t* Screen() { return gGraphics.screen; }
+
+// The view's cells in the overview, one column and one row more than the
+// map area shows whole: 21 x 13 at zoom 16.
+int16_t OverviewSpanX(const EditorState& state) {
+  return state.zoom == kCell ? state.cellsAcross
+                             : static_cast<int16_t>(kScreenWidth / state.zoom + 1);
+}
+int16_t OverviewSpanY(const EditorState& state) {
+  return state.zoom == kCell ? state.cellsDown : static_cast<int16_t>(192 / state.zoom + 1);
+}
 
 // ---- Single layers, each clipped to the map area ---------------------------------
 void FillSquare(int x, int y, int width, int height, uint8_t colour) {
@@ -64,19 +75,19 @@ void CopyIcon(int x, int y, const uint8_t* icon, bool opaque) {
 }
 
 // The pixels of the area (x, y, width, height) inside the map area whose x
-// or y is a multiple of 16.
-void DrawGrid(int x, int y, int width, int height, uint8_t colour) {
+// or y is a multiple of `spacing`.
+void DrawGrid(int x, int y, int width, int height, int spacing, uint8_t colour) {
   const int left = std::max(x, 0);
   const int right = std::min(x + width, kScreenWidth);
   const int top = std::max(y, 0);
   const int bottom = std::min(y + height, kMapBottom);
   for (int row = top; row < bottom; ++row) {
     uint8_t* line = Screen() + row * kScreenWidth;
-    if (row % kCell == 0) {
+    if (row % spacing == 0) {
       if (left < right) std::memset(line + left, colour, static_cast<size_t>(right - left));
       continue;
     }
-    for (int column = (left + kCell - 1) / kCell * kCell; column < right; column += kCell) {
+    for (int column = (left + spacing - 1) / spacing * spacing; column < right; column += spacing) {
       line[column] = colour;
     }
   }
@@ -114,6 +125,39 @@ void DrawCells(int x, int y, std::span<const CellSources> cells) {
     for (int k = end; k < count; ++k) drawPart(k, row);
   }
 }
+
+// The same for cells of `zoom` pixels (8, 4 or 2): pixel (a, b) of a cell
+// shows pixel (a * 16 / zoom, b * 16 / zoom) of its picture.
+void DrawReducedCells(int x, int y, int zoom, std::span<const CellSources> cells) {
+  const int step = kCell / zoom;
+  const int top = std::max(y, 0);
+  const int bottom = std::min(y + zoom, kMapBottom);
+  for (int row = top; row < bottom; ++row) {
+    uint8_t* line = Screen() + row * kScreenWidth;
+    const int pictureRow = (row - y) * step;
+    for (size_t k = 0; k < cells.size(); ++k) {
+      const int cellX = x + static_cast<int>(k) * zoom;
+      if (cellX >= kScreenWidth || cellX + zoom <= 0) continue;
+      const PixelRow composed = CellPictureRow(cells[k], pictureRow);
+      for (int a = 0; a < zoom; ++a) {
+        const int column = cellX + a;
+        if (column >= 0 && column < kScreenWidth) line[column] = composed[a * step];
+      }
+    }
+  }
+}
+
+// A row of neighbouring cells at the state's zoom.
+void DrawCellsAtZoom(const EditorState& state, int x, int y, std::span<const CellSources> cells) {
+  if (state.zoom == kCell) {
+    DrawCells(x, y, cells);
+  } else {
+    DrawReducedCells(x, y, state.zoom, cells);
+  }
+}
+
+// The grid marks every cell at zoom 16 and 8, every 16 pixels below.
+int GridSpacing(const EditorState& state) { return state.zoom >= 8 ? state.zoom : kCell; }
 
 const uint8_t* LayerPixels(const EditorState& state, PlaneId plane, uint16_t value) {
   return state.icons.layers[static_cast<size_t>(plane)][value];
@@ -224,8 +268,23 @@ CellLayers MapLayers(const EditorState& state) {
 
 void DrawMapCell(const EditorState& state, int16_t x, int16_t y, int16_t cx, int16_t cy) {
   const CellSources sources = CellSourcesAt(MapLayers(state), {cx, cy});
-  DrawCells(x, y, {&sources, 1});
-  if (state.showGrid) DrawGrid(x, y, kCell, kCell, GridColour());
+  DrawCellsAtZoom(state, x, y, {&sources, 1});
+  if (state.showGrid) DrawGrid(x, y, state.zoom, state.zoom, GridSpacing(state), GridColour());
+}
+
+void DrawStampPreview(const EditorState& state, const CellRect& rect) {
+  const CellPosition at{rect.left, rect.top};
+  const CellLayers layers = MapLayers(state);
+  ForEachCell(rect, [&](CellPosition cell) {
+    if (!CellOnScreen(state, cell)) return;
+    const CellSources sources = CellSourcesOf(layers, StampedValue(state, PlaneId::Walls, at, cell),
+                                              StampedValue(state, PlaneId::Sprites, at, cell),
+                                              StampedValue(state, PlaneId::Info, at, cell));
+    const int x = ViewLeft(state, cell.column);
+    const int y = ViewTop(state, cell.row);
+    DrawCellsAtZoom(state, x, y, {&sources, 1});
+    if (state.showGrid) DrawGrid(x, y, state.zoom, state.zoom, GridSpacing(state), GridColour());
+  });
 }
 
 void DrawMap(EditorState& state) {
@@ -233,17 +292,18 @@ void DrawMap(EditorState& state) {
   const CellLayers layers = MapLayers(state);
   // Band by band (a view row); cells that lie wholly beyond the right edge
   // or below the map area have no pixel to draw.
-  const int across = std::min<int>(state.cellsAcross, kScreenWidth / kCell);
-  for (int j = 0; j < state.cellsDown && j * kCell < kMapBottom; ++j) {
-    std::array<CellSources, kScreenWidth / kCell> band;
+  const int across = std::min(ViewColumns(state), kScreenWidth / state.zoom);
+  for (int j = 0; j < ViewRows(state); ++j) {
+    std::array<CellSources, kScreenWidth / 2> band;
     for (int i = 0; i < across; ++i) {
       band[static_cast<size_t>(i)] = CellSourcesAt(
           layers,
           {static_cast<int16_t>(state.originX + i), static_cast<int16_t>(state.originY + j)});
     }
-    DrawCells(0, j * kCell, {band.data(), static_cast<size_t>(std::max(across, 0))});
+    DrawCellsAtZoom(state, 0, j * state.zoom,
+                    {band.data(), static_cast<size_t>(std::max(across, 0))});
   }
-  if (state.showGrid) DrawGrid(0, 0, kScreenWidth, kMapBottom, GridColour());
+  if (state.showGrid) DrawGrid(0, 0, kScreenWidth, kMapBottom, GridSpacing(state), GridColour());
   ShowMouse();
   state.mapDirty = false;
   state.changedCells.reset();
@@ -255,10 +315,10 @@ uint8_t GridColour() { return NearestColor(20, 20, 20); }
 void DrawCellFrame(const EditorState& state, const Frame& frame) {
   const uint8_t colour =
       frame.kind == FrameKind::Paste ? NearestColor(63, 63, 0) : NearestColor(63, 63, 63);
-  const int left = (frame.cells.left - state.originX) * kCell;
-  const int top = (frame.cells.top - state.originY) * kCell;
-  const int width = frame.cells.Width() * kCell;
-  const int height = frame.cells.Height() * kCell;
+  const int left = ViewLeft(state, frame.cells.left);
+  const int top = ViewTop(state, frame.cells.top);
+  const int width = frame.cells.Width() * state.zoom;
+  const int height = frame.cells.Height() * state.zoom;
   FillSquare(left, top, width, 1, colour);
   FillSquare(left, top + height - 1, width, 1, colour);
   FillSquare(left, top, 1, height, colour);
@@ -268,14 +328,14 @@ void DrawCellFrame(const EditorState& state, const Frame& frame) {
 bool CellOnScreen(const EditorState& state, CellPosition cell) {
   const int i = cell.column - state.originX;
   const int j = cell.row - state.originY;
-  return i >= 0 && j >= 0 && i < state.cellsAcross && j < state.cellsDown &&
-         i * kCell < kScreenWidth && j * kCell < kMapBottom;
+  return i >= 0 && j >= 0 && i < ViewColumns(state) && j < ViewRows(state) &&
+         i * state.zoom < kScreenWidth && j * state.zoom < kMapBottom;
 }
 
 void RedrawCell(const EditorState& state, CellPosition cell) {
   if (!CellOnScreen(state, cell)) return;
-  DrawMapCell(state, static_cast<int16_t>((cell.column - state.originX) * kCell),
-              static_cast<int16_t>((cell.row - state.originY) * kCell), cell.column, cell.row);
+  DrawMapCell(state, static_cast<int16_t>(ViewLeft(state, cell.column)),
+              static_cast<int16_t>(ViewTop(state, cell.row)), cell.column, cell.row);
 }
 
 void RedrawFrameCells(EditorState& state, const Frame& frame) {
@@ -298,8 +358,7 @@ void ClearStatusLine() {
 
 CellPosition PointerCell(const EditorState& state) {
   const MouseReading mouse = ReadMouse();
-  return {static_cast<int16_t>(mouse.x / kCell + state.originX),
-          static_cast<int16_t>(mouse.y / kCell + state.originY)};
+  return ViewCellAt(state, mouse.x, mouse.y);
 }
 
 void DrawStatusLine(EditorState& state) {
@@ -343,8 +402,10 @@ void ShowMapOverview(EditorState& state) {
       }
     }
   }
+  const int16_t spanX = OverviewSpanX(state);
+  const int16_t spanY = OverviewSpanY(state);
   DrawFrame(static_cast<int16_t>(kOverviewX + state.originX),
-            static_cast<int16_t>(kOverviewY + state.originY), state.cellsAcross, state.cellsDown,
+            static_cast<int16_t>(kOverviewY + state.originY), spanX, spanY,
             NearestColor(63, 63, 63));
   ShowMouse();
   FlushInput();
@@ -354,8 +415,8 @@ void ShowMapOverview(EditorState& state) {
       const MouseReading mouse = ReadMouse();
       if (mouse.x >= kOverviewX && mouse.x < kOverviewX + kPlaneSide && mouse.y >= kOverviewY &&
           mouse.y < kOverviewY + kPlaneSide) {
-        SetViewOrigin(state, static_cast<int16_t>(mouse.x - kOverviewX - state.cellsAcross / 2),
-                      static_cast<int16_t>(mouse.y - kOverviewY - state.cellsDown / 2));
+        SetViewOrigin(state, static_cast<int16_t>(mouse.x - kOverviewX - spanX / 2),
+                      static_cast<int16_t>(mouse.y - kOverviewY - spanY / 2));
       }
       break;
     }
@@ -384,6 +445,7 @@ std::string EditorTitle(const EditorState& state) {
   if (object != nullptr && object->name && !object->name->empty()) title += " " + *object->name;
   title += " - ";
   title += ToolName(state.tool);
+  if (state.zoom != kCell) title += " - zoom " + std::to_string(state.zoom);
   for (char& c : title) {
     if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
   }
@@ -392,7 +454,7 @@ std::string EditorTitle(const EditorState& state) {
 
 void UpdateTitle(EditorState& state) {
   const TitleFields fields{state.activePlane, state.currentValue, state.tool,
-                           ChangedSinceEntry(state.entryChanges)};
+                           ChangedSinceEntry(state.entryChanges), state.zoom};
   if (state.shownTitle == fields) return;
   platform::SetWindowTitle(EditorTitle(state));
   state.shownTitle = fields;

@@ -23,6 +23,9 @@ void DrawSpriteCell(const EditorState& state, int16_t x, int16_t y, uint16_t val
 void DrawInfoCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);
 // The layers that the map display composes its cells from now.
 CellLayers MapLayers(const EditorState& state);
+// The cells of the rectangle as they would look with the pending paste
+// stamped at its top-left.
+void DrawStampPreview(const EditorState& state, const CellRect& rect);
 // The one-pixel outline of a frame, clipped to the map area.
 void DrawCellFrame(const EditorState& state, const Frame& frame);
 // Whether the square of a level cell has pixels in the map area (x 0..319,

@@ -2,6 +2,7 @@
 // object list of F7.
 #include "editor/object_selection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,35 @@ namespace {
 constexpr int kRowHeight = 16;
 constexpr int kRowsShown = 13;
 constexpr int kIconSide = 16;
+constexpr int kPageObjects = 12; // the rows shown whole
+constexpr int kWheelObjects = 3;
+constexpr uint32_t kLongestPassMs = 100;
+constexpr uint16_t kKeyHome = 0x4700;
+constexpr uint16_t kKeyEnd = 0x4F00;
+
+// The place of an object in its catalogue, from 0, and the number of
+// objects.
+int IndexOf(const ObjectCatalogue* catalogue, const ObjectDef* wanted) {
+  int index = 0;
+  for (const ObjectDef* object = FirstObject(catalogue); object != nullptr && object != wanted;
+       object = NextObject(catalogue, object))
+    ++index;
+  return index;
+}
+
+int CountObjects(const ObjectCatalogue* catalogue) { return IndexOf(catalogue, nullptr); }
+
+const ObjectDef* ObjectAt(const ObjectCatalogue* catalogue, int index) {
+  const ObjectDef* object = FirstObject(catalogue);
+  for (int k = 0; k < index && object != nullptr; ++k) object = NextObject(catalogue, object);
+  return object;
+}
+
+// The wheel's notches: up (positive) moves back.
+void WheelList(ObjectList& list) {
+  const int notches = std::clamp(platform::MouseTakeWheel(), -1000, 1000);
+  if (notches != 0) MoveObjectList(list, -kWheelObjects * notches);
+}
 
 // Row k of the list: the icon, all 256 pixels, or a square in the colour
 // of the id; then the id and the name.
@@ -39,15 +69,25 @@ void DrawListRow(int k, const ObjectDef& object) {
 
 } // namespace
 
+void PaintAtCursor(EditorState& state) { PaintCell(state, PointerCell(state)); }
+
 // The eraser is the brush with value 0.
-void PaintAtCursor(EditorState& state) {
+void PaintCell(EditorState& state, CellPosition cell) {
   const uint16_t value = state.tool == Tool::Eraser ? 0 : state.currentValue;
-  SetCell(state, state.activePlane, PointerCell(state), value);
+  SetCell(state, state.activePlane, cell, value);
   RedrawChangedCells(state);
 }
 
-void PickAtCursor(EditorState& state) {
-  const CellPosition cell = PointerCell(state);
+void PaintLine(EditorState& state, CellPosition from, CellPosition to) {
+  const uint16_t value = state.tool == Tool::Eraser ? 0 : state.currentValue;
+  ForEachLineCell(from, to,
+                  [&](CellPosition cell) { SetCell(state, state.activePlane, cell, value); });
+  RedrawChangedCells(state);
+}
+
+void PickAtCursor(EditorState& state) { PickAt(state, PointerCell(state)); }
+
+void PickAt(EditorState& state, CellPosition cell) {
   const Plane* plane = EditorPlane(state, state.activePlane);
   if (!InsideLevel(cell) || plane == nullptr) return;
   state.currentValue = CellValue(*plane, cell);
@@ -59,10 +99,13 @@ void SelectFromList(EditorState& state) {
   list.catalogue = EditorCatalogue(state, state.activePlane);
   list.firstShown = FirstObject(list.catalogue);
   list.redraw = true;
+  list.marked = FindObject(list.catalogue, state.currentValue);
+  list.lastTick = platform::TickMilliseconds();
 
   for (;;) {
     if (list.redraw) DrawObjectList(list);
     ScrollObjectList(list);
+    WheelList(list);
     if (PollMouse() == kLeftPressed) {
       const int y = ReadMouse().y;
       const ObjectDef* object = list.firstShown;
@@ -75,7 +118,9 @@ void SelectFromList(EditorState& state) {
       }
       break;
     }
-    if (PollKey() == kKeyEscape) break;
+    const uint16_t key = PollKey();
+    if (key == kKeyEscape) break;
+    ObjectListKey(list, key);
   }
 
   MarkScreenChanged(state);
@@ -88,26 +133,62 @@ void DrawObjectList(ObjectList& list) {
   for (int k = 0; object != nullptr && k < kRowsShown;
        ++k, object = NextObject(list.catalogue, object)) {
     DrawListRow(k, *object);
+    if (object == list.marked) {
+      DrawFrame(0, static_cast<int16_t>(k * kRowHeight), platform::kScreenWidth, kRowHeight,
+                NearestColor(63, 63, 63));
+    }
   }
   ShowMouse();
   list.redraw = false;
 }
 
+void MoveObjectList(ObjectList& list, int rows) {
+  const int count = CountObjects(list.catalogue);
+  if (count == 0 || rows == 0) return;
+  const int from = IndexOf(list.catalogue, list.firstShown);
+  const int to = std::clamp(from + rows, 0, count - 1);
+  if (to == from) return;
+  list.firstShown = ObjectAt(list.catalogue, to);
+  list.redraw = true;
+}
+
+bool ObjectListKey(ObjectList& list, uint16_t key) {
+  switch (key) {
+    case kKeyUp:
+      MoveObjectList(list, -1);
+      return true;
+    case kKeyDown:
+      MoveObjectList(list, 1);
+      return true;
+    case kKeyPgUp:
+      MoveObjectList(list, -kPageObjects);
+      return true;
+    case kKeyPgDn:
+      MoveObjectList(list, kPageObjects);
+      return true;
+    case kKeyHome:
+      MoveObjectList(list, -CountObjects(list.catalogue));
+      return true;
+    case kKeyEnd: {
+      const int count = CountObjects(list.catalogue);
+      const int last = std::max(0, count - kPageObjects);
+      MoveObjectList(list, last - IndexOf(list.catalogue, list.firstShown));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 void ScrollObjectList(ObjectList& list) {
+  const uint32_t now = platform::TickMilliseconds();
+  const uint32_t elapsed = std::min(now - list.lastTick, kLongestPassMs);
+  list.lastTick = now;
   const int y = ReadMouse().y;
-  const ObjectDef* first = FirstObject(list.catalogue);
-  if (y == 0 && list.firstShown != nullptr && list.firstShown != first) {
-    const ObjectDef* before = first;
-    while (before != nullptr && NextObject(list.catalogue, before) != list.firstShown) {
-      before = NextObject(list.catalogue, before);
-    }
-    if (before != nullptr) {
-      list.firstShown = before;
-      list.redraw = true;
-    }
+  int direction = 0;
+  if (MouseOnPicture()) {
+    if (y == 0) direction = -1;
+    if (y == platform::kScreenHeight - 1) direction = 1;
   }
-  if (y == platform::kScreenHeight - 1 && NextObject(list.catalogue, list.firstShown) != nullptr) {
-    list.firstShown = NextObject(list.catalogue, list.firstShown);
-    list.redraw = true;
-  }
+  MoveObjectList(list, EdgeSteps(list.edge, direction, elapsed));
 }

@@ -4,6 +4,8 @@
 #include "editor/tools.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/edit_history.h"
@@ -15,15 +17,6 @@ namespace {
 constexpr int16_t kLastCell = kPlaneSide - 1;
 
 const PlaneId kPlanes[] = {PlaneId::Walls, PlaneId::Sprites, PlaneId::Info};
-
-// The cells of a rectangle, row after row.
-template <typename Visit>
-void ForEachCell(const CellRect& rect, Visit visit) {
-  for (int16_t row = rect.top; row <= rect.bottom; ++row) {
-    for (int16_t column = rect.left; column <= rect.right; ++column)
-      visit(CellPosition{column, row});
-  }
-}
 
 } // namespace
 
@@ -44,7 +37,10 @@ void SelectTool(EditorState& state, Tool tool) {
 }
 
 CellPosition ClampedPointerCell(const EditorState& state) {
-  const CellPosition cell = PointerCell(state);
+  return ClampedCell(PointerCell(state));
+}
+
+CellPosition ClampedCell(CellPosition cell) {
   return {std::clamp<int16_t>(cell.column, 0, kLastCell),
           std::clamp<int16_t>(cell.row, 0, kLastCell)};
 }
@@ -114,22 +110,64 @@ void StartPaste(EditorState& state) {
 }
 
 void PasteAt(EditorState& state, CellPosition cell) {
-  const Clipboard& clipboard = state.clipboard;
-  if (clipboard.Empty()) return;
+  if (state.clipboard.Empty()) return;
   const EditScope step(state);
+  StampAt(state, cell);
+}
+
+namespace {
+
+// The clipboard's value for a cell, when the clipboard written at `at`
+// writes it.
+std::optional<uint16_t> ClipboardValue(const Clipboard& clipboard, PlaneId plane, CellPosition at,
+                                       CellPosition cell) {
+  const int i = cell.column - at.column;
+  const int j = cell.row - at.row;
+  if (i < 0 || j < 0 || i >= clipboard.width || j >= clipboard.height) return std::nullopt;
+  const std::vector<uint16_t>& cells = clipboard.planes[static_cast<size_t>(plane)];
+  const size_t index =
+      static_cast<size_t>(j) * static_cast<size_t>(clipboard.width) + static_cast<size_t>(i);
+  if (index >= cells.size()) return std::nullopt;
+  const uint16_t value = cells[index];
+  if (value == 0 && plane != PlaneId::Walls) return std::nullopt;
+  return value;
+}
+
+} // namespace
+
+void StampAt(EditorState& state, CellPosition cell) {
+  const Clipboard& clipboard = state.clipboard;
   for (int16_t j = 0; j < clipboard.height; ++j) {
     for (int16_t i = 0; i < clipboard.width; ++i) {
       const CellPosition target{static_cast<int16_t>(cell.column + i),
                                 static_cast<int16_t>(cell.row + j)};
       if (!InsideLevel(target)) continue;
-      const size_t index =
-          static_cast<size_t>(j) * static_cast<size_t>(clipboard.width) + static_cast<size_t>(i);
       for (const PlaneId id : kPlanes) {
-        const std::vector<uint16_t>& cells = clipboard.planes[static_cast<size_t>(id)];
-        if (index < cells.size()) SetCell(state, id, target, cells[index]);
+        if (const std::optional<uint16_t> value = ClipboardValue(clipboard, id, cell, target))
+          SetCell(state, id, target, *value);
       }
     }
   }
+}
+
+void BeginStamp(EditorState& state, CellPosition cell) {
+  state.stroke = std::make_unique<EditScope>(state);
+  state.stamping = true;
+  state.heldCell = cell;
+  StampAt(state, cell);
+}
+
+void StampLine(EditorState& state, CellPosition from, CellPosition to) {
+  ForEachLineCell(from, to, [&](CellPosition cell) {
+    if (cell.column != from.column || cell.row != from.row) StampAt(state, cell);
+  });
+}
+
+uint16_t StampedValue(const EditorState& state, PlaneId plane, CellPosition at, CellPosition cell) {
+  if (const std::optional<uint16_t> value = ClipboardValue(state.clipboard, plane, at, cell))
+    return *value;
+  const Plane* cells = EditorPlane(state, plane);
+  return cells != nullptr && InsideLevel(cell) ? CellValue(*cells, cell) : 0;
 }
 
 bool CancelPending(EditorState& state) {
@@ -138,6 +176,7 @@ bool CancelPending(EditorState& state) {
     return true;
   }
   if (state.pastePending) {
+    EndStroke(state);
     state.pastePending = false;
     return true;
   }
@@ -183,10 +222,21 @@ void UpdateFrames(EditorState& state) {
   const bool moved = wanted != state.shownFrames;
   if (!moved && !state.framesDirty) return;
   HideMouse();
+  // A paste's frame holds the cells as they would look pasted: they are
+  // drawn again from the level when it moves.
   if (moved) {
     for (const std::optional<Frame>& frame : state.shownFrames) {
-      if (frame) RedrawFrameCells(state, *frame);
+      if (!frame) continue;
+      if (frame->kind == FrameKind::Paste) {
+        ForEachCell(frame->cells, [&](CellPosition cell) { RedrawCell(state, cell); });
+      } else {
+        RedrawFrameCells(state, *frame);
+      }
     }
+  }
+  // Every outline over every preview.
+  for (const std::optional<Frame>& frame : wanted) {
+    if (frame && frame->kind == FrameKind::Paste) DrawStampPreview(state, frame->cells);
   }
   for (const std::optional<Frame>& frame : wanted) {
     if (frame) DrawCellFrame(state, *frame);

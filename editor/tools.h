@@ -7,8 +7,9 @@
 #include "editor/level_cells.h"
 
 void SelectTool(EditorState& state, Tool tool);
-// The pointer cell kept inside the level.
+// The pointer cell, or any cell, kept inside the level.
 CellPosition ClampedPointerCell(const EditorState& state);
+CellPosition ClampedCell(CellPosition cell);
 // Fills the 4-connected region of equal value around the cell in the
 // active plane with currentValue; one step.
 void BucketFill(EditorState& state, CellPosition cell);
@@ -20,8 +21,19 @@ void CutSelection(EditorState& state);
 void DeleteSelection(EditorState& state);
 void StartPaste(EditorState& state);
 // Pastes the clipboard with its top-left at the cell, cut at the level's
-// edge; one step.
+// edge; one step. Its walls are always written; its sprites and info cells
+// of value 0 leave the cells below as they are.
 void PasteAt(EditorState& state, CellPosition cell);
+// The same as part of the caller's step.
+void StampAt(EditorState& state, CellPosition cell);
+// A left press on a pending paste: stamps at the cell and holds the step
+// open until the release (EndStroke), stamping at every cell of the lines
+// that the pointer draws meanwhile (StampLine, `from` itself excepted).
+void BeginStamp(EditorState& state, CellPosition cell);
+void StampLine(EditorState& state, CellPosition from, CellPosition to);
+// The value that a cell shows in a plane with the pending paste stamped at
+// `at`: the clipboard's where it writes, the level's elsewhere.
+uint16_t StampedValue(const EditorState& state, PlaneId plane, CellPosition at, CellPosition cell);
 // Esc: ends a pending drag, paste or selection, in that order; false when
 // none was pending (Esc then leaves the editor).
 bool CancelPending(EditorState& state);

@@ -19,6 +19,26 @@ bool MouseOnPicture() { return platform::MouseOnPicture(); }
 namespace {
 // The last poll reported a button change from the driver's queue.
 bool gInButtonRun = false;
+
+// The event of a change to `buttons` from the last buttons, which it
+// replaces: the first button that differs, in the order left, right,
+// middle. The whole word is taken, so a second button that changed at the
+// same time gets no event of its own.
+uint8_t ButtonEvent(uint16_t buttons) {
+  const uint16_t changed = buttons ^ gGraphics.mouseButtons;
+  if (changed == 0) return kMouseNothing;
+  uint8_t code;
+  if (changed & 1) {
+    code = (buttons & 1) ? kLeftPressed : kLeftReleased;
+  } else if (changed & 2) {
+    code = (buttons & 2) ? kRightPressed : kRightReleased;
+  } else {
+    code = (buttons & 4) ? kMiddlePressed : kMiddleReleased;
+  }
+  gGraphics.mouseButtons = buttons;
+  return code;
+}
+
 } // namespace
 
 uint8_t PollMouse() {
@@ -37,21 +57,26 @@ uint8_t PollMouse() {
     gGraphics.mouseY = now.y;
     return kMouseMoved;
   }
-  const uint16_t buttons = change.value_or(now.buttons);
-  const uint16_t changed = buttons ^ gGraphics.mouseButtons;
-  if (changed == 0) return kMouseNothing;
-  uint8_t code;
-  if (changed & 1) {
-    code = (buttons & 1) ? kLeftPressed : kLeftReleased;
-  } else if (changed & 2) {
-    code = (buttons & 2) ? kRightPressed : kRightReleased;
-  } else {
-    code = (buttons & 4) ? kMiddlePressed : kMiddleReleased;
+  return ButtonEvent(change.value_or(now.buttons));
+}
+
+PointerEvent PollPointer() {
+  if (const std::optional<platform::MouseStatus> change = platform::MouseTakeButtonEvent()) {
+    gInButtonRun = true;
+    return {ButtonEvent(change->buttons), static_cast<int16_t>(change->x / 2),
+            static_cast<int16_t>(change->y)};
   }
-  // The whole word is taken, so a second button that changed at the same
-  // time gets no event of its own.
-  gGraphics.mouseButtons = buttons;
-  return code;
+  gInButtonRun = false;
+  const uint8_t code = PollMouse();
+  const MouseReading now = ReadMouse();
+  return {code, now.x, now.y};
+}
+
+std::optional<MouseReading> TakeHeldPosition() {
+  const std::optional<platform::MouseStatus> held = platform::MouseTakeHeldPosition();
+  if (!held) return std::nullopt;
+  return MouseReading{held->buttons, static_cast<int16_t>(held->x / 2),
+                      static_cast<int16_t>(held->y)};
 }
 
 bool KeyWaiting() { return platform::KeyWaiting(); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/keys.h"
 
@@ -29,6 +30,20 @@ MouseReading ReadMouse();
 // has no pointer focus); ReadMouse then gives the last position on it.
 bool MouseOnPicture();
 uint8_t PollMouse(); // a MouseEvent code
+// A MouseEvent with the position where it happened. Unlike PollMouse, a
+// button change waiting in the driver comes before a move, at the position
+// where it was made, so that a press or release made while the pointer
+// moves is seen at once: for a loop that follows the pointer between two
+// polls itself (TakeHeldPosition).
+struct PointerEvent {
+  uint8_t code;
+  int16_t x; // 0..319
+  int16_t y; // 0..199
+};
+PointerEvent PollPointer();
+// The next pointer position reported while a button was held, from those
+// that came before the next button change (platform.h).
+std::optional<MouseReading> TakeHeldPosition();
 bool KeyWaiting();
 uint8_t ReadKeyByte();
 uint16_t PollKey();

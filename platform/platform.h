@@ -35,6 +35,7 @@
 //   code 203 after the terminal has been restored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -115,6 +116,18 @@ bool MouseOnPicture();
 // neither. Changes left untaken while nobody polls the mouse (a dialogue
 // waiting for a key) are dropped after a short while.
 std::optional<uint16_t> MouseTakeButtonChange();
+// The same change with the pointer position at which it happened (the
+// driver's press and release information): the buttons word just after it,
+// x 0..639, y 0..199. Both functions take from the one queue of changes.
+std::optional<MouseStatus> MouseTakeButtonEvent();
+// The pointer positions reported while a button was held, oldest first, one
+// per call (buttons: the word then). Only those reported before the oldest
+// change not yet taken are handed out, so that taking positions and changes
+// in turn gives them in the order they happened; taking a change drops the
+// positions before it. Between two takes at most kMostHeldPositions are
+// kept: beyond that the newest takes the place of the last one kept.
+constexpr size_t kMostHeldPositions = 256;
+std::optional<MouseStatus> MouseTakeHeldPosition();
 // The wheel notches turned since the last call: positive away from the user
 // (up), negative toward the user (down). Entering or leaving graphics mode
 // starts the count afresh.

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ void PushExtended(uint8_t scanCode); // 0, scanCode
 void PushShiftFlags(uint8_t flags);  // platform::kShiftRight | kShiftLeft | kCtrl | kAlt
 void SetShiftFlags(uint8_t flags);
 // A mouse state in screen pixels (x 0..319 is sent to the driver as 2x).
+// When its buttons differ from the state before it, it is also a button
+// change made at its position; when it moves with a button held, a
+// position reported while held.
 void PushMouse(uint16_t buttons, int x, int y);
 void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y);
 // A mouse state with the pointer off the picture; (x, y) is the last
@@ -65,6 +69,19 @@ void PushMouseOffPicture(uint16_t buttons, int x, int y);
 // hands them out); the last word is the state that stays. {1, 0} is a press
 // and its release between two polls.
 void PushMouseChanges(std::initializer_list<uint16_t> buttonWords, int x, int y);
+// The states the mouse went through between two polls, in screen pixels,
+// the last one being the state that stays: a step that moves with a button
+// held is a position reported while held, and a step whose buttons differ
+// from those before it a button change made where it ends. {{1, 10, 10},
+// {1, 40, 10}, {0, 40, 20}} is a press at (10, 10), moves to (40, 10) and
+// (40, 20) and a release there, all before the next poll.
+struct MouseStep {
+  uint16_t buttons;
+  int x;
+  int y;
+};
+void PushMousePath(std::initializer_list<MouseStep> steps);
+void PushMousePath(std::span<const MouseStep> steps);
 // Wheel notches turned (positive up, as MouseTakeWheel gives them).
 void PushWheel(int notches);
 size_t PendingInput(); // items left in the queue

@@ -427,7 +427,7 @@ bool SetVideoMode(uint8_t mode) {
     v.closed = false;
     v.keys.clear();
     v.buttons = 0;
-    v.buttonChanges.clear();
+    v.pointerItems.clear();
     v.wheel = 0;
     v.presentWanted = true;
     v.nextPresent = host::Clock::now();
@@ -456,13 +456,34 @@ bool SetVideoMode(uint8_t mode) {
     v.active = false;
     v.closed = false;
     v.keys.clear();
-    v.buttonChanges.clear();
+    v.pointerItems.clear();
     v.wheel = 0;
     v.onPicture = false;
     return true;
   }
   return false;
 }
+
+namespace host {
+
+// The last position seen inside the window; in a bar beside the picture it
+// clamps onto the picture's nearest edge below.
+MouseStatus DriverPosition(const Video& v, int x, int y) {
+  int width = 0;
+  int height = 0;
+  sdl.GetWindowSize(v.window, &width, &height);
+  const Rect r = PictureRect(width, height);
+  if (r.w <= 0 || r.h <= 0) return {v.buttons, 0, 0};
+  // The driver's x runs 0..639 across the picture, twice the screen's width.
+  constexpr int kDriverWidth = 2 * kScreenWidth;
+  const int64_t driverX = (static_cast<int64_t>(x) - r.x) * kDriverWidth / r.w;
+  const int64_t screenY = (static_cast<int64_t>(y) - r.y) * kScreenHeight / r.h;
+  const auto cx = std::clamp<int64_t>(x < r.x ? -1 : driverX, 0, kDriverWidth - 1);
+  const auto cy = std::clamp<int64_t>(y < r.y ? -1 : screenY, 0, kScreenHeight - 1);
+  return {v.buttons, static_cast<uint16_t>(cx), static_cast<uint16_t>(cy)};
+}
+
+} // namespace host
 
 uint8_t* ScreenMemory() { return V().screen.data(); }
 
@@ -505,22 +526,7 @@ MouseStatus MouseRead() {
   Video& v = V();
   if (!host::WindowShown(v)) return {v.buttons, 0, 0};
   host::Pump();
-  // The last position seen inside the window; in a bar beside the picture
-  // it clamps onto the picture's nearest edge below.
-  const int x = v.pointerX;
-  const int y = v.pointerY;
-  int width = 0;
-  int height = 0;
-  sdl.GetWindowSize(v.window, &width, &height);
-  const host::Rect r = host::PictureRect(width, height);
-  if (r.w <= 0 || r.h <= 0) return {v.buttons, 0, 0};
-  // The driver's x runs 0..639 across the picture, twice the screen's width.
-  constexpr int kDriverWidth = 2 * kScreenWidth;
-  const int64_t driverX = (static_cast<int64_t>(x) - r.x) * kDriverWidth / r.w;
-  const int64_t screenY = (static_cast<int64_t>(y) - r.y) * kScreenHeight / r.h;
-  const auto cx = std::clamp<int64_t>(x < r.x ? -1 : driverX, 0, kDriverWidth - 1);
-  const auto cy = std::clamp<int64_t>(y < r.y ? -1 : screenY, 0, kScreenHeight - 1);
-  return {v.buttons, static_cast<uint16_t>(cx), static_cast<uint16_t>(cy)};
+  return host::DriverPosition(v, v.pointerX, v.pointerY);
 }
 
 bool MouseOnPicture() {

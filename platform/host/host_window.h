@@ -21,8 +21,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kPollPeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
 
-struct ButtonChange {
-  uint16_t buttons; // the whole word just after the change
+// A button change (the whole word just after it) or a position reported
+// while a button was held, in driver coordinates where it happened.
+struct PointerItem {
+  MouseStatus status;
+  bool change;
   Clock::time_point at;
 };
 
@@ -49,9 +52,9 @@ struct Video {
   uint8_t textShiftFlags = 0; // those of the last key pressed, for the text it gives
   int showCount = -1;
   uint16_t buttons = 0;
-  std::deque<ButtonChange> buttonChanges; // oldest first
-  int wheel = 0;                          // notches not yet taken, positive up
-  int pointerX = 0; // window coordinates of the last position inside the window
+  std::deque<PointerItem> pointerItems; // oldest first
+  int wheel = 0;                        // notches not yet taken, positive up
+  int pointerX = 0;                     // window coordinates of the last position inside the window
   int pointerY = 0;
   bool onPicture = false;
 
@@ -85,6 +88,9 @@ std::optional<Clock::time_point> HeldBackPresent();
 
 // host_window_events.cpp
 void PointerAt(int x, int y); // a pointer position in window coordinates
-void Pump();                  // takes every waiting window event, then refreshes
+// The driver's position (x 0..639, y 0..199) of a window position, clamped
+// onto the picture.
+MouseStatus DriverPosition(const Video& v, int x, int y);
+void Pump(); // takes every waiting window event, then refreshes
 
 } // namespace platform::host

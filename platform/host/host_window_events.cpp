@@ -26,6 +26,7 @@ namespace {
 // Button changes not taken within this time were made while nobody polled
 // the mouse (a dialogue waiting for a key); they are dropped, not handed to
 // whatever polls next. The bound on the queue only guards against a flood.
+// The same holds for the positions reported while a button was held.
 constexpr auto kButtonChangeLifetime = std::chrono::milliseconds(250);
 constexpr size_t kMaxButtonChanges = 32;
 // How often the window system is asked for new events at most, far below
@@ -128,12 +129,37 @@ void OnText(const char* utf8) {
   }
 }
 
+size_t QueuedChanges(const Video& v) {
+  return static_cast<size_t>(std::count_if(v.pointerItems.begin(), v.pointerItems.end(),
+                                           [](const PointerItem& item) { return item.change; }));
+}
+
+// A change made at the pointer's last position in the window.
 void SetButtons(uint16_t buttons) {
   Video& v = V();
   if (buttons == v.buttons) return;
   v.buttons = buttons;
-  if (v.buttonChanges.size() >= kMaxButtonChanges) v.buttonChanges.pop_front();
-  v.buttonChanges.push_back({buttons, Clock::now()});
+  if (QueuedChanges(v) >= kMaxButtonChanges) {
+    while (!v.pointerItems.front().change) v.pointerItems.pop_front();
+    v.pointerItems.pop_front();
+  }
+  if (v.window == nullptr) return;
+  v.pointerItems.push_back({DriverPosition(v, v.pointerX, v.pointerY), true, Clock::now()});
+}
+
+// A position reached while a button is held; past the bound, the newest
+// replaces the last one kept since the latest change.
+void HeldAt() {
+  Video& v = V();
+  if (v.buttons == 0 || v.window == nullptr) return;
+  const PointerItem item{DriverPosition(v, v.pointerX, v.pointerY), false, Clock::now()};
+  size_t held = 0;
+  for (auto it = v.pointerItems.rbegin(); it != v.pointerItems.rend() && !it->change; ++it) ++held;
+  if (held >= kMostHeldPositions) {
+    v.pointerItems.back() = item;
+  } else {
+    v.pointerItems.push_back(item);
+  }
 }
 
 void OnEvent(const SDL_Event& e) {
@@ -177,6 +203,7 @@ void OnEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION:
       PointerAt(e.motion.x, e.motion.y);
+      if (v.onPicture) HeldAt();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -301,19 +328,44 @@ void PumpWindowEvents() {
 
 namespace platform {
 
-std::optional<uint16_t> MouseTakeButtonChange() {
+namespace {
+
+// The items of the queue that are still fresh, the window shown.
+std::deque<host::PointerItem>* FreshPointerItems() {
   host::Video& v = host::V();
-  if (!host::WindowShown(v)) return std::nullopt;
+  if (!host::WindowShown(v)) return nullptr;
   host::Pump();
   const auto now = host::Clock::now();
-  while (!v.buttonChanges.empty() &&
-         now - v.buttonChanges.front().at > host::kButtonChangeLifetime) {
-    v.buttonChanges.pop_front();
+  while (!v.pointerItems.empty() && now - v.pointerItems.front().at > host::kButtonChangeLifetime) {
+    v.pointerItems.pop_front();
   }
-  if (v.buttonChanges.empty()) return std::nullopt;
-  const uint16_t buttons = v.buttonChanges.front().buttons;
-  v.buttonChanges.pop_front();
-  return buttons;
+  return &v.pointerItems;
+}
+
+} // namespace
+
+std::optional<MouseStatus> MouseTakeButtonEvent() {
+  std::deque<host::PointerItem>* items = FreshPointerItems();
+  if (items == nullptr) return std::nullopt;
+  while (!items->empty() && !items->front().change) items->pop_front();
+  if (items->empty()) return std::nullopt;
+  const MouseStatus status = items->front().status;
+  items->pop_front();
+  return status;
+}
+
+std::optional<uint16_t> MouseTakeButtonChange() {
+  const std::optional<MouseStatus> change = MouseTakeButtonEvent();
+  if (!change) return std::nullopt;
+  return change->buttons;
+}
+
+std::optional<MouseStatus> MouseTakeHeldPosition() {
+  std::deque<host::PointerItem>* items = FreshPointerItems();
+  if (items == nullptr || items->empty() || items->front().change) return std::nullopt;
+  const MouseStatus status = items->front().status;
+  items->pop_front();
+  return status;
 }
 
 int MouseTakeWheel() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,17 @@ struct Item {
   int wheel = 0; // kWheel: taken as a mouse state that leaves the pointer as it is
   platform::MouseStatus mouse{};
   bool onPicture = true;
-  std::vector<uint16_t> buttonChanges; // words handed out by MouseTakeButtonChange
+  // The states the mouse went through since the previous one, the last
+  // being `mouse`; `change`: each one is a button change, whatever the
+  // word before it.
+  std::vector<platform::MouseStatus> path;
+  bool everyStepChanges = false;
+};
+
+// A button change, or a position reported while a button was held.
+struct PointerItem {
+  platform::MouseStatus status;
+  bool change;
 };
 
 struct ScriptState {
@@ -44,7 +55,7 @@ struct ScriptState {
   bool mouseTakenThisPoll = false;
   platform::MouseStatus mouse{};
   bool onPicture = true;
-  std::deque<uint16_t> buttonChanges;
+  std::deque<PointerItem> pointerItems;
   int wheel = 0;
   uint32_t clock = 0;
   uint32_t clockStep = script::kDefaultClockStep;
@@ -111,10 +122,29 @@ void ApplyFrontMouse() {
     s.queue.pop_front();
     return;
   }
+  // A step that moves with a button held is a position reported while held
+  // (the pointer went there before any change of the step); a step that
+  // changes the buttons is a change made where it ends.
+  platform::MouseStatus before = s.mouse;
+  for (const platform::MouseStatus& step : front.path) {
+    const bool change = front.everyStepChanges || step.buttons != before.buttons;
+    const bool moved = step.x != before.x || step.y != before.y;
+    if (moved && before.buttons != 0) {
+      const platform::MouseStatus held{before.buttons, step.x, step.y};
+      size_t kept = 0;
+      for (auto it = s.pointerItems.rbegin(); it != s.pointerItems.rend() && !it->change; ++it)
+        ++kept;
+      if (kept >= platform::kMostHeldPositions) {
+        s.pointerItems.back() = {held, false};
+      } else {
+        s.pointerItems.push_back({held, false});
+      }
+    }
+    if (change) s.pointerItems.push_back({step, true});
+    before = step;
+  }
   s.mouse = front.mouse;
   s.onPicture = front.onPicture;
-  s.buttonChanges.insert(s.buttonChanges.end(), front.buttonChanges.begin(),
-                         front.buttonChanges.end());
   s.queue.pop_front();
 }
 
@@ -140,7 +170,7 @@ void Reset() {
   s.mouseTakenThisPoll = false;
   s.mouse = {};
   s.onPicture = true;
-  s.buttonChanges.clear();
+  s.pointerItems.clear();
   s.wheel = 0;
   s.clock = 0;
   s.clockStep = kDefaultClockStep;
@@ -175,7 +205,10 @@ void PushShiftFlags(uint8_t flags) {
 }
 void SetShiftFlags(uint8_t flags) { State().shiftFlags = flags; }
 void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y) {
-  Enqueue(Item::Kind::kMouse, [&](Item& item) { item.mouse = {buttons, driverX, y}; });
+  Enqueue(Item::Kind::kMouse, [&](Item& item) {
+    item.mouse = {buttons, driverX, y};
+    item.path = {item.mouse};
+  });
 }
 void PushMouse(uint16_t buttons, int x, int y) {
   PushDriverMouse(buttons, static_cast<uint16_t>(x * 2), static_cast<uint16_t>(y));
@@ -188,7 +221,29 @@ void PushMouseChanges(std::initializer_list<uint16_t> buttonWords, int x, int y)
   const uint16_t last = buttonWords.size() > 0 ? *(buttonWords.end() - 1) : State().mouse.buttons;
   PushMouse(last, x, y);
   const platform::UncountedScope uncounted;
-  State().queue.back().buttonChanges.assign(buttonWords);
+  Item& item = State().queue.back();
+  item.path.clear();
+  for (const uint16_t word : buttonWords) {
+    item.path.push_back({word, static_cast<uint16_t>(x * 2), static_cast<uint16_t>(y)});
+  }
+  item.everyStepChanges = true;
+}
+
+void PushMousePath(std::initializer_list<MouseStep> steps) {
+  PushMousePath(std::span<const MouseStep>(steps.begin(), steps.size()));
+}
+
+void PushMousePath(std::span<const MouseStep> steps) {
+  if (steps.empty()) return;
+  const MouseStep& last = steps.back();
+  PushMouse(last.buttons, last.x, last.y);
+  const platform::UncountedScope uncounted;
+  Item& item = State().queue.back();
+  item.path.clear();
+  for (const MouseStep& step : steps) {
+    item.path.push_back(
+        {step.buttons, static_cast<uint16_t>(step.x * 2), static_cast<uint16_t>(step.y)});
+  }
 }
 void PushWheel(int notches) {
   Enqueue(Item::Kind::kWheel, [notches](Item& item) { item.wheel = notches; });
@@ -296,7 +351,7 @@ bool SetVideoMode(uint8_t mode) {
   // Either mode starts the wheel count and the button changes afresh.
   s.mode = mode;
   s.wheel = 0;
-  s.buttonChanges.clear();
+  s.pointerItems.clear();
   return true;
 }
 
@@ -339,13 +394,29 @@ bool MouseOnPicture() {
   return State().onPicture;
 }
 
-std::optional<uint16_t> MouseTakeButtonChange() {
+std::optional<MouseStatus> MouseTakeButtonEvent() {
   MouseRead();
-  auto& s = State();
-  if (s.buttonChanges.empty()) return std::nullopt;
-  const uint16_t buttons = s.buttonChanges.front();
-  s.buttonChanges.pop_front();
-  return buttons;
+  auto& items = State().pointerItems;
+  while (!items.empty() && !items.front().change) items.pop_front();
+  if (items.empty()) return std::nullopt;
+  const MouseStatus status = items.front().status;
+  items.pop_front();
+  return status;
+}
+
+std::optional<uint16_t> MouseTakeButtonChange() {
+  const std::optional<MouseStatus> change = MouseTakeButtonEvent();
+  if (!change) return std::nullopt;
+  return change->buttons;
+}
+
+std::optional<MouseStatus> MouseTakeHeldPosition() {
+  MouseRead();
+  auto& items = State().pointerItems;
+  if (items.empty() || items.front().change) return std::nullopt;
+  const MouseStatus status = items.front().status;
+  items.pop_front();
+  return status;
 }
 
 int MouseTakeWheel() {

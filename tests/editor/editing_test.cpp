@@ -166,7 +166,7 @@ class EditingTest : public EditorTest {
 TEST_F(EditingTest, StrokesUndoneAndRedoneCellForCell) {
   Plane stages[3] = {PlaneOf(PlaneId::Walls), {}, {}};
   stages[1] = stages[0];
-  for (int cx : {2, 3, 5}) stages[1].cells[static_cast<size_t>(2 * 128 + cx)] = 7;
+  for (int cx : {2, 3, 4, 5}) stages[1].cells[static_cast<size_t>(2 * 128 + cx)] = 7;
   stages[2] = stages[1];
   for (int cy : {2, 3, 4}) stages[2].cells[static_cast<size_t>(cy * 128 + 3)] = 9;
 
@@ -656,12 +656,12 @@ TEST_F(EditingTest, EscEndsAPendingSelectionOrPasteFirst) {
          Keys("b");
        },
        true, 7, 7},
-      {"a paste places it once",
+      {"a paste stamps at every press until Esc",
        [] {
          Key(kCtrlV);
          Click(CellX(1), CellY(1));
        },
-       true, 7, 7},
+       true, 0x55, 7},
       {"a shape fill drag",
        [] {
          Keys("p");
@@ -689,7 +689,7 @@ TEST_F(EditingTest, EscEndsAPendingSelectionOrPasteFirst) {
     EXPECT_EQ(state().currentValue, c.currentValue);
     EXPECT_EQ(Cell(PlaneId::Walls, 5, 5), WallColour(5, 5)) << "a drag filled";
     EXPECT_EQ(Cell(PlaneId::Walls, 9, 9), WallColour(9, 9)) << "pasted by the right button";
-    const bool pastedOnce = std::string(c.what) == "a paste places it once";
+    const bool pastedOnce = std::string(c.what) == "a paste stamps at every press until Esc";
     EXPECT_EQ(Cell(PlaneId::Walls, 1, 1), pastedOnce ? 0x55 : WallColour(1, 1));
   }
 }
@@ -971,8 +971,15 @@ TEST_F(EditingTest, FramesAreDrawnOverTheMapAndErasedWhenTheyMove) {
     step.change(state());
     PointAt(step.x, step.y);
     UpdateFrames(state());
-    std::vector<uint8_t> want =
-        ExpectedMap(PlaneOf(PlaneId::Walls), state().originX, state().originY);
+    // A paste's frame shows the clipboard's walls (all 0) as pasted.
+    Plane shown = PlaneOf(PlaneId::Walls);
+    for (const auto& [rect, colour] : step.outlines) {
+      if (colour != yellow) continue;
+      ForEachCell(rect, [&](CellPosition cell) {
+        shown.cells[static_cast<size_t>(cell.row * 128 + cell.column)] = 0;
+      });
+    }
+    std::vector<uint8_t> want = ExpectedMap(shown, state().originX, state().originY);
     for (const auto& [rect, colour] : step.outlines)
       AddOutline(want, rect, state().originX, state().originY, colour);
     EXPECT_EQ(MapDifference(want), "");

@@ -67,7 +67,7 @@ TEST_F(SessionTest, PaintWithADragAndPickWithTheRightButton) {
   Mouse(0, CellX(2), CellY(2));
   Mouse(1, CellX(2), CellY(2)); // press: paints (2, 2)
   Mouse(1, CellX(3), CellY(2)); // drag: paints (3, 2)
-  Mouse(1, CellX(5), CellY(2)); // (4, 2) is jumped over
+  Mouse(1, CellX(5), CellY(2)); // (4, 2) on the line between is painted too
   Mouse(0, CellX(5), CellY(2)); // release
   Mouse(0, CellX(7), CellY(2)); // moves without painting
   Cell(PlaneId::Walls, 9, 4) = 0x1234;
@@ -76,15 +76,16 @@ TEST_F(SessionTest, PaintWithADragAndPickWithTheRightButton) {
   Run();
   EXPECT_EQ(Cell(PlaneId::Walls, 2, 2), 7);
   EXPECT_EQ(Cell(PlaneId::Walls, 3, 2), 7);
-  EXPECT_EQ(Cell(PlaneId::Walls, 4, 2), WallColour(4, 2));
+  EXPECT_EQ(Cell(PlaneId::Walls, 4, 2), 7);
   EXPECT_EQ(Cell(PlaneId::Walls, 5, 2), 7);
   EXPECT_EQ(Cell(PlaneId::Walls, 7, 2), WallColour(7, 2));
   EXPECT_EQ(Cell(PlaneId::Walls, 10, 6), 0x1234);
   EXPECT_EQ(state().currentValue, 0x1234);
   EXPECT_EQ(Cell(PlaneId::Sprites, 2, 2), 0);
-  for (const auto& [i, j, colour] : {std::tuple{2, 2, 7}, {3, 2, 7}, {5, 2, 7}, {10, 6, 0x34}})
+  for (const auto& [i, j, colour] :
+       {std::tuple{2, 2, 7}, {3, 2, 7}, {4, 2, 7}, {5, 2, 7}, {10, 6, 0x34}})
     EXPECT_EQ(Square(i * 16, j * 16), std::vector<uint8_t>(256, colour)) << i << "," << j;
-  EXPECT_EQ(Pixel(4 * 16, 2 * 16), WallColour(4, 2));
+  EXPECT_EQ(Pixel(6 * 16, 2 * 16), WallColour(6, 2));
   // The status line follows the pointer: cell (10, 6) holding 0x1234.
   EXPECT_EQ(StatusText(16, 7), " 10,  6");
   EXPECT_EQ(StatusText(56, 5), " 4660");

@@ -192,7 +192,7 @@ TEST_F(SelectionTest, ObjectListSessions) {
   } cases[] = {
       {"resting on the bottom row moves until the last object is on top", 30,
        [] {
-         Rest(40, 199);
+         Rest(160, 199); // 2.2 s: one at once, then 15 a second
          ClickAt(5);
        },
        IdOf(30)},
@@ -205,10 +205,10 @@ TEST_F(SelectionTest, ObjectListSessions) {
        IdOf(3)},
       {"a click on a row after scrolling", 30,
        [] {
-         Rest(4, 199);
+         Rest(11, 199); // one at once, two more in 10 passes of 14 ms
          ClickAt(16 * 3 + 15);
        },
-       IdOf(8)},
+       IdOf(7)},
       {"y 195 selects row 12, shown only in part", 30, [] { ClickAt(195); }, IdOf(13)},
       {"a click below the last row", 3, [] { ClickAt(5 * 16 + 3); }, 77},
       {"a click in an empty list", 0, [] { ClickAt(5); }, 77},

@@ -262,12 +262,21 @@ TEST_F(PromptTest, HelpScreenSecondPage) {
     ShowHelp(state());
     EXPECT_EQ(script::PendingInput(), 2u);
     const std::string first = "  F1  Show this help screen";
-    const std::string more = "  CZ  Undo";
     if (c.second) {
-      EXPECT_EQ(ReadText(0, 0, 10), "More keys ");
-      EXPECT_EQ(ReadText(0, 42, static_cast<int>(more.size()) + 1), more + " ");
-      EXPECT_EQ(ReadText(0, 49, 22), "  CY  Redo (also CSZ) ");
-      EXPECT_EQ(ReadText(0, 112, 24), "  Cursor keys  One cell ");
+      // Every key in full, Esc's two meanings, zoom and the list's keys.
+      const std::pair<int, std::string> lines[] = {
+          {0, "More keys"},
+          {42, "  Ctrl-Z         Undo"},
+          {49, "  Ctrl-Y         Redo (also Ctrl-Shift-Z)"},
+          {84, "  Delete         Clear selection in active plane"},
+          {105, "  Esc: leave the editor (after a pending drag, paste or selection)"},
+          {126, "  + or =        Zoom in: 2, 4, 8, 16 pixels a cell (also Ctrl-wheel up)"},
+          {133, "  -             Zoom out (also Ctrl-wheel down)"},
+          {140, "  Cursor keys   One cell"},
+          {175, "Object list (F7): Up Down one row, PgUp PgDn twelve, Home first,"},
+      };
+      for (const auto& [y, text] : lines)
+        EXPECT_EQ(ReadText(0, y, static_cast<int>(text.size()) + 1), text + " ");
       if (std::string(c.what) == "F1 twice") SavePicture("editor_help_more.png");
     } else {
       EXPECT_EQ(ReadText(0, 7, static_cast<int>(first.size()) + 1), first + " ");

@@ -101,15 +101,19 @@ void PushTestMouseMotion(int windowX, int windowY) {
 }
 
 void PushTestMouseButton(int button, bool down) {
+  const WindowPoint at = LastPointerInWindow();
+  PushTestMouseButtonAt(button, down, at.x, at.y);
+}
+
+void PushTestMouseButtonAt(int button, bool down, int windowX, int windowY) {
   if (!SdlAvailable()) return;
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   e.button.windowID = TestWindowId();
   e.button.button = static_cast<uint8_t>(button);
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  const WindowPoint at = LastPointerInWindow();
-  e.button.x = at.x;
-  e.button.y = at.y;
+  e.button.x = windowX;
+  e.button.y = windowY;
   Push(e);
 }
 

@@ -51,7 +51,10 @@ void PushTestLetterKey(char letter, uint8_t shiftFlags); // 'a'..'z'
 void PushTestText(const char* utf8);                     // a text input event
 void PushTestMouseMotion(int windowX, int windowY);      // window coordinates
 void PushTestMouseButton(int button, bool down);         // 1 left, 2 middle, 3 right
-void PushTestPointerCrossing(bool entering);             // the pointer enters or leaves the window
+// The same at a window position (the pointer's last one in the window is
+// taken when the events are handled, not when they are pushed).
+void PushTestMouseButtonAt(int button, bool down, int windowX, int windowY);
+void PushTestPointerCrossing(bool entering); // the pointer enters or leaves the window
 // A wheel turn of `y` notches (positive away from the user); `flipped`: the
 // system reports it the other way round, as for natural scrolling.
 void PushTestWheel(int y, bool flipped);

@@ -70,6 +70,24 @@ void ClickBetweenPolls(int bit) {
   host::PushTestMouseButton(SdlButton(bit), false);
 }
 void TurnWheel(int notches) { host::PushTestWheel(notches, false); }
+void PathBetweenPolls(const std::vector<PathStep>& steps) {
+  uint16_t buttons = 0;
+  for (const PathStep& step : steps) {
+    const int x = step.place == Place::kTopLeft  ? 0
+                  : step.place == Place::kMiddle ? kWindowWidth / 2
+                                                 : kWindowWidth - 1;
+    const int y = step.place == Place::kTopLeft  ? 0
+                  : step.place == Place::kMiddle ? kWindowHeight / 2
+                                                 : kWindowHeight - 1;
+    host::PushTestMouseMotion(x, y);
+    for (int bit = 0; bit < 3; ++bit) {
+      const bool down = (step.buttons >> bit & 1) != 0;
+      if (down != ((buttons >> bit & 1) != 0))
+        host::PushTestMouseButtonAt(SdlButton(bit), down, x, y);
+    }
+    buttons = step.buttons;
+  }
+}
 void EndInput() { host::PushTestWindowClose(); }
 
 } // namespace platform_contract

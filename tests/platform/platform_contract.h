@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -33,7 +35,16 @@ void PointAtMiddle();
 void SetButton(int bit, bool down); // bit 0 left, 1 right, 2 middle; the pointer stays
 void ClickBetweenPolls(int bit);    // a press and its release before the next read
 void TurnWheel(int notches);        // positive up
-void EndInput();                    // the script runs out, the window is closed
+// The pointer's way between two reads: each step with the buttons held
+// there and one of the three places above; a step that changes the buttons
+// is a press or release made there.
+enum class Place { kTopLeft, kMiddle, kBottomRight };
+struct PathStep {
+  uint16_t buttons;
+  Place place;
+};
+void PathBetweenPolls(const std::vector<PathStep>& steps);
+void EndInput(); // the script runs out, the window is closed
 
 // ---- The contract -----------------------------------------------------------
 
@@ -152,6 +163,65 @@ TEST_F(PlatformContract, AClickBetweenTwoReadsIsHandedOutAsTwoChanges) {
   }
   EXPECT_EQ(words, (std::vector<uint16_t>{2, 0}));
   EXPECT_EQ(platform::MouseRead().buttons, 0);
+}
+
+// Changes and held positions taken in turn come in the order they happened,
+// each change where it was made.
+TEST_F(PlatformContract, PressesAndReleasesCarryTheirPositionAndHeldMovesAreQueued) {
+  PointAtMiddle();
+  platform::MouseRead();
+  PathBetweenPolls({{1, Place::kTopLeft},
+                    {1, Place::kBottomRight},
+                    {1, Place::kMiddle},
+                    {0, Place::kBottomRight},
+                    {0, Place::kTopLeft}});
+  std::vector<std::string> taken;
+  const auto describe = [](const char* what, const platform::MouseStatus& s) {
+    return std::string(what) + " " + std::to_string(s.buttons) + " at " + std::to_string(s.x / 2) +
+           "," + std::to_string(s.y);
+  };
+  for (int round = 0; round < 4; ++round) {
+    while (const std::optional<platform::MouseStatus> held = platform::MouseTakeHeldPosition())
+      taken.push_back(describe("held", *held));
+    if (const std::optional<platform::MouseStatus> change = platform::MouseTakeButtonEvent())
+      taken.push_back(describe("change", *change));
+  }
+  // In screen pixels: the driver's x halved.
+  EXPECT_EQ(taken,
+            (std::vector<std::string>{"change 1 at 0,0", "held 1 at 319,199", "held 1 at 160,100",
+                                      "held 1 at 319,199", "change 0 at 319,199"}));
+  EXPECT_EQ(platform::MouseRead().x, 0) << "the pointer stays where the way ended";
+}
+
+// Taking a change drops the held positions before it: a loop that follows
+// only the buttons is not handed stale positions later.
+TEST_F(PlatformContract, TakingAChangeDropsTheHeldPositionsBeforeIt) {
+  PointAtMiddle();
+  platform::MouseRead();
+  PathBetweenPolls({{1, Place::kMiddle}, {1, Place::kTopLeft}, {0, Place::kBottomRight}});
+  EXPECT_EQ(platform::MouseTakeButtonChange(), std::optional<uint16_t>(1));
+  EXPECT_EQ(platform::MouseTakeButtonChange(), std::optional<uint16_t>(0));
+  EXPECT_EQ(platform::MouseTakeHeldPosition(), std::nullopt);
+}
+
+// A flood of moves between two takes keeps at most the bound, and the
+// newest position in the last place.
+TEST_F(PlatformContract, HeldPositionsAreBoundedAndKeepTheNewest) {
+  PointAtMiddle();
+  platform::MouseRead();
+  std::vector<PathStep> path{{1, Place::kMiddle}};
+  for (size_t k = 0; k < platform::kMostHeldPositions + 40; ++k)
+    path.push_back({1, k % 2 == 0 ? Place::kTopLeft : Place::kBottomRight});
+  path.push_back({1, Place::kMiddle});
+  PathBetweenPolls(path);
+  ASSERT_TRUE(platform::MouseTakeButtonEvent().has_value());
+  std::vector<platform::MouseStatus> held;
+  while (const std::optional<platform::MouseStatus> position = platform::MouseTakeHeldPosition())
+    held.push_back(*position);
+  ASSERT_EQ(held.size(), platform::kMostHeldPositions);
+  EXPECT_EQ(held.front().x, 0) << "the oldest kept";
+  EXPECT_EQ(held.back().x / 2, 160) << "the newest in the last place";
+  EXPECT_EQ(held.back().y, 100);
 }
 
 TEST_F(PlatformContract, WheelNotchesAddUpAndEachGraphicsSessionCountsAfresh) {

@@ -73,6 +73,18 @@ void TurnWheel(int notches) {
   script::PushWheel(notches);
   platform::KeyWaiting();
 }
+void PathBetweenPolls(const std::vector<PathStep>& steps) {
+  std::vector<script::MouseStep> path;
+  for (const PathStep& step : steps) {
+    const int x = step.place == Place::kTopLeft ? 0 : step.place == Place::kMiddle ? 160 : 319;
+    const int y = step.place == Place::kTopLeft ? 0 : step.place == Place::kMiddle ? 100 : 199;
+    path.push_back({step.buttons, x, y});
+  }
+  script::PushMousePath(path);
+  gPointer = {path.back().buttons, static_cast<uint16_t>(path.back().x * 2),
+              static_cast<uint16_t>(path.back().y)};
+  platform::KeyWaiting();
+}
 void EndInput() {
   while (script::PendingInput() > 0) platform::ReadKeyByte();
 }
