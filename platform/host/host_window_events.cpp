@@ -234,8 +234,8 @@ void Pump() {
 // Sleeps until `until`, waking on the way to show a change that waited
 // for the display refresh. A key, a button, the wheel or the window's close
 // ends the sleep at once, so that the pass that reads it can draw and show
-// what it changes before the next tick; true then. Pointer motion alone
-// does not.
+// what it changes before the next tick; true then. Events of pointer
+// motion alone are taken and the sleep goes on.
 bool SleepShowingChanges(Clock::time_point until) {
   Video& v = V();
   for (;;) {
