@@ -13,6 +13,13 @@
 # bucket fill, Ctrl-Z taking it back): from the
 # event reaching the X server to the window's pixels changing. Needs Xvfb,
 # xdotool and python3 (make deps).
+#
+# Each drag and edge-scrolling session is followed at once by floor_sdl (a
+# plain SDL program that draws the same changes at the same pace, see
+# bench/floor/sdl_floor.cpp) for as long, on the same display, and the
+# editor's process CPU is printed as a ratio to the floor's. ROUNDS (1
+# unless given) repeats the pair of sessions, interleaved, and prints the
+# median ratios; FLOOR_VARIANT=surface runs the floor without a renderer.
 set -uo pipefail
 
 build="$(cd "${1:-build}" && pwd)"
@@ -122,6 +129,29 @@ sleep "$seconds"
 snapshot "$work/idle1"
 report "idle editor" "$work/idle0" "$work/idle1" "$(since "$start")"
 
+# The floor beside a session: floor_sdl MODE for SECONDS; its share of a
+# core in $floor_share, printed.
+floor_run() {
+  local line
+  # shellcheck disable=SC2086 # FLOOR_VARIANT is one word or none
+  line=$(SDL_VIDEODRIVER=x11 "$build/floor_sdl" "$1" "$seconds" ${FLOOR_VARIANT:-}) ||
+    { echo "measure-window: floor_sdl $1 failed" >&2; exit 1; }
+  floor_share=$(awk '{ printf "%.2f", 100 * $2 / $4 }' <<<"$line")
+  echo "  floor_sdl $1 ${FLOOR_VARIANT:-renderer}: $floor_share% of a core ($line)"
+}
+# The editor process's share of a core between two snapshots.
+process_share() {
+  awk -F'\t' -v ticks="$ticks" -v elapsed="$3" '
+    $1 == "process" { cpu[FILENAME] = $2 }
+    END { printf "%.2f", 100 * (cpu[ARGV[2]] - cpu[ARGV[1]]) / ticks / elapsed }' "$1" "$2"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+drag_ratios=""
+edge_ratios=""
+
+for round in $(seq "${ROUNDS:-1}"); do
+[ "${ROUNDS:-1}" -gt 1 ] && echo "== round $round"
 # Drag-painting: the left button held while the pointer sweeps to and fro
 # over the middle of the map, a step every 10 ms, all from one xdotool
 # command chain so that its own start-up does not set the pace.
@@ -149,6 +179,10 @@ xdotool mousedown 1 "${chain[@]}" mouseup 1
 snapshot "$work/drag1"
 elapsed=$(since "$start")
 report "drag-painting, $moves pointer moves" "$work/drag0" "$work/drag1" "$elapsed"
+editor_share=$(process_share "$work/drag0" "$work/drag1" "$elapsed")
+floor_run drag
+drag_ratios+=" $(ratio "$editor_share" "$floor_share")"
+echo "  editor / floor: $(ratio "$editor_share" "$floor_share")"
 
 # Edge-scrolling: the pointer rests on the right edge, then on the left one,
 # two seconds each, so that the view keeps moving and the whole map is
@@ -162,7 +196,16 @@ snapshot "$work/scroll0"
 start=$(now)
 xdotool "${chain[@]}" mousemove --window "$wid" $((width / 2)) $((height / 2))
 snapshot "$work/scroll1"
-report "edge-scrolling" "$work/scroll0" "$work/scroll1" "$(since "$start")"
+elapsed=$(since "$start")
+report "edge-scrolling" "$work/scroll0" "$work/scroll1" "$elapsed"
+editor_share=$(process_share "$work/scroll0" "$work/scroll1" "$elapsed")
+floor_run edge
+edge_ratios+=" $(ratio "$editor_share" "$floor_share")"
+echo "  editor / floor: $(ratio "$editor_share" "$floor_share")"
+xdotool windowfocus --sync "$wid" 2>/dev/null
+done
+echo "== editor / floor, median of ${ROUNDS:-1}: drag-painting $(median <<<"${drag_ratios# }")," \
+  "edge-scrolling $(median <<<"${edge_ratios# }")"
 
 # The WAD viewer, idle on its first page: Escape leaves the editor, the
 # level is saved, and Wads View opens.

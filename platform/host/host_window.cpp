@@ -12,7 +12,13 @@
 // whose OpenGL is a software rasterizer (a virtual X server, a machine
 // without a GPU driver) every frame would be scaled by its worker threads at
 // several times the cost of SDL's own software renderer, so that one is
-// used there instead.
+// used there instead. That renderer would scale the whole picture again on
+// every present, whatever changed; so with it the backend scales a changed
+// row itself, into a texture of the picture's size (picking the source
+// pixels exactly as SDL's nearest scaling does), and copies only the bands
+// of changed rows to the window: the software renderer draws into the
+// window's own surface, which keeps the rest of the last frame. After an
+// expose, a resize or a mode set the whole picture is copied again.
 //
 // The end of the process: the window is closed once, and SDL and the
 // libraries it loaded (OpenGL drivers with their worker threads, the input
@@ -78,6 +84,10 @@ void ApplyCursor() {
 
 void CloseWindow() {
   Video& v = V();
+  if (v.scaled != nullptr) sdl.DestroyTexture(v.scaled);
+  v.scaled = nullptr;
+  v.scaledWidth = 0;
+  v.scaledHeight = 0;
   if (v.texture != nullptr) sdl.DestroyTexture(v.texture);
   if (v.renderer != nullptr) sdl.DestroyRenderer(v.renderer);
   if (v.window != nullptr) sdl.DestroyWindow(v.window);
@@ -184,6 +194,9 @@ bool OpenWindow(std::string& error) {
     return false;
   }
   v.textureValid = false;
+  SDL_RendererInfo info{};
+  v.scaleHere =
+      sdl.GetRendererInfo(v.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   sdl.SetWindowMinimumSize(v.window, kScreenWidth, kScreenHeight * 6 / 5);
   SDL_DisplayMode mode{};
   if (sdl.GetCurrentDisplayMode(std::max(sdl.GetWindowDisplayIndex(v.window), 0), &mode) == 0 &&
@@ -214,8 +227,60 @@ bool RowUploaded(const Video& v, int y) {
   return std::memcmp(v.screen.data() + at, v.uploadedScreen.data() + at, kScreenWidth) == 0;
 }
 
+// The step between the source pixels of neighbouring picture pixels, and
+// the first one's position, in 16.16 fixed point: SDL's nearest scaling.
+uint32_t ScaleStep(int source, int picture) {
+  return (static_cast<uint32_t>(source) << 16) / static_cast<uint32_t>(picture);
+}
+
+// Rows first..end-1 of the screen scaled into the picture's texture,
+// through the DAC; their band of picture rows noted for the next draw.
+void ScaleRows(Video& v, int first, int end) {
+  const uint32_t stepY = ScaleStep(kScreenHeight, v.scaledHeight);
+  const uint32_t stepX = ScaleStep(kScreenWidth, v.scaledWidth);
+  int top = 0; // the picture rows whose source rows lie in first..end-1
+  while (top < v.scaledHeight && static_cast<int>((stepY / 2 + top * stepY) >> 16) < first) ++top;
+  int bottom = top;
+  while (bottom < v.scaledHeight && static_cast<int>((stepY / 2 + bottom * stepY) >> 16) < end) {
+    ++bottom;
+  }
+  if (bottom > top) {
+    const SDL_Rect rows{0, top, v.scaledWidth, bottom - top};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (sdl.LockTexture(v.scaled, &rows, &pixels, &pitch) != 0) {
+      v.textureValid = false;
+      return;
+    }
+    for (int y = top; y < bottom; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + (y - top) * pitch);
+      const int sourceY = static_cast<int>((stepY / 2 + y * stepY) >> 16);
+      if (y > top && sourceY == static_cast<int>((stepY / 2 + (y - 1) * stepY) >> 16)) {
+        std::memcpy(row, reinterpret_cast<uint8_t*>(row) - pitch, v.scaledWidth * 4u);
+        continue;
+      }
+      const uint8_t* source = v.screen.data() + static_cast<size_t>(sourceY) * kScreenWidth;
+      uint32_t x16 = stepX / 2;
+      for (int x = 0; x < v.scaledWidth; ++x, x16 += stepX) row[x] = v.colours[source[x16 >> 16]];
+    }
+    sdl.UnlockTexture(v.scaled);
+    if (v.changedBandCount < static_cast<int>(v.changedBands.size())) {
+      v.changedBands[v.changedBandCount++] = rows;
+    }
+  }
+  for (int y = first; y < end; ++y) {
+    const size_t at = static_cast<size_t>(y) * kScreenWidth;
+    std::memcpy(v.uploadedScreen.data() + at, v.screen.data() + at, kScreenWidth);
+  }
+  v.rowsUploaded += static_cast<uint64_t>(end - first);
+}
+
 // Rows first..end-1 of the screen into the texture, through the DAC.
 void UploadRows(Video& v, int first, int end) {
+  if (v.scaleHere) {
+    ScaleRows(v, first, end);
+    return;
+  }
   const SDL_Rect rows{0, first, kScreenWidth, end - first};
   void* pixels = nullptr;
   int pitch = 0;
@@ -239,6 +304,23 @@ void UploadRows(Video& v, int first, int end) {
 // changed.
 bool UploadChanges() {
   Video& v = V();
+  if (v.scaleHere) { // the picture's texture follows the window's size
+    int width = 0;
+    int height = 0;
+    sdl.GetRendererOutputSize(v.renderer, &width, &height);
+    const Rect r = PictureRect(width, height);
+    if (r.w != v.scaledWidth || r.h != v.scaledHeight) {
+      if (v.scaled != nullptr) sdl.DestroyTexture(v.scaled);
+      v.scaled = r.w > 0 && r.h > 0 ? sdl.CreateTexture(v.renderer, SDL_PIXELFORMAT_RGB888,
+                                                        SDL_TEXTUREACCESS_STREAMING, r.w, r.h)
+                                    : nullptr;
+      v.scaledWidth = v.scaled != nullptr ? r.w : 0;
+      v.scaledHeight = v.scaled != nullptr ? r.h : 0;
+      v.textureValid = false;
+      v.presentWanted = true;
+    }
+    if (v.scaled == nullptr) return false;
+  }
   const bool all = !v.textureValid || v.dac != v.uploadedDac;
   if (!all && v.screen == v.uploadedScreen) return false; // the usual case, in one pass
   if (all) {
@@ -267,8 +349,10 @@ bool ChangePending() {
          v.screen != v.uploadedScreen;
 }
 
-// The texture scaled into the renderer's back buffer.
-void DrawPicture() {
+// The texture scaled into the renderer's back buffer; `whole`: all of it,
+// else, where the backend scales, only the bands of rows scaled since the
+// last draw (the window's surface holds the rest).
+void DrawPicture(bool whole) {
   Video& v = V();
   int width = 0;
   int height = 0;
@@ -277,12 +361,26 @@ void DrawPicture() {
   // output each time.
   sdl.RenderSetViewport(v.renderer, nullptr);
   const Rect r = PictureRect(width, height);
+  if (v.scaleHere) {
+    const int bands = v.changedBandCount;
+    v.changedBandCount = 0;
+    if (v.scaled == nullptr) return;
+    // A full list may have missed a band.
+    if (!whole && bands < static_cast<int>(v.changedBands.size())) {
+      for (int k = 0; k < bands; ++k) {
+        const SDL_Rect& band = v.changedBands[k];
+        const SDL_Rect target{r.x + band.x, r.y + band.y, band.w, band.h};
+        sdl.RenderCopy(v.renderer, v.scaled, &band, &target);
+      }
+      return;
+    }
+  }
   if (r.w != width || r.h != height) { // bars beside or above the picture
     sdl.SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
     sdl.RenderClear(v.renderer);
   }
   const SDL_Rect target{r.x, r.y, r.w, r.h};
-  sdl.RenderCopy(v.renderer, v.texture, nullptr, &target);
+  sdl.RenderCopy(v.renderer, v.scaleHere ? v.scaled : v.texture, nullptr, &target);
 }
 
 // The length of the well-formed UTF-8 character that starts text[at] (its
@@ -352,9 +450,13 @@ void Refresh() {
   if (!WindowShown(v)) return;
   const auto now = Clock::now();
   if (now < v.nextPresent) return; // shown at the next poll after the display refresh
+  // Asked for before any change: the window lost its picture (an expose, a
+  // resize) or the mode was set.
+  bool whole = v.presentWanted;
   if (UploadChanges()) v.presentWanted = true;
   if (!v.presentWanted) return;
-  DrawPicture();
+  whole = whole || v.changedBandCount == 0;
+  DrawPicture(whole);
   sdl.RenderPresent(v.renderer);
   v.presentWanted = false;
   v.nextPresent = now + v.refreshPeriod;
@@ -388,7 +490,7 @@ void DrawFrame() {
   Video& v = V();
   if (v.window == nullptr) return;
   UploadChanges();
-  DrawPicture();
+  DrawPicture(true);
   v.presentWanted = true; // the back buffer was drawn over; present it anew
 }
 

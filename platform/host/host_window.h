@@ -45,7 +45,16 @@ struct Video {
   std::array<uint8_t, kScreenBytes> uploadedScreen{};
   std::array<uint8_t, 768> uploadedDac{};
   std::array<uint32_t, 256> colours{};
-  bool textureValid = false;  // false: the next upload takes every row
+  bool textureValid = false; // false: the next upload takes every row
+  // With SDL's software renderer the picture is scaled here, a changed row
+  // at a time, into `scaled` (the picture's size), and only the bands of
+  // changed rows are copied to the window (see host_window.cpp).
+  bool scaleHere = false;
+  SDL_Texture* scaled = nullptr;
+  int scaledWidth = 0;
+  int scaledHeight = 0;
+  std::array<SDL_Rect, kScreenHeight> changedBands{}; // picture rows scaled since the last draw
+  int changedBandCount = 0;
   bool presentWanted = false; // the window needs the frame presented again
 
   std::deque<KeyByte> keys;

@@ -259,15 +259,38 @@ void Pump() {
 }
 
 // Sleeps until `until`, waking on the way to show a change that waited
-// for the display refresh.
-void SleepShowingChanges(Clock::time_point until) {
+// for the display refresh. A key, a button, the wheel or the window's close
+// ends the sleep at once, so that the pass that reads it can draw and show
+// what it changes before the next tick; true then. Events of pointer
+// motion alone are taken and the sleep goes on.
+bool SleepShowingChanges(Clock::time_point until) {
+  Video& v = V();
   for (;;) {
-    const std::optional<Clock::time_point> held = HeldBackPresent();
-    if (!held || *held >= until) break;
-    std::this_thread::sleep_until(*held);
+    auto wake = until;
+    if (const std::optional<Clock::time_point> held = HeldBackPresent(); held && *held < wake) {
+      wake = *held;
+    }
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(wake - Clock::now()).count();
+    SDL_Event e;
+    if (ms > 0 && sdl.WaitEventTimeout(&e, static_cast<int>(ms)) != 0) {
+      const size_t keys = v.keys.size();
+      const uint16_t buttons = v.buttons;
+      const size_t changes = v.buttonChanges.size();
+      const int wheel = v.wheel;
+      // Only what SDL already holds: no refresh for pointer motion.
+      do {
+        OnEvent(e);
+      } while (sdl.PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
+      if (v.closed || v.keys.size() != keys || v.buttons != buttons ||
+          v.buttonChanges.size() != changes || v.wheel != wheel) {
+        return true;
+      }
+      continue;
+    }
+    std::this_thread::sleep_until(wake); // the last part of a millisecond
+    if (wake >= until) return false;
     Refresh();
   }
-  std::this_thread::sleep_until(until);
 }
 
 bool VideoKeyWaiting() {
@@ -276,7 +299,9 @@ bool VideoKeyWaiting() {
   Refresh();
   auto now = Clock::now();
   if (now < v.nextPoll) {
-    SleepShowingChanges(v.nextPoll);
+    // Input cut the sleep short: this pass reads it, the tick stays where
+    // it was.
+    if (SleepShowingChanges(v.nextPoll)) return VideoKeyQueued();
     now = Clock::now();
   }
   // Keep to the 1/70 s ticks; after a long pass start counting afresh.

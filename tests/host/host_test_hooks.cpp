@@ -27,15 +27,61 @@ void Push(SDL_Event& e) { SDL_CALL(PushEvent)(&e); }
 } // namespace
 
 WindowPixels ReadWindowPixels() {
+  if (Window() == nullptr) return {};
+  DrawFrame();
+  return ReadShownWindowPixels();
+}
+
+WindowPixels ReadShownWindowPixels() {
   WindowPixels result;
   if (Window() == nullptr) return result;
-  DrawFrame();
   SDL_CALL(GetRendererOutputSize)(Renderer(), &result.width, &result.height);
   result.argb.resize(static_cast<size_t>(result.width) * result.height);
   if (SDL_CALL(RenderReadPixels)(Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, result.argb.data(),
                                  result.width * 4) != 0) {
     result = {};
   }
+  return result;
+}
+
+WindowPixels SdlScaledScreen(int width, int height) {
+  WindowPixels result;
+  SDL_Surface* screen = SDL_CALL(CreateRGBSurfaceWithFormat)(0, kScreenWidth, kScreenHeight, 32,
+                                                             SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* area =
+      SDL_CALL(CreateRGBSurfaceWithFormat)(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  if (screen != nullptr && area != nullptr) {
+    const uint8_t* dac = DacRegisters();
+    const uint8_t* memory = ScreenMemory();
+    for (int y = 0; y < kScreenHeight; ++y) {
+      auto* row =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) + y * screen->pitch);
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const uint8_t* rgb = dac + memory[y * kScreenWidth + x] * 3;
+        uint32_t pixel = 0xFF000000u;
+        for (int c = 0; c < 3; ++c)
+          pixel |= static_cast<uint32_t>((rgb[c] << 2) | (rgb[c] >> 4)) << (16 - 8 * c);
+        row[x] = pixel;
+      }
+    }
+    SDL_Rect picture{0, 0, width, width * 3 / 4};
+    if (width * 3 > height * 4) picture = {0, 0, height * 4 / 3, height};
+    picture.x = (width - picture.w) / 2;
+    picture.y = (height - picture.h) / 2;
+    SDL_CALL(FillRect)(area, nullptr, 0);
+    if (SDL_CALL(UpperBlitScaled)(screen, nullptr, area, &picture) == 0) {
+      result.width = width;
+      result.height = height;
+      result.argb.resize(static_cast<size_t>(width) * height);
+      for (int y = 0; y < height; ++y) {
+        std::memcpy(&result.argb[static_cast<size_t>(y) * width],
+                    static_cast<uint8_t*>(area->pixels) + y * area->pitch,
+                    static_cast<size_t>(width) * 4);
+      }
+    }
+  }
+  if (screen != nullptr) SDL_CALL(FreeSurface)(screen);
+  if (area != nullptr) SDL_CALL(FreeSurface)(area);
   return result;
 }
 

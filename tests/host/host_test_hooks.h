@@ -18,6 +18,12 @@ struct WindowPixels {
   std::vector<uint32_t> argb;
 };
 WindowPixels ReadWindowPixels();
+// What the last present left in the window, read without drawing it again.
+WindowPixels ReadShownWindowPixels();
+// The 320 x 200 screen through the DAC (platform.h's memory), scaled by
+// SDL's own nearest scaling to the 4:3 picture centred in an area of the
+// given size, black around it.
+WindowPixels SdlScaledScreen(int width, int height);
 
 // Resizes the window (window coordinates) and lets the backend see it.
 void ResizeTestWindow(int width, int height);

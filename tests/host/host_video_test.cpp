@@ -152,6 +152,38 @@ TEST_F(HostVideo, OnlyChangedRowsAreUploadedAndOnlyAChangeIsPresented) {
   EXPECT_EQ(Pixel(p, 1, 1), 0x00FF00u);
 }
 
+// Every pixel of the window, bars included, as SDL's own scaling of the
+// whole screen gives it, after the whole picture was drawn and after only
+// some of its rows changed, at sizes whose steps are not whole numbers.
+TEST_F(HostVideo, ThePictureIsSdlsScalingOfTheScreenWhateverChanged) {
+  std::vector<uint8_t> dac(768);
+  for (int i = 0; i < 768; ++i) dac[i] = static_cast<uint8_t>((i * 37) & 63);
+  platform::SetDacRegisters(0, 256, dac.data());
+  uint8_t* screen = platform::ScreenMemory();
+  const auto expectShown = [](const host::WindowPixels& shown, const char* when) {
+    const host::WindowPixels expected = host::SdlScaledScreen(shown.width, shown.height);
+    ASSERT_EQ(expected.argb.size(), shown.argb.size()) << when;
+    size_t wrong = 0;
+    for (size_t i = 0; i < shown.argb.size(); ++i) {
+      wrong += ((shown.argb[i] ^ expected.argb[i]) & 0xFFFFFFu) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0u) << when << ", " << shown.width << " x " << shown.height;
+  };
+  for (const auto& [width, height] : {std::pair{960, 720}, {1001, 733}, {640, 900}, {333, 257}}) {
+    for (int i = 0; i < platform::kScreenBytes; ++i)
+      screen[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    host::ResizeTestWindow(width, height);
+    Settle();
+    expectShown(host::ReadShownWindowPixels(), "whole");
+    const uint64_t before = host::Stats().presents;
+    for (const int row : {0, 1, 57, 58, 59, 123, 199}) {
+      for (int x = 0; x < 320; ++x) screen[row * 320 + x] = static_cast<uint8_t>(x * 3 + row);
+    }
+    PollUntilPresented(before);
+    expectShown(host::ReadShownWindowPixels(), "some rows");
+  }
+}
+
 TEST_F(HostVideo, ChangesFasterThanTheDisplayArePresentedOncePerRefresh) {
   Settle();
   const uint64_t before = host::Stats().presents;
