@@ -275,14 +275,18 @@ bool SleepShowingChanges(Clock::time_point until) {
     if (ms > 0 && sdl.WaitEventTimeout(&e, static_cast<int>(ms)) != 0) {
       const size_t keys = v.keys.size();
       const uint16_t buttons = v.buttons;
-      const size_t changes = v.buttonChanges.size();
+      const auto buttonChanges = [&v] {
+        return std::count_if(v.pointerItems.begin(), v.pointerItems.end(),
+                             [](const PointerItem& item) { return item.change; });
+      };
+      const auto changes = buttonChanges();
       const int wheel = v.wheel;
       // Only what SDL already holds: no refresh for pointer motion.
       do {
         OnEvent(e);
       } while (sdl.PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
-      if (v.closed || v.keys.size() != keys || v.buttons != buttons ||
-          v.buttonChanges.size() != changes || v.wheel != wheel) {
+      if (v.closed || v.keys.size() != keys || v.buttons != buttons || buttonChanges() != changes ||
+          v.wheel != wheel) {
         return true;
       }
       continue;
