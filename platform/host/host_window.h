@@ -14,6 +14,7 @@
 
 #include "platform/host/host_internal.h"
 #include "platform/platform.h"
+#include "platform/pointer_queue.h"
 
 namespace platform::host {
 
@@ -21,13 +22,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kPollPeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
 
-// A button change (the whole word just after it) or a position reported
-// while a button was held, in driver coordinates where it happened.
-struct PointerItem {
-  MouseStatus status;
-  bool change;
-  Clock::time_point at;
-};
+// Button changes and held positions, in driver coordinates where they
+// happened.
+using platform::PointerItem;
 
 struct Video {
   SDL_Window* window = nullptr;
@@ -61,9 +58,9 @@ struct Video {
   uint8_t textShiftFlags = 0; // those of the last key pressed, for the text it gives
   int showCount = -1;
   uint16_t buttons = 0;
-  std::deque<PointerItem> pointerItems; // oldest first
-  int wheel = 0;                        // notches not yet taken, positive up
-  int pointerX = 0;                     // window coordinates of the last position inside the window
+  PointerQueue pointerItems;
+  int wheel = 0;    // notches not yet taken, positive up
+  int pointerX = 0; // window coordinates of the last position inside the window
   int pointerY = 0;
   bool onPicture = false;
 

@@ -129,17 +129,12 @@ void OnText(const char* utf8) {
   }
 }
 
-size_t QueuedChanges(const Video& v) {
-  return static_cast<size_t>(std::count_if(v.pointerItems.begin(), v.pointerItems.end(),
-                                           [](const PointerItem& item) { return item.change; }));
-}
-
 // A change made at the pointer's last position in the window.
 void SetButtons(uint16_t buttons) {
   Video& v = V();
   if (buttons == v.buttons) return;
   v.buttons = buttons;
-  if (QueuedChanges(v) >= kMaxButtonChanges) {
+  if (QueuedButtonChanges(v.pointerItems) >= kMaxButtonChanges) {
     while (!v.pointerItems.front().change) v.pointerItems.pop_front();
     v.pointerItems.pop_front();
   }
@@ -152,14 +147,8 @@ void SetButtons(uint16_t buttons) {
 void HeldAt() {
   Video& v = V();
   if (v.buttons == 0 || v.window == nullptr) return;
-  const PointerItem item{DriverPosition(v, v.pointerX, v.pointerY), false, Clock::now()};
-  size_t held = 0;
-  for (auto it = v.pointerItems.rbegin(); it != v.pointerItems.rend() && !it->change; ++it) ++held;
-  if (held >= kMostHeldPositions) {
-    v.pointerItems.back() = item;
-  } else {
-    v.pointerItems.push_back(item);
-  }
+  QueueHeldPosition(v.pointerItems,
+                    {DriverPosition(v, v.pointerX, v.pointerY), false, Clock::now()});
 }
 
 void OnEvent(const SDL_Event& e) {
@@ -275,18 +264,14 @@ bool SleepShowingChanges(Clock::time_point until) {
     if (ms > 0 && sdl.WaitEventTimeout(&e, static_cast<int>(ms)) != 0) {
       const size_t keys = v.keys.size();
       const uint16_t buttons = v.buttons;
-      const auto buttonChanges = [&v] {
-        return std::count_if(v.pointerItems.begin(), v.pointerItems.end(),
-                             [](const PointerItem& item) { return item.change; });
-      };
-      const auto changes = buttonChanges();
+      const size_t changes = QueuedButtonChanges(v.pointerItems);
       const int wheel = v.wheel;
       // Only what SDL already holds: no refresh for pointer motion.
       do {
         OnEvent(e);
       } while (sdl.PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
-      if (v.closed || v.keys.size() != keys || v.buttons != buttons || buttonChanges() != changes ||
-          v.wheel != wheel) {
+      if (v.closed || v.keys.size() != keys || v.buttons != buttons ||
+          QueuedButtonChanges(v.pointerItems) != changes || v.wheel != wheel) {
         return true;
       }
       continue;
@@ -360,7 +345,7 @@ namespace platform {
 namespace {
 
 // The items of the queue that are still fresh, the window shown.
-std::deque<host::PointerItem>* FreshPointerItems() {
+PointerQueue* FreshPointerItems() {
   host::Video& v = host::V();
   if (!host::WindowShown(v)) return nullptr;
   host::Pump();
@@ -374,13 +359,8 @@ std::deque<host::PointerItem>* FreshPointerItems() {
 } // namespace
 
 std::optional<MouseStatus> MouseTakeButtonEvent() {
-  std::deque<host::PointerItem>* items = FreshPointerItems();
-  if (items == nullptr) return std::nullopt;
-  while (!items->empty() && !items->front().change) items->pop_front();
-  if (items->empty()) return std::nullopt;
-  const MouseStatus status = items->front().status;
-  items->pop_front();
-  return status;
+  PointerQueue* items = FreshPointerItems();
+  return items != nullptr ? TakeButtonEvent(*items) : std::nullopt;
 }
 
 std::optional<uint16_t> MouseTakeButtonChange() {
@@ -390,11 +370,8 @@ std::optional<uint16_t> MouseTakeButtonChange() {
 }
 
 std::optional<MouseStatus> MouseTakeHeldPosition() {
-  std::deque<host::PointerItem>* items = FreshPointerItems();
-  if (items == nullptr || items->empty() || items->front().change) return std::nullopt;
-  const MouseStatus status = items->front().status;
-  items->pop_front();
-  return status;
+  PointerQueue* items = FreshPointerItems();
+  return items != nullptr ? TakeHeldPosition(*items) : std::nullopt;
 }
 
 int MouseTakeWheel() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/pointer_queue.h"
 #include "platform/script.h"
 #include "platform/uncounted.h"
 
@@ -32,12 +33,6 @@ struct Item {
   bool everyStepChanges = false;
 };
 
-// A button change, or a position reported while a button was held.
-struct PointerItem {
-  platform::MouseStatus status;
-  bool change;
-};
-
 struct ScriptState {
   std::deque<Item> queue;
   std::string transcript;
@@ -55,7 +50,7 @@ struct ScriptState {
   bool mouseTakenThisPoll = false;
   platform::MouseStatus mouse{};
   bool onPicture = true;
-  std::deque<PointerItem> pointerItems;
+  platform::PointerQueue pointerItems;
   int wheel = 0;
   uint32_t clock = 0;
   uint32_t clockStep = script::kDefaultClockStep;
@@ -130,15 +125,7 @@ void ApplyFrontMouse() {
     const bool change = front.everyStepChanges || step.buttons != before.buttons;
     const bool moved = step.x != before.x || step.y != before.y;
     if (moved && before.buttons != 0) {
-      const platform::MouseStatus held{before.buttons, step.x, step.y};
-      size_t kept = 0;
-      for (auto it = s.pointerItems.rbegin(); it != s.pointerItems.rend() && !it->change; ++it)
-        ++kept;
-      if (kept >= platform::kMostHeldPositions) {
-        s.pointerItems.back() = {held, false};
-      } else {
-        s.pointerItems.push_back({held, false});
-      }
+      platform::QueueHeldPosition(s.pointerItems, {{before.buttons, step.x, step.y}, false});
     }
     if (change) s.pointerItems.push_back({step, true});
     before = step;
@@ -396,12 +383,7 @@ bool MouseOnPicture() {
 
 std::optional<MouseStatus> MouseTakeButtonEvent() {
   MouseRead();
-  auto& items = State().pointerItems;
-  while (!items.empty() && !items.front().change) items.pop_front();
-  if (items.empty()) return std::nullopt;
-  const MouseStatus status = items.front().status;
-  items.pop_front();
-  return status;
+  return TakeButtonEvent(State().pointerItems);
 }
 
 std::optional<uint16_t> MouseTakeButtonChange() {
@@ -412,11 +394,7 @@ std::optional<uint16_t> MouseTakeButtonChange() {
 
 std::optional<MouseStatus> MouseTakeHeldPosition() {
   MouseRead();
-  auto& items = State().pointerItems;
-  if (items.empty() || items.front().change) return std::nullopt;
-  const MouseStatus status = items.front().status;
-  items.pop_front();
-  return status;
+  return TakeHeldPosition(State().pointerItems);
 }
 
 int MouseTakeWheel() {
