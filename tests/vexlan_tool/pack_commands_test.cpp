@@ -11,6 +11,7 @@
 #include "programs/vexlan-tool/tool.h"
 #include "tests/level/level_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/vexlan_tool/tool_fixture.h"
 
 namespace {
 
@@ -18,18 +19,8 @@ using namespace level_fixture;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-struct ToolRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Tool(const std::vector<std::string>& arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = vexlan_tool::RunTool(arguments, out, err, false);
-  return {code, out.str(), err.str()};
-}
+using tool_fixture::Tool;
+using tool_fixture::ToolRun;
 
 class PackCommandTest : public LevelTest {
  protected:

@@ -27,6 +27,7 @@
 #include "shell/program_state.h"
 #include "shell/shell.h"
 #include "tests/support/test_support.h"
+#include "tests/vexlan_tool/tool_fixture.h"
 
 namespace {
 
@@ -34,18 +35,8 @@ using testing_support::ReadFile;
 using testing_support::ReadText;
 using testing_support::WriteFile;
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result Tool(const std::vector<std::string>& arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = vexlan_tool::RunTool(arguments, out, err, false);
-  return {code, out.str(), err.str()};
-}
+using tool_fixture::Tool;
+using Result = tool_fixture::ToolRun;
 
 // An import may warn of cells whose values no object has (the tricky
 // cells); nothing else may be said.
@@ -262,16 +253,7 @@ uint32_t GidOf(const pugi::xml_document& document, const char* set, uint16_t val
   return 0;
 }
 
-class TiledTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing_support::ResetAll();
-    ASSERT_EQ(MakeDemoDirectory("data"), 0);
-    std::filesystem::current_path("data");
-    testing_support::ResetAll();
-  }
-  testing_support::TempDir temp_;
-};
+using TiledTest = tool_fixture::DemoDirectoryTest;
 
 // Every demo level through both formats: the same name and planes again,
 // the layers in the order the map display draws them, and the map drawn

@@ -25,6 +25,7 @@
 #include "shell/shell.h"
 #include "tests/level/level_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/vexlan_tool/tool_fixture.h"
 #include "wad/wad.h"
 
 namespace {
@@ -35,19 +36,8 @@ using testing_support::WriteFile;
 
 constexpr const char* kListHeader = "SLOT KIND         FLAGS  WALLS SPRITES   INFO NAME\n";
 
-struct ToolRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Tool(const std::vector<std::string>& arguments, bool outTerminal = false,
-             bool errTerminal = false) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int code = vexlan_tool::RunTool(arguments, out, err, {outTerminal, errTerminal});
-  return {code, out.str(), err.str()};
-}
+using tool_fixture::Tool;
+using tool_fixture::ToolRun;
 
 size_t Lines(const std::string& text) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -92,16 +82,7 @@ void WriteRawLevelFile(const std::string& file, const std::vector<RawLevel>& lev
   WriteFile(file, bytes);
 }
 
-class VexlanToolTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing_support::ResetAll();
-    ASSERT_EQ(MakeDemoDirectory("data"), 0);
-    std::filesystem::current_path("data");
-    testing_support::ResetAll();
-  }
-  testing_support::TempDir temp_;
-};
+using VexlanToolTest = tool_fixture::DemoDirectoryTest;
 
 TEST_F(VexlanToolTest, DemoLevelsComeBackPackedByteForByte) {
   const auto demo = ReadLevelDirectory("demo.rtl");
