@@ -26,19 +26,8 @@
 namespace {
 
 using fuzz_support::Check;
+using fuzz_support::ReadBytes;
 using little_endian::GetU32;
-
-std::vector<uint8_t> ReadBytes(const std::string& name) {
-  std::vector<uint8_t> out;
-  std::FILE* in = std::fopen(name.c_str(), "rb");
-  if (in == nullptr) return out;
-  uint8_t buffer[65536];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-    out.insert(out.end(), buffer, buffer + got);
-  std::fclose(in);
-  return out;
-}
 
 } // namespace
 

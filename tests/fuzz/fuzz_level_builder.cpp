@@ -33,6 +33,7 @@
 namespace {
 
 using fuzz_support::Check;
+using fuzz_support::ReadBytes;
 
 constexpr size_t kMaxSources = 3;
 constexpr size_t kMaxAdditions = 40;
@@ -111,18 +112,6 @@ Model Expected(const std::vector<Source>& sources, const std::vector<size_t>& ad
     }
   }
   return model;
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& name) {
-  std::vector<uint8_t> out;
-  std::FILE* in = std::fopen(name.c_str(), "rb");
-  if (in == nullptr) return out;
-  uint8_t buffer[65536];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-    out.insert(out.end(), buffer, buffer + got);
-  std::fclose(in);
-  return out;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fuzz_support {
 
@@ -43,6 +44,20 @@ inline bool WriteBytes(const std::string& file, const uint8_t* data, size_t size
   if (out == nullptr) return false;
   const bool written = std::fwrite(data, 1, size, out) == size;
   return std::fclose(out) == 0 && written;
+}
+
+// The whole file's bytes; empty when it cannot be opened.
+inline std::vector<uint8_t> ReadBytes(const std::string& file) {
+  std::vector<uint8_t> out;
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return out;
+  uint8_t buffer[65536];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    out.insert(out.end(), buffer, buffer + got);
+  }
+  std::fclose(in);
+  return out;
 }
 
 } // namespace fuzz_support
