@@ -70,13 +70,12 @@ void Startup() {
   platform::ConsoleClear();
   PrintLine("Vexlan Editor v1.0");
   PrintLineEnd();
-  StartupLoad load = LoadStartupData();
-  for (const StartupEvent& event : load.events) {
-    if (event.report) {
-      PrintError(*event.report);
-    } else {
-      PrintLine(StepLine(event));
-    }
+  StartupLoad load;
+  while (load.next) {
+    PrintLine(StepLine(*load.next));
+    const size_t begun = load.events.size();
+    TakeStartupStep(load);
+    for (size_t k = begun + 1; k < load.events.size(); ++k) PrintError(*load.events[k].report);
   }
   if (load.failure) platform::ExitProgram(1);
   StartupData& data = load.data;

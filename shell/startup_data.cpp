@@ -19,70 +19,106 @@ bool IsOutOfDate(const CatalogueFiles& files) {
   return compiled && defined && *compiled < *defined;
 }
 
-void Begin(StartupLoad& load, StartupStep step, size_t catalogue = 0) {
-  load.events.push_back({step, catalogue, std::nullopt});
-}
-
 void Report(StartupLoad& load, Error error) {
   const StartupEvent& begun = load.events.back();
   load.events.push_back({begun.step, begun.catalogue, std::move(error)});
 }
 
-// Reads the compiled catalogue, or compiles the definition file and writes
-// the compiled one (a failed write is reported and passed over); none, with
-// `failure` set, when neither gives a catalogue. An out-of-date compiled
-// file is passed over as if it could not be opened.
-std::unique_ptr<ObjectCatalogue> ObtainCatalogue(StartupLoad& load, size_t index,
-                                                 const WadDirectory& wad) {
+std::unique_ptr<ObjectCatalogue>& CatalogueOf(StartupData& data, size_t index) {
+  std::unique_ptr<ObjectCatalogue> StartupData::*const members[] = {
+      &StartupData::wallCatalogue, &StartupData::spriteCatalogue, &StartupData::infoCatalogue};
+  return data.*members[index];
+}
+
+// After catalogue `index` is in place: the next catalogue, or the end.
+void NextCatalogue(StartupLoad& load, size_t index) {
+  if (index + 1 < kCatalogueFiles.size()) {
+    load.next = {StartupStep::ReadCatalogue, index + 1};
+  } else {
+    load.next.reset();
+  }
+}
+
+// Reads the compiled catalogue; an out-of-date one is passed over as if it
+// could not be opened. Without a catalogue from it, the definition file is
+// compiled next.
+void ReadCompiled(StartupLoad& load, size_t index) {
   const CatalogueFiles& files = kCatalogueFiles[index];
-  Begin(load, StartupStep::ReadCatalogue, index);
+  load.next = {StartupStep::CompileDefinitions, index};
   if (IsOutOfDate(files)) {
     Report(load, OpenError(files.compiledFile));
-  } else {
-    Result<std::unique_ptr<ObjectCatalogue>> read = ReadCatalogue(files.compiledFile);
-    if (!read) Report(load, read.error());
-    if (read && *read) return std::move(*read);
+    return;
   }
-  Begin(load, StartupStep::CompileDefinitions, index);
-  Result<std::unique_ptr<ObjectCatalogue>> compiled = CompileDefinitions(files.definitionFile, wad);
+  Result<std::unique_ptr<ObjectCatalogue>> read = ReadCatalogue(files.compiledFile);
+  if (!read) Report(load, read.error());
+  if (read && *read) {
+    CatalogueOf(load.data, index) = std::move(*read);
+    NextCatalogue(load, index);
+  }
+}
+
+// Compiles the definition file and writes the compiled one (a failed write
+// is reported and passed over); `failure` is set when it gives no catalogue.
+void Compile(StartupLoad& load, size_t index) {
+  const CatalogueFiles& files = kCatalogueFiles[index];
+  load.next.reset();
+  Result<std::unique_ptr<ObjectCatalogue>> compiled =
+      CompileDefinitions(files.definitionFile, *load.data.wadDirectory);
   if (!compiled) {
     Report(load, compiled.error());
     load.failure = compiled.error();
-    return nullptr;
+    return;
   }
   if (!*compiled) {
     // No message of its own: the file merely defines nothing.
     load.failure = FormatError(files.definitionFile, "defines no object");
-    return nullptr;
+    return;
   }
-  if (Result<void> written = WriteCatalogue(files.compiledFile, compiled->get()); !written)
+  if (Result<void> written = WriteCatalogue(files.compiledFile, compiled->get()); !written) {
     Report(load, written.error());
-  return std::move(*compiled);
+  }
+  CatalogueOf(load.data, index) = std::move(*compiled);
+  NextCatalogue(load, index);
 }
 
 } // namespace
 
+void TakeStartupStep(StartupLoad& load) {
+  if (!load.next) return;
+  const StartupEvent step = *load.next;
+  load.events.push_back(step);
+  switch (step.step) {
+    case StartupStep::ReadSettings: {
+      SettingsRead settings = ReadSettings();
+      load.data.options = std::move(settings.options);
+      if (settings.problem) Report(load, std::move(*settings.problem));
+      load.next = {StartupStep::ReadWad};
+      return;
+    }
+    case StartupStep::ReadWad: {
+      Result<std::unique_ptr<WadDirectory>> wad =
+          ReadWadDirectory(load.data.options.WadFilename.c_str());
+      if (!wad) {
+        Report(load, wad.error());
+        load.failure = wad.error();
+        load.next.reset();
+        return;
+      }
+      load.data.wadDirectory = std::move(*wad);
+      load.next = {StartupStep::ReadCatalogue, 0};
+      return;
+    }
+    case StartupStep::ReadCatalogue:
+      ReadCompiled(load, step.catalogue);
+      return;
+    case StartupStep::CompileDefinitions:
+      Compile(load, step.catalogue);
+      return;
+  }
+}
+
 StartupLoad LoadStartupData() {
   StartupLoad load;
-  StartupData& data = load.data;
-  Begin(load, StartupStep::ReadSettings);
-  SettingsRead settings = ReadSettings();
-  data.options = std::move(settings.options);
-  if (settings.problem) Report(load, std::move(*settings.problem));
-
-  Begin(load, StartupStep::ReadWad);
-  Result<std::unique_ptr<WadDirectory>> wad = ReadWadDirectory(data.options.WadFilename.c_str());
-  if (!wad) {
-    Report(load, wad.error());
-    load.failure = wad.error();
-    return load;
-  }
-  data.wadDirectory = std::move(*wad);
-  std::unique_ptr<ObjectCatalogue> StartupData::*const members[] = {
-      &StartupData::wallCatalogue, &StartupData::spriteCatalogue, &StartupData::infoCatalogue};
-  for (size_t k = 0; k < kCatalogueFiles.size(); ++k) {
-    data.*members[k] = ObtainCatalogue(load, k, *data.wadDirectory);
-    if (load.failure) return load;
-  }
+  while (load.next) TakeStartupStep(load);
   return load;
 }

@@ -3,11 +3,13 @@
 // its definition file and written back), without a console.
 //
 // Design notes:
-// - LoadStartupData prints nothing and never ends the program, so programs
-//   without a console use it as the editor's start-up does. It returns the
-//   steps it took and what went wrong in each, in order, as `events`; the
-//   shell's Startup prints them as the progress and error lines that start-up
-//   has always shown and ends the program when `failure` is set.
+// - Nothing here prints or ends the program, so programs without a console
+//   use it as the editor's start-up does. LoadStartupData takes every step
+//   and returns the steps taken and what went wrong in each, in order, as
+//   `events`. The shell's Startup takes the steps one at a time
+//   (TakeStartupStep), so that it prints each progress line before its step
+//   works and its error lines after it, as start-up has always shown them,
+//   and ends the program when `failure` is set.
 // - An event is either a step begun (no `report`) or a report of the step
 //   begun last.
 #pragma once
@@ -62,6 +64,11 @@ struct StartupLoad {
   // catalogue can be neither read nor compiled (the compiler's error, or an
   // error of kind Format for a definition file that defines no object).
   std::optional<Error> failure;
+  // The step to take next (its `report` none); none when the reading is
+  // done or has failed.
+  std::optional<StartupEvent> next = StartupEvent{};
 };
 
+// Takes `next`: appends it to `events`, then the reports of the step.
+void TakeStartupStep(StartupLoad& load);
 StartupLoad LoadStartupData();
