@@ -1,7 +1,8 @@
 // vexlan-tool: the editor's batch companion. It lists the levels of a level
 // file, checks levels against the object catalogues, exports a level's
-// planes as JSON and imports them again, extracts WAD pictures as PNG and
-// draws whole levels as PNG.
+// planes as JSON or a Tiled map and imports them again, gathers, replaces,
+// moves, renames and compares the levels of level files, extracts WAD
+// pictures as PNG and draws whole levels as PNG.
 //
 // Design notes:
 // - Every data layer returns what went wrong as an Error, and the tool
@@ -15,10 +16,11 @@
 //   so that a failed write is reported with the system's reason
 //   ("write error: No space left on device").
 // - Every format is read and written by the editor's own operations
-//   (ReadLevelDirectory, ReadPlane, WriteLevelFile, the start-up's loader
-//   LoadStartupData, ReadLumpPicture, ReadPaletteFile) and every level picture by the map
-//   display's DrawMapCell; the tool only converts between them and JSON or
-//   PNG, through nlohmann-json and libpng.
+//   (ReadLevelDirectory, ReadPlane, WriteLevelFile, the level builder and
+//   pack operations, the start-up's loader LoadStartupData,
+//   ReadLumpPicture, ReadPaletteFile) and every level picture by the map
+//   display's cell pictures (editor/cell_picture.h); the tool only converts
+//   between them and JSON, Tiled's maps or PNG.
 // - RunTool takes its streams as arguments so that tests run it in-process.
 #pragma once
 
