@@ -33,7 +33,7 @@ std::unique_ptr<ObjectCatalogue>& CatalogueOf(StartupData& data, size_t index) {
 // After catalogue `index` is in place: the next catalogue, or the end.
 void NextCatalogue(StartupLoad& load, size_t index) {
   if (index + 1 < kCatalogueFiles.size()) {
-    load.next = {StartupStep::ReadCatalogue, index + 1};
+    load.next = StartupEvent{StartupStep::ReadCatalogue, index + 1, std::nullopt};
   } else {
     load.next.reset();
   }
@@ -44,7 +44,7 @@ void NextCatalogue(StartupLoad& load, size_t index) {
 // compiled next.
 void ReadCompiled(StartupLoad& load, size_t index) {
   const CatalogueFiles& files = kCatalogueFiles[index];
-  load.next = {StartupStep::CompileDefinitions, index};
+  load.next = StartupEvent{StartupStep::CompileDefinitions, index, std::nullopt};
   if (IsOutOfDate(files)) {
     Report(load, OpenError(files.compiledFile));
     return;
@@ -92,7 +92,7 @@ void TakeStartupStep(StartupLoad& load) {
       SettingsRead settings = ReadSettings();
       load.data.options = std::move(settings.options);
       if (settings.problem) Report(load, std::move(*settings.problem));
-      load.next = {StartupStep::ReadWad};
+      load.next = StartupEvent{StartupStep::ReadWad, 0, std::nullopt};
       return;
     }
     case StartupStep::ReadWad: {
@@ -105,7 +105,7 @@ void TakeStartupStep(StartupLoad& load) {
         return;
       }
       load.data.wadDirectory = std::move(*wad);
-      load.next = {StartupStep::ReadCatalogue, 0};
+      load.next = StartupEvent{StartupStep::ReadCatalogue, 0, std::nullopt};
       return;
     }
     case StartupStep::ReadCatalogue:

@@ -13,7 +13,13 @@ enter_window || fail "New opened no window"
 xdotool key F8
 sleep 0.1
 xdotool key 3 Return
-sleep 0.2
+# The stroke starts only once the value is taken (the title names it), so
+# that no part of it reaches the prompt on a loaded machine.
+for _ in $(seq 100); do
+  [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" == *" - walls 3 "* ]] && break
+  sleep 0.05
+done
+[[ "$(xdotool getwindowname "$wid")" == *" - walls 3 "* ]] || fail "the id prompt did not take 3"
 read -r x0 y0 <<<"$(to_window 40 40)"
 read -r x1 y1 <<<"$(to_window 152 40)"
 read -r x2 y2 <<<"$(to_window 152 120)"
