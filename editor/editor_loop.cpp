@@ -37,6 +37,8 @@ constexpr int kMapRows = 190; // the map area's height
 constexpr int kWheelCells = 3;
 constexpr int kMostNotches = 100;     // a pass never scrolls further than the level
 constexpr int kMostButtonEvents = 64; // a pass's presses and releases, far above a hand's
+// With the positions held between them, as many as the driver keeps.
+constexpr size_t kMostPointerReports = (kMostButtonEvents + 1) * (platform::kMostHeldPositions + 1);
 
 // Ctrl with a letter arrives as the letter's control code; the Delete and
 // Home keys as extended keys.
@@ -92,14 +94,6 @@ void HeldReached(EditorState& state, CellPosition cell) {
   state.heldCell = cell;
 }
 
-// The pointer positions reported while the button was held since the last
-// pass, each joined to the one before it.
-void FollowHeldPointer(EditorState& state) {
-  while (const std::optional<MouseReading> held = TakeHeldPosition()) {
-    if ((held->buttons & 1) != 0) HeldReached(state, ViewCellAt(state, held->x, held->y));
-  }
-}
-
 // A selection click without a move keeps the selection when it fell inside
 // it and clears it otherwise. A drag spans the press cell to the release
 // cell.
@@ -149,11 +143,16 @@ void ActOnMouse(EditorState& state, const PointerEvent& event) {
 // held, each press and release where it happened, then a move. A key read
 // after it in the same pass comes after all of it.
 void FollowPointer(EditorState& state) {
-  for (int k = 0; k < kMostButtonEvents; ++k) {
-    FollowHeldPointer(state);
+  int changes = 0;
+  for (size_t k = 0; k < kMostPointerReports; ++k) {
     const PointerEvent event = PollPointer();
+    if (event.code == kMouseHeld) {
+      if ((event.buttons & 1) != 0) HeldReached(state, ViewCellAt(state, event.x, event.y));
+      continue;
+    }
     ActOnMouse(state, event);
     if (event.code == kMouseNothing || event.code == kMouseMoved) break;
+    if (++changes == kMostButtonEvents) break;
   }
 }
 

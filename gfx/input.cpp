@@ -61,22 +61,27 @@ uint8_t PollMouse() {
 }
 
 PointerEvent PollPointer() {
-  if (const std::optional<platform::MouseStatus> change = platform::MouseTakeButtonEvent()) {
-    gInButtonRun = true;
-    return {ButtonEvent(change->buttons), static_cast<int16_t>(change->x / 2),
-            static_cast<int16_t>(change->y)};
+  const platform::PointerReport report = platform::MouseTakePointerReport();
+  const auto x = static_cast<int16_t>(report.status.x / 2);
+  const auto y = static_cast<int16_t>(report.status.y);
+  switch (report.kind) {
+    case platform::PointerReport::Kind::kChange:
+      gInButtonRun = true;
+      return {ButtonEvent(report.status.buttons), x, y, report.status.buttons};
+    case platform::PointerReport::Kind::kHeld:
+      return {kMouseHeld, x, y, report.status.buttons};
+    case platform::PointerReport::Kind::kNow:
+      break;
   }
+  // Nothing queued: a move to where the pointer is now, or a change of the
+  // buttons that the queue no longer holds (left untaken too long).
   gInButtonRun = false;
-  const uint8_t code = PollMouse();
-  const MouseReading now = ReadMouse();
-  return {code, now.x, now.y};
-}
-
-std::optional<MouseReading> TakeHeldPosition() {
-  const std::optional<platform::MouseStatus> held = platform::MouseTakeHeldPosition();
-  if (!held) return std::nullopt;
-  return MouseReading{held->buttons, static_cast<int16_t>(held->x / 2),
-                      static_cast<int16_t>(held->y)};
+  if (x != gGraphics.mouseX || y != gGraphics.mouseY) {
+    gGraphics.mouseX = x;
+    gGraphics.mouseY = y;
+    return {kMouseMoved, x, y, report.status.buttons};
+  }
+  return {ButtonEvent(report.status.buttons), x, y, report.status.buttons};
 }
 
 bool KeyWaiting() { return platform::KeyWaiting(); }

@@ -15,6 +15,7 @@ enum MouseEvent : uint8_t {
   kRightReleased = 5,
   kMiddlePressed = 6,
   kMiddleReleased = 7,
+  kMouseHeld = 8, // a position reached with a button held (PollPointer only)
 };
 
 struct MouseReading {
@@ -30,20 +31,20 @@ MouseReading ReadMouse();
 // has no pointer focus); ReadMouse then gives the last position on it.
 bool MouseOnPicture();
 uint8_t PollMouse(); // a MouseEvent code
-// A MouseEvent with the position where it happened. Unlike PollMouse, a
-// button change waiting in the driver comes before a move, at the position
-// where it was made, so that a press or release made while the pointer
-// moves is seen at once: for a loop that follows the pointer between two
-// polls itself (TakeHeldPosition).
+// What the pointer did next, with the position where it happened: each
+// position reported while a button was held (kMouseHeld), each press and
+// release, in the order they happened, and once none is left a move to where
+// the pointer is now. Unlike PollMouse, a button change waiting in the
+// driver comes before a move, at the position where it was made, so that a
+// loop that takes these until a move or nothing follows the pointer's whole
+// way between two polls.
 struct PointerEvent {
-  uint8_t code;
-  int16_t x; // 0..319
-  int16_t y; // 0..199
+  uint8_t code;     // a MouseEvent
+  int16_t x;        // 0..319
+  int16_t y;        // 0..199
+  uint16_t buttons; // the buttons then (for kMouseHeld: those held)
 };
 PointerEvent PollPointer();
-// The next pointer position reported while a button was held, from those
-// that came before the next button change (platform.h).
-std::optional<MouseReading> TakeHeldPosition();
 bool KeyWaiting();
 uint8_t ReadKeyByte();
 uint16_t PollKey();

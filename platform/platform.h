@@ -128,6 +128,18 @@ std::optional<MouseStatus> MouseTakeButtonEvent();
 // kept: beyond that the newest takes the place of the last one kept.
 constexpr size_t kMostHeldPositions = 256;
 std::optional<MouseStatus> MouseTakeHeldPosition();
+// What the pointer did next, from the same queue: the oldest change or held
+// position not yet taken, whichever it is, or, once none is left, the pointer
+// as it is now (MouseRead, read in the same look at the events as the queue).
+// A loop that takes only these sees every held position and change in the
+// order they happened, however the events fall between its takes: none is
+// passed over.
+struct PointerReport {
+  enum class Kind : uint8_t { kChange, kHeld, kNow };
+  Kind kind;
+  MouseStatus status; // the buttons word just after a change, or then
+};
+PointerReport MouseTakePointerReport();
 // The wheel notches turned since the last call: positive away from the user
 // (up), negative toward the user (down). Entering or leaving graphics mode
 // starts the count afresh.

@@ -1,6 +1,6 @@
 // The queue of button changes and of the positions reported while a button
-// is held, oldest first, as both backends keep it for MouseTakeButtonEvent
-// and MouseTakeHeldPosition. A take of a button event passes over the held
+// is held, oldest first, as both backends keep it for MouseTakeButtonEvent,
+// MouseTakeHeldPosition and MouseTakePointerReport. A take of a button event passes over the held
 // positions before it; a take of a held position stops at a change, so that
 // a caller that takes the held positions first sees the pointer's way in
 // order. Past kMostHeldPositions since the latest change, the newest
@@ -53,6 +53,18 @@ inline std::optional<MouseStatus> TakeHeldPosition(PointerQueue& queue) {
   const MouseStatus status = queue.front().status;
   queue.pop_front();
   return status;
+}
+
+// The front item, whatever it is.
+inline std::optional<PointerItem> TakeFrontItem(PointerQueue& queue) {
+  if (queue.empty()) return std::nullopt;
+  const PointerItem item = queue.front();
+  queue.pop_front();
+  return item;
+}
+
+inline PointerReport ReportOf(const PointerItem& item) {
+  return {item.change ? PointerReport::Kind::kChange : PointerReport::Kind::kHeld, item.status};
 }
 
 } // namespace platform

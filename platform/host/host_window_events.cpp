@@ -374,6 +374,16 @@ std::optional<MouseStatus> MouseTakeHeldPosition() {
   return items != nullptr ? TakeHeldPosition(*items) : std::nullopt;
 }
 
+PointerReport MouseTakePointerReport() {
+  PointerQueue* items = FreshPointerItems();
+  if (items == nullptr) return {PointerReport::Kind::kNow, MouseRead()};
+  if (const std::optional<PointerItem> item = TakeFrontItem(*items)) return ReportOf(*item);
+  // Nothing queued after the pump just made: the position now, without a
+  // further pump that could bring in items behind the caller's back.
+  host::Video& v = host::V();
+  return {PointerReport::Kind::kNow, host::DriverPosition(v, v.pointerX, v.pointerY)};
+}
+
 int MouseTakeWheel() {
   host::Video& v = host::V();
   if (!host::WindowShown(v)) return 0;

@@ -397,6 +397,14 @@ std::optional<MouseStatus> MouseTakeHeldPosition() {
   return TakeHeldPosition(State().pointerItems);
 }
 
+PointerReport MouseTakePointerReport() {
+  const MouseStatus now = MouseRead();
+  if (const std::optional<PointerItem> item = TakeFrontItem(State().pointerItems)) {
+    return ReportOf(*item);
+  }
+  return {PointerReport::Kind::kNow, now};
+}
+
 int MouseTakeWheel() {
   MouseRead();
   auto& s = State();
