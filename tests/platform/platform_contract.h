@@ -193,6 +193,38 @@ TEST_F(PlatformContract, PressesAndReleasesCarryTheirPositionAndHeldMovesAreQueu
   EXPECT_EQ(platform::MouseRead().x, 0) << "the pointer stays where the way ended";
 }
 
+// A loop of pointer reports sees every held position and change in order,
+// also when more of them arrive between two of its takes, and then the
+// pointer as it is.
+TEST_F(PlatformContract, PointerReportsKeepTheOrderWhenEventsArriveBetweenTakes) {
+  PointAtMiddle();
+  platform::MouseRead();
+  const auto describe = [](const platform::PointerReport& r) {
+    const char* kind = r.kind == platform::PointerReport::Kind::kChange ? "change"
+                       : r.kind == platform::PointerReport::Kind::kHeld ? "held"
+                                                                        : "now";
+    return std::string(kind) + " " + std::to_string(r.status.buttons) + " at " +
+           std::to_string(r.status.x / 2) + "," + std::to_string(r.status.y);
+  };
+  std::vector<std::string> taken;
+  PathBetweenPolls({{1, Place::kTopLeft}, {1, Place::kBottomRight}});
+  taken.push_back(describe(platform::MouseTakePointerReport()));
+  taken.push_back(describe(platform::MouseTakePointerReport()));
+  // The rest of the stroke and its release come while the loop is busy (a
+  // release away from the pointer moves it there held first).
+  PathBetweenPolls({{1, Place::kMiddle}, {1, Place::kTopLeft}, {0, Place::kBottomRight}});
+  for (int k = 0; k < 5; ++k) {
+    const platform::PointerReport report = platform::MouseTakePointerReport();
+    taken.push_back(describe(report));
+    if (report.kind == platform::PointerReport::Kind::kNow) break;
+  }
+  EXPECT_EQ(taken, (std::vector<std::string>{"change 1 at 0,0", "held 1 at 319,199",
+                                             "held 1 at 160,100", "held 1 at 0,0",
+                                             "held 1 at 319,199", "change 0 at 319,199",
+                                             "now 0 at 319,199"}));
+  EXPECT_EQ(platform::MouseTakeButtonEvent(), std::nullopt) << "nothing left behind";
+}
+
 // Taking a change drops the held positions before it: a loop that follows
 // only the buttons is not handed stale positions later.
 TEST_F(PlatformContract, TakingAChangeDropsTheHeldPositionsBeforeIt) {
