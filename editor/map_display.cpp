@@ -362,10 +362,12 @@ CellPosition PointerCell(const EditorState& state) {
 }
 
 void DrawStatusLine(EditorState& state) {
+  // The pointer is read before the line is cleared: a read lets the window
+  // show the screen, which would otherwise present the blank line first.
+  const CellPosition cell = PointerCell(state);
   HideMouse();
   ClearStatusLine();
   ShowMouse();
-  const CellPosition cell = PointerCell(state);
   const Plane* plane = EditorPlane(state, state.activePlane);
   if (!InsideLevel(cell) || plane == nullptr) return;
 
