@@ -48,7 +48,7 @@ std::unique_ptr<ObjectCatalogue> BusyCatalogue(uint16_t first, bool holes, std::
   for (int i = 0; i < kObjects; ++i) {
     ObjectDef& object = catalogue->objects.emplace_back();
     object.id = static_cast<uint16_t>(first + i);
-    object.name = "object " + std::to_string(i);
+    SetObjectName(*catalogue, object, "object " + std::to_string(i));
     std::array<uint8_t, 256> icon;
     for (uint8_t& pixel : icon) {
       pixel = static_cast<uint8_t>(random() % 255);

@@ -35,9 +35,10 @@ const FixedBlocks& Fixed() {
 
 // The 256 pixels of an object's icon, or none when the object has no icon.
 const uint8_t* IconPixels(const ObjectDef* object) {
-  if (object == nullptr || !object->icon) return nullptr;
-  if (object->icon->pixels.size() < static_cast<size_t>(kIconBytes)) return nullptr;
-  return object->icon->pixels.data();
+  if (object == nullptr || object->iconPixels == nullptr) return nullptr;
+  if (size_t{object->iconWidth} * object->iconHeight < static_cast<size_t>(kIconBytes))
+    return nullptr;
+  return object->iconPixels;
 }
 
 // Sets the entries of the catalogue's objects that have icons; the first

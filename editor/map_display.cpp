@@ -12,8 +12,10 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/cell_picture.h"
@@ -383,7 +385,8 @@ void DrawStatusLine(EditorState& state) {
   DrawNumber(56, value, 5);
   const ObjectDef* object = FindObject(EditorCatalogue(state, state.activePlane), value);
   if (object != nullptr) {
-    if (object->name) DrawText(80, kStatusText, object->name->c_str());
+    if (const std::optional<std::string_view> name = ObjectName(*object))
+      DrawText(80, kStatusText, name->data());
   } else if (state.activePlane == PlaneId::Info) {
     DrawInfoForm(value);
   }
@@ -444,7 +447,12 @@ std::string EditorTitle(const EditorState& state) {
   title += " " + std::to_string(state.currentValue);
   const ObjectDef* object =
       FindObject(EditorCatalogue(state, state.activePlane), state.currentValue);
-  if (object != nullptr && object->name && !object->name->empty()) title += " " + *object->name;
+  const std::optional<std::string_view> name =
+      object != nullptr ? ObjectName(*object) : std::nullopt;
+  if (name && !name->empty()) {
+    title += " ";
+    title += *name;
+  }
   title += " - ";
   title += ToolName(state.tool);
   if (state.zoom != kCell) title += " - zoom " + std::to_string(state.zoom);

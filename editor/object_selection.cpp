@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "editor/edit_history.h"
 #include "editor/map_display.h"
@@ -52,11 +54,12 @@ void WheelList(ObjectList& list) {
 void DrawListRow(int k, const ObjectDef& object) {
   const int top = k * kRowHeight;
   uint8_t* screen = gGraphics.screen;
-  const bool hasIcon = object.icon && object.icon->pixels.size() >= kIconSide * kIconSide;
+  const std::optional<IconView> icon = ObjectIcon(object);
+  const bool hasIcon = icon && icon->pixels.size() >= kIconSide * kIconSide;
   for (int j = 0; j < kIconSide && top + j < platform::kScreenHeight; ++j) {
     uint8_t* target = screen + (top + j) * platform::kScreenWidth;
     if (hasIcon) {
-      std::memcpy(target, object.icon->pixels.data() + j * kIconSide, kIconSide);
+      std::memcpy(target, icon->pixels.data() + j * kIconSide, kIconSide);
     } else {
       std::memset(target, static_cast<uint8_t>(object.id), kIconSide);
     }
@@ -64,7 +67,8 @@ void DrawListRow(int k, const ObjectDef& object) {
   char id[8];
   std::snprintf(id, sizeof id, "%5u", static_cast<unsigned>(object.id));
   DrawText(20, static_cast<int16_t>(top + 4), id);
-  if (object.name) DrawText(44, static_cast<int16_t>(top + 4), object.name->c_str());
+  if (const std::optional<std::string_view> name = ObjectName(object))
+    DrawText(44, static_cast<int16_t>(top + 4), name->data());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Object catalogues in memory: the look-up index by id and the walk in
 // catalogue order.
 #include <algorithm>
+#include <type_traits>
 
 #include "objects/objects.h"
 
@@ -64,30 +65,62 @@ const ObjectDef* NextObject(const ObjectCatalogue* catalogue, const ObjectDef* o
   return next < catalogue->objects.data() + catalogue->objects.size() ? next : nullptr;
 }
 
+namespace {
+
+// Room for `count` more bytes at the block's end, moving the block (and the
+// objects' pointers with it) when it has none.
+void MakeRoom(ObjectCatalogue& catalogue, size_t count) {
+  std::vector<uint8_t>& block = catalogue.iconBlock;
+  if (block.capacity() - block.size() < count)
+    MoveIconBlock(catalogue, std::max(2 * block.capacity(), block.size() + count));
+}
+
+} // namespace
+
 void MoveIconBlock(ObjectCatalogue& catalogue, size_t capacity) {
   std::vector<uint8_t>& block = catalogue.iconBlock;
   std::vector<uint8_t> moved;
   moved.reserve(std::max(capacity, block.size()));
   moved.assign(block.begin(), block.end());
+  const auto rebase = [&block, &moved](const auto* pointer) {
+    using Byte = std::remove_cv_t<std::remove_pointer_t<decltype(pointer)>>;
+    const auto offset = reinterpret_cast<const uint8_t*>(pointer) - block.data();
+    return reinterpret_cast<const Byte*>(moved.data() + offset);
+  };
   for (ObjectDef& object : catalogue.objects) {
-    if (!object.icon) continue;
-    const auto offset = static_cast<size_t>(object.icon->pixels.data() - block.data());
-    object.icon->pixels =
-        std::span<const uint8_t>(moved.data() + offset, object.icon->pixels.size());
+    if (object.iconPixels != nullptr) object.iconPixels = rebase(object.iconPixels);
+    if (object.nameText != nullptr) object.nameText = rebase(object.nameText);
   }
   block = std::move(moved);
 }
 
 bool SetObjectIcon(ObjectCatalogue& catalogue, ObjectDef& object, uint16_t width, uint16_t height,
                    std::span<const uint8_t> pixels) {
-  object.icon.reset();
+  object.iconPixels = nullptr;
+  object.iconWidth = object.iconHeight = 0;
   if (width == 0 || height == 0 || pixels.size() != size_t{width} * height) return false;
+  MakeRoom(catalogue, pixels.size());
   std::vector<uint8_t>& block = catalogue.iconBlock;
-  if (block.capacity() - block.size() < pixels.size())
-    MoveIconBlock(catalogue, std::max(2 * block.capacity(), block.size() + pixels.size()));
   const size_t start = block.size();
   block.insert(block.end(), pixels.begin(), pixels.end());
-  object.icon =
-      IconView{width, height, std::span<const uint8_t>(block.data() + start, pixels.size())};
+  object.iconPixels = block.data() + start;
+  object.iconWidth = width;
+  object.iconHeight = height;
+  return true;
+}
+
+bool SetObjectName(ObjectCatalogue& catalogue, ObjectDef& object,
+                   std::optional<std::string_view> name) {
+  object.nameText = nullptr;
+  object.nameLength = 0;
+  if (!name) return true;
+  if (name->size() >= 0xFFFF) return false;
+  MakeRoom(catalogue, name->size() + 1);
+  std::vector<uint8_t>& block = catalogue.iconBlock;
+  const size_t start = block.size();
+  block.insert(block.end(), name->begin(), name->end());
+  block.push_back(0);
+  object.nameText = reinterpret_cast<const char*>(block.data() + start);
+  object.nameLength = static_cast<uint16_t>(name->size());
   return true;
 }

@@ -13,8 +13,9 @@
 //   its size), which becomes the catalogue's block: the objects' icons are
 //   views of their pixels in the records, so reading copies no pixel. The
 //   records hold little beyond the pixels (8 bytes a record and the names),
-//   so the block costs hardly more than the icons themselves. A compile's
-//   records become the catalogue's block the same way.
+//   so the block costs hardly more than the icons themselves, and the names
+//   are read where they lie. A compile's records become the catalogue's
+//   block the same way.
 // - A catalogue is written with one write of all its records.
 // - The file is written as a new file beside the old one and moved into
 //   place only when every record is written and flushed to the disk (see
@@ -48,9 +49,10 @@ constexpr size_t kMaxIconPixels = 65532;
 using File = platform::File;
 
 bool AppendObjectRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
-  if (!object.icon) return ::AppendRecord(record, object.id, 0, 0, {}, object.name);
-  const IconView& icon = *object.icon;
-  return ::AppendRecord(record, object.id, icon.width, icon.height, icon.pixels, object.name);
+  const std::optional<IconView> icon = ObjectIcon(object);
+  if (!icon) return ::AppendRecord(record, object.id, 0, 0, {}, ObjectName(object));
+  return ::AppendRecord(record, object.id, icon->width, icon->height, icon->pixels,
+                        ObjectName(object));
 }
 
 // Records held in memory.
@@ -111,7 +113,7 @@ std::optional<RecordView> NextRecord(MemoryRecords& source) {
 }
 
 // The catalogue of the records in `block` (see CatalogueFromRecords), which
-// becomes its block: the icons are views of the records' pixels.
+// becomes its block: the objects point at the records' pixels and names.
 std::unique_ptr<ObjectCatalogue> BuildCatalogue(std::vector<uint8_t>&& block, bool& damaged) {
   damaged = false;
   constexpr size_t kIconRecord = 8 + 256; // a record of a 16 x 16 icon and no name
@@ -129,12 +131,13 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(std::vector<uint8_t>&& block, bo
     ObjectDef& object = objects.emplace_back();
     object.id = record->id;
     if (record->width != 0) {
-      object.icon = IconView{record->width, record->height,
-                             std::span(record->pixels, size_t{record->width} * record->height)};
+      object.iconPixels = record->pixels;
+      object.iconWidth = record->width;
+      object.iconHeight = record->height;
     }
     if (record->nameLength != 0) {
-      object.name.emplace(reinterpret_cast<const char*>(record->name),
-                          record->nameLength - size_t{1});
+      object.nameText = reinterpret_cast<const char*>(record->name);
+      object.nameLength = static_cast<uint16_t>(record->nameLength - 1);
     }
   }
   if (objects.empty()) return nullptr;

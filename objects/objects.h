@@ -3,13 +3,13 @@
 //
 // Design notes:
 // - A catalogue holds its objects by value in one vector, in definition
-//   order, and the pixels of all their icons in one block (the compiled
-//   records it was read from or compiled into); an object's icon is a view
+//   order, and the pixels and names of all of them in one block (the
+//   compiled records it was read from or compiled into); an object points
 //   into that block. Reading a catalogue thus takes one allocation for the
-//   objects and one for the icons, however many there are, and releasing it
-//   two frees. A catalogue can be moved (the
-//   block moves with its views) but not copied, which would leave the
-//   copy's views in the original's block.
+//   objects and one for the block, however many there are, and releasing it
+//   two frees; an object takes 24 bytes. A catalogue can be moved (the
+//   block moves with its objects' pointers) but not copied, which would
+//   leave the copy's objects pointing into the original's block.
 // - `idIndex` holds, sorted by id, the position of the first object of
 //   every id; BuildCatalogueIndex builds it once a catalogue is complete, so
 //   that FindObjectById is a binary search that still finds the first
@@ -39,11 +39,29 @@ struct IconView {
   std::span<const uint8_t> pixels;
 };
 
+// One object: its id and where its icon's pixels and its name lie in its
+// catalogue's block (ObjectIcon and ObjectName read them; SetObjectIcon and
+// SetObjectName set them). Null where the object has none.
 struct ObjectDef {
+  const uint8_t* iconPixels = nullptr; // iconWidth x iconHeight, row after row
+  const char* nameText = nullptr;      // nameLength bytes, then a NUL
   uint16_t id = 0;
-  std::optional<IconView> icon;    // 16x16, or none
-  std::optional<std::string> name; // or none
+  uint16_t iconWidth = 0;
+  uint16_t iconHeight = 0;
+  uint16_t nameLength = 0;
 };
+
+// The object's icon (16 x 16 from definitions), or none.
+inline std::optional<IconView> ObjectIcon(const ObjectDef& object) {
+  if (object.iconPixels == nullptr) return std::nullopt;
+  return IconView{object.iconWidth, object.iconHeight,
+                  std::span(object.iconPixels, size_t{object.iconWidth} * object.iconHeight)};
+}
+// The object's name, or none; a NUL follows it, so its data() is a C string.
+inline std::optional<std::string_view> ObjectName(const ObjectDef& object) {
+  if (object.nameText == nullptr) return std::nullopt;
+  return std::string_view(object.nameText, object.nameLength);
+}
 
 struct ObjectCatalogue {
   ObjectCatalogue() = default;
@@ -54,8 +72,9 @@ struct ObjectCatalogue {
 
   std::vector<ObjectDef> objects; // in definition order
   std::vector<uint32_t> idIndex;  // position of the first object of each id, sorted by id
-  // The bytes that the objects' icons view: the records the catalogue was
-  // read from, then the pixels of icons set later (SetObjectIcon).
+  // The bytes that the objects' icons and names lie in: the records the
+  // catalogue was read from, then those set later (SetObjectIcon,
+  // SetObjectName).
   std::vector<uint8_t> iconBlock;
 };
 
@@ -68,8 +87,8 @@ struct Catalogues {
 };
 
 void FreeCatalogue(std::unique_ptr<ObjectCatalogue>& catalogue);
-// Moves the icon block to one of room for `capacity` bytes (never less than
-// it holds), the objects' icons with it.
+// Moves the block to one of room for `capacity` bytes (never less than it
+// holds), the objects' icons and names with it.
 void MoveIconBlock(ObjectCatalogue& catalogue, size_t capacity);
 // Gives `object`, one of the catalogue's objects, an icon of `width` x
 // `height` pixels copied into the catalogue's block (the views of the
@@ -77,6 +96,11 @@ void MoveIconBlock(ObjectCatalogue& catalogue, size_t capacity);
 // pixel count does not match the size or the size is 0.
 bool SetObjectIcon(ObjectCatalogue& catalogue, ObjectDef& object, uint16_t width, uint16_t height,
                    std::span<const uint8_t> pixels);
+// Gives `object`, one of the catalogue's objects, a copy of `name` in the
+// catalogue's block, or no name. False, and no name, for a name of 65,535
+// bytes or more.
+bool SetObjectName(ObjectCatalogue& catalogue, ObjectDef& object,
+                   std::optional<std::string_view> name);
 void BuildCatalogueIndex(ObjectCatalogue& catalogue);
 // The first object of that id in catalogue order, or none. Without an index
 // (BuildCatalogueIndex not run) the objects are searched in order.

@@ -278,15 +278,18 @@ TEST_F(DemoDirectoryTest, DefinitionFilesCompileWithTheirIcons) {
     for (const ObjectDef* object = FirstObject(catalogue.get()); object != nullptr;
          object = NextObject(catalogue.get(), object)) {
       EXPECT_TRUE(ids.insert(object->id).second) << "id " << object->id << " defined twice";
-      EXPECT_TRUE(object->name.has_value() && !object->name->empty()) << "id " << object->id;
+      EXPECT_TRUE(ObjectName(*object).has_value() && !ObjectName(*object)->empty())
+          << "id " << object->id;
       // Every object shows on the map, and none looks like another.
-      ASSERT_TRUE(object->icon) << "id " << object->id << " has no icon";
-      EXPECT_TRUE(std::any_of(object->icon->pixels.begin(), object->icon->pixels.end(),
+      ASSERT_TRUE(ObjectIcon(*object)) << "id " << object->id << " has no icon";
+      EXPECT_TRUE(std::any_of(ObjectIcon(*object)->pixels.begin(),
+                              ObjectIcon(*object)->pixels.end(),
                               [](uint8_t pixel) { return pixel != 255; }))
           << "id " << object->id << " has a blank icon";
-      const auto [first, fresh] = icons.emplace(
-          std::vector<uint8_t>(object->icon->pixels.begin(), object->icon->pixels.end()),
-          object->id);
+      const auto [first, fresh] =
+          icons.emplace(std::vector<uint8_t>(ObjectIcon(*object)->pixels.begin(),
+                                             ObjectIcon(*object)->pixels.end()),
+                        object->id);
       EXPECT_TRUE(fresh) << "ids " << first->second << " and " << object->id << " look alike";
     }
     EXPECT_GE(ids.size(), 8u);
@@ -305,7 +308,7 @@ TEST_F(DemoDirectoryTest, PositionIconsPointTowardsTheirPositions) {
   int arrows = 0;
   for (const ObjectDef* object = FirstObject(info.get()); object != nullptr;
        object = NextObject(info.get(), object)) {
-    if (object->id < 0x100 || object->id >= 0xB000 || !object->icon) continue;
+    if (object->id < 0x100 || object->id >= 0xB000 || !ObjectIcon(*object)) continue;
     SCOPED_TRACE(object->id);
     ++arrows;
     const double toX = (object->id >> 8) - 63.5;
@@ -315,7 +318,7 @@ TEST_F(DemoDirectoryTest, PositionIconsPointTowardsTheirPositions) {
     int pixels = 0;
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 16; ++x) {
-        if (object->icon->pixels[static_cast<size_t>(y * 16 + x)] == 255) continue;
+        if (ObjectIcon(*object)->pixels[static_cast<size_t>(y * 16 + x)] == 255) continue;
         sumX += x - 7.5;
         sumY += y - 7.5;
         ++pixels;

@@ -251,7 +251,7 @@ inline std::unique_ptr<ObjectCatalogue> MakeCatalogue(const std::vector<ObjectEn
   for (const ObjectEntry& entry : entries) {
     ObjectDef& object = catalogue->objects.emplace_back();
     object.id = entry.id;
-    object.name = entry.name;
+    SetObjectName(*catalogue, object, entry.name);
     if (std::unique_ptr<Image> icon = MakeIcon(entry.icon, entry.colour))
       SetObjectIcon(*catalogue, object, icon->width, icon->height, icon->pixels);
   }

@@ -14,9 +14,9 @@ const ObjectDef* FirstOfId(const ObjectCatalogue* catalogue, uint16_t id) {
   return nullptr;
 }
 
-const IconView* IconOf(const ObjectCatalogue* catalogue, uint16_t id) {
+std::optional<IconView> IconOf(const ObjectCatalogue* catalogue, uint16_t id) {
   const ObjectDef* object = FirstOfId(catalogue, id);
-  return object != nullptr && object->icon ? &*object->icon : nullptr;
+  return object != nullptr ? ObjectIcon(*object) : std::nullopt;
 }
 
 class MapDisplayTest : public EditorTest {
@@ -25,22 +25,22 @@ class MapDisplayTest : public EditorTest {
   std::vector<uint8_t> ModelCell(uint16_t wall, uint16_t sprite, uint16_t info) {
     std::vector<uint8_t> px(256, 0);
     if (state().showWalls) {
-      const IconView* icon = IconOf(wallCatalogue.get(), wall);
+      const std::optional<IconView> icon = IconOf(wallCatalogue.get(), wall);
       for (int k = 0; k < 256; ++k)
-        px[k] = icon != nullptr ? icon->pixels[k] : static_cast<uint8_t>(wall & 0xFF);
+        px[k] = icon ? icon->pixels[k] : static_cast<uint8_t>(wall & 0xFF);
     }
     if (state().showInfo && info != 0) {
-      const IconView* icon = IconOf(infoCatalogue.get(), info);
-      if (icon != nullptr)
+      const std::optional<IconView> icon = IconOf(infoCatalogue.get(), info);
+      if (icon)
         for (int k = 0; k < 256; ++k)
           if (icon->pixels[k] != 255) px[k] = icon->pixels[k];
     }
     if (state().showSprites && sprite != 0) {
-      const IconView* icon = IconOf(spriteCatalogue.get(), sprite);
+      const std::optional<IconView> icon = IconOf(spriteCatalogue.get(), sprite);
       for (int j = 0; j < 16; ++j)
         for (int i = 0; i < 16; ++i) {
           const int k = j * 16 + i;
-          if (icon != nullptr) {
+          if (icon) {
             if (icon->pixels[k] != 255) px[k] = icon->pixels[k];
           } else if (i >= 4 && i <= 12 && j >= 4 && j <= 12) {
             px[k] = static_cast<uint8_t>(sprite & 0xFF);
@@ -212,7 +212,7 @@ TEST_F(MapDisplayTest, FindObjectGivesTheFirstOfAnIdInCatalogueOrder) {
         EXPECT_EQ(found, nullptr) << c.id;
       } else {
         ASSERT_NE(found, nullptr) << c.id;
-        EXPECT_EQ(*found->name, c.name);
+        EXPECT_EQ(ObjectName(*found), c.name);
         EXPECT_EQ(found, FirstOfId(catalogue, c.id));
       }
     }

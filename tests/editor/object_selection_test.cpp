@@ -280,13 +280,14 @@ TEST_F(SelectionTest, ListRowsShowIconIdAndName) {
     const ObjectDef* object = NthObject(*wallCatalogue, 2 + k);
     for (int j = 0; j < 16 && 16 * k + j < 200; ++j)
       for (int i = 0; i < 16; ++i) {
-        const uint8_t want = object->icon ? object->icon->pixels[static_cast<size_t>(j * 16 + i)]
-                                          : static_cast<uint8_t>(object->id);
+        const std::optional<IconView> icon = ObjectIcon(*object);
+        const uint8_t want =
+            icon ? icon->pixels[static_cast<size_t>(j * 16 + i)] : static_cast<uint8_t>(object->id);
         ASSERT_EQ(Pixel(i, 16 * k + j), want) << i << "," << j;
       }
     if (16 * k + 4 + kGlyphH > 200) continue;
     EXPECT_EQ(ReadText(20, 16 * k + 4, 5), "  " + std::to_string(106 + 3 * k)); // ids 100 + 3n
-    const std::string name = object->name.value_or("");
+    const std::string name(ObjectName(*object).value_or(""));
     EXPECT_EQ(ReadText(44, 16 * k + 4, 12), name + std::string(12 - name.size(), ' '));
     EXPECT_EQ(Pixel(17, 16 * k + 8), 0) << "row not cleared";
   }

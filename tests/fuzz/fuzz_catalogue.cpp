@@ -39,12 +39,13 @@ void CheckCatalogue(const ObjectCatalogue& catalogue) {
   for (const ObjectDef& object : catalogue.objects) {
     const ObjectDef* o = &object;
     ++objects;
-    if (o->icon) {
-      Check(o->icon->width != 0 && o->icon->height != 0);
-      Check(o->icon->pixels.size() == size_t{o->icon->width} * o->icon->height);
-      Check(o->icon->pixels.size() < 65532);
+    if (ObjectIcon(*o)) {
+      Check(ObjectIcon(*o)->width != 0 && ObjectIcon(*o)->height != 0);
+      Check(ObjectIcon(*o)->pixels.size() ==
+            size_t{ObjectIcon(*o)->width} * ObjectIcon(*o)->height);
+      Check(ObjectIcon(*o)->pixels.size() < 65532);
     }
-    if (o->name) Check(o->name->size() < 65535);
+    if (ObjectName(*o)) Check(ObjectName(*o)->size() < 65535);
   }
   Check(objects != 0);
   const std::vector<uint32_t>& index = catalogue.idIndex;

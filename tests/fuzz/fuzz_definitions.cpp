@@ -127,12 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto objects = Objects(*catalogue);
   Check(!objects.empty());
   for (const ObjectDef* o : objects) {
-    if (o->icon) {
-      Check(o->icon->width == 16 && o->icon->height == 16 && o->icon->pixels.size() == 256);
+    if (ObjectIcon(*o)) {
+      Check(ObjectIcon(*o)->width == 16 && ObjectIcon(*o)->height == 16 &&
+            ObjectIcon(*o)->pixels.size() == 256);
     }
-    if (o->name) {
-      Check(!o->name->empty() && o->name->size() <= 255);
-      Check(o->name->find('"') == std::string::npos);
+    if (ObjectName(*o)) {
+      Check(!ObjectName(*o)->empty() && ObjectName(*o)->size() <= 255);
+      Check(ObjectName(*o)->find('"') == std::string::npos);
     }
   }
   CheckIndex(*catalogue, objects);
@@ -146,10 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(back.size() == objects.size());
   for (size_t i = 0; i < objects.size(); ++i) {
     Check(back[i]->id == objects[i]->id);
-    Check(back[i]->name == objects[i]->name);
-    Check(back[i]->icon.has_value() == objects[i]->icon.has_value());
-    if (objects[i]->icon)
-      Check(std::ranges::equal(back[i]->icon->pixels, objects[i]->icon->pixels));
+    Check(ObjectName(*back[i]) == ObjectName(*objects[i]));
+    Check(ObjectIcon(*back[i]).has_value() == ObjectIcon(*objects[i]).has_value());
+    if (ObjectIcon(*objects[i]))
+      Check(std::ranges::equal(ObjectIcon(*back[i])->pixels, ObjectIcon(*objects[i])->pixels));
   }
   CheckIndex(read, back);
   return 0;

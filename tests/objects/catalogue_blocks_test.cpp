@@ -34,7 +34,7 @@ ObjectCatalogue HandBuilt(const std::vector<Expected>& objects) {
   for (const Expected& e : objects) {
     ObjectDef& object = catalogue.objects.emplace_back();
     object.id = e.id;
-    object.name = e.name;
+    SetObjectName(catalogue, object, e.name);
     if (e.width != 0) {
       std::vector<uint8_t> pixels(size_t{e.width} * e.height);
       for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(e.seed + i * 7);
@@ -51,14 +51,14 @@ void ExpectObjects(const ObjectCatalogue* catalogue, const std::vector<Expected>
     SCOPED_TRACE(i);
     const Expected& e = expected[i];
     EXPECT_EQ(objects[i]->id, e.id);
-    EXPECT_EQ(objects[i]->name, e.name);
-    ASSERT_EQ(objects[i]->icon.has_value(), e.width != 0);
+    EXPECT_EQ(ObjectName(*objects[i]), e.name);
+    ASSERT_EQ(ObjectIcon(*objects[i]).has_value(), e.width != 0);
     if (e.width == 0) continue;
-    EXPECT_EQ(objects[i]->icon->width, e.width);
-    EXPECT_EQ(objects[i]->icon->height, e.height);
-    ASSERT_EQ(objects[i]->icon->pixels.size(), size_t{e.width} * e.height);
-    for (size_t p = 0; p < objects[i]->icon->pixels.size(); ++p)
-      ASSERT_EQ(objects[i]->icon->pixels[p], static_cast<uint8_t>(e.seed + p * 7)) << p;
+    EXPECT_EQ(ObjectIcon(*objects[i])->width, e.width);
+    EXPECT_EQ(ObjectIcon(*objects[i])->height, e.height);
+    ASSERT_EQ(ObjectIcon(*objects[i])->pixels.size(), size_t{e.width} * e.height);
+    for (size_t p = 0; p < ObjectIcon(*objects[i])->pixels.size(); ++p)
+      ASSERT_EQ(ObjectIcon(*objects[i])->pixels[p], static_cast<uint8_t>(e.seed + p * 7)) << p;
   }
 }
 
@@ -127,10 +127,10 @@ TEST_F(CatalogueBlocksTest, CompiledCataloguesAreReleasedWhole) {
   ASSERT_NE(compiled, nullptr);
   const auto objects = Objects(compiled.get());
   ASSERT_EQ(objects.size(), 4u);
-  EXPECT_TRUE(objects[0]->icon);
-  EXPECT_TRUE(objects[1]->icon);
-  EXPECT_FALSE(objects[2]->icon); // the lump does not decode
-  EXPECT_EQ(objects[3]->name, "A name longer than fifteen");
+  EXPECT_TRUE(ObjectIcon(*objects[0]));
+  EXPECT_TRUE(ObjectIcon(*objects[1]));
+  EXPECT_FALSE(ObjectIcon(*objects[2])); // the lump does not decode
+  EXPECT_EQ(ObjectName(*objects[3]), "A name longer than fifteen");
 }
 
 } // namespace

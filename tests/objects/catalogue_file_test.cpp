@@ -46,14 +46,15 @@ TEST_F(CatalogueFileTest, RecordsAreWrittenFieldForField) {
   Append(catalogue, 0xE201);
   ObjectDef& torch = Append(catalogue, 0x0102);
   SetObjectIcon(catalogue, torch, 16, 16, PatternIcon(7).pixels);
-  torch.name = "Torch";
-  Append(catalogue, 0xFFFF).name = "";
+  SetObjectName(catalogue, torch, "Torch");
+  SetObjectName(catalogue, Append(catalogue, 0xFFFF), "");
   ASSERT_TRUE(WriteCatalogue("a.bin", &catalogue));
 
   std::vector<uint8_t> expected = {0x01, 0xE2, 0, 0, 0, 0, 0, 0}; // 8 bytes
   const std::vector<uint8_t> torchHead = {0x02, 0x01, 16, 0, 16, 0};
   expected.insert(expected.end(), torchHead.begin(), torchHead.end());
-  expected.insert(expected.end(), torch.icon->pixels.begin(), torch.icon->pixels.end());
+  expected.insert(expected.end(), ObjectIcon(torch)->pixels.begin(),
+                  ObjectIcon(torch)->pixels.end());
   const std::vector<uint8_t> torchName = {6, 0, 'T', 'o', 'r', 'c', 'h', 0};
   expected.insert(expected.end(), torchName.begin(), torchName.end()); // 270 bytes for Torch
   const std::vector<uint8_t> emptyName = {0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0};
@@ -82,12 +83,13 @@ TEST_F(CatalogueFileTest, ACompiledCatalogueReadsBackTheSame) {
   for (size_t i = 0; i < before.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(after[i]->id, before[i]->id);
-    EXPECT_EQ(after[i]->name, before[i]->name);
-    ASSERT_EQ(after[i]->icon.has_value(), before[i]->icon.has_value());
-    if (before[i]->icon) {
-      EXPECT_EQ(after[i]->icon->width, 16);
-      EXPECT_EQ(after[i]->icon->height, 16);
-      EXPECT_TRUE(std::ranges::equal(after[i]->icon->pixels, before[i]->icon->pixels));
+    EXPECT_EQ(ObjectName(*after[i]), ObjectName(*before[i]));
+    ASSERT_EQ(ObjectIcon(*after[i]).has_value(), ObjectIcon(*before[i]).has_value());
+    if (ObjectIcon(*before[i])) {
+      EXPECT_EQ(ObjectIcon(*after[i])->width, 16);
+      EXPECT_EQ(ObjectIcon(*after[i])->height, 16);
+      EXPECT_TRUE(
+          std::ranges::equal(ObjectIcon(*after[i])->pixels, ObjectIcon(*before[i])->pixels));
     }
   }
   // The index of the catalogue read back finds the first of the two 3s.
@@ -107,7 +109,7 @@ TEST_F(CatalogueFileTest, AnEmptyCatalogueIsAnEmptyFileAndReadsAsNoneSilently) {
 
 TEST_F(CatalogueFileTest, EveryCutInsideARecordIsAReadError) {
   ObjectCatalogue catalogue;
-  Append(catalogue, 1).name = "One";
+  SetObjectName(catalogue, Append(catalogue, 1), "One");
   SetObjectIcon(catalogue, Append(catalogue, 2), 16, 16, PatternIcon(1).pixels);
   ASSERT_TRUE(WriteCatalogue("full.bin", &catalogue));
   const std::vector<uint8_t> full = ReadFile("full.bin");
@@ -171,24 +173,24 @@ TEST_F(CatalogueFileTest, IconSizesAndNamesOfDamagedFiles) {
     EXPECT_EQ(objects[0]->id, 42);
     EXPECT_EQ(objects[1]->id, 7);
     if (pixels == 0) {
-      EXPECT_FALSE(objects[0]->icon);
+      EXPECT_FALSE(ObjectIcon(*objects[0]));
     } else {
-      ASSERT_TRUE(objects[0]->icon);
-      EXPECT_EQ(objects[0]->icon->width, c.width);
-      EXPECT_EQ(objects[0]->icon->height, c.height);
-      EXPECT_EQ(objects[0]->icon->pixels[pixels - 1], static_cast<uint8_t>(pixels - 1));
+      ASSERT_TRUE(ObjectIcon(*objects[0]));
+      EXPECT_EQ(ObjectIcon(*objects[0])->width, c.width);
+      EXPECT_EQ(ObjectIcon(*objects[0])->height, c.height);
+      EXPECT_EQ(ObjectIcon(*objects[0])->pixels[pixels - 1], static_cast<uint8_t>(pixels - 1));
     }
     if (c.name.empty()) {
-      EXPECT_EQ(objects[0]->name, std::nullopt);
+      EXPECT_EQ(ObjectName(*objects[0]), std::nullopt);
     } else {
-      EXPECT_EQ(objects[0]->name, std::string(c.name.begin(), c.name.end() - 1));
+      EXPECT_EQ(ObjectName(*objects[0]), std::string(c.name.begin(), c.name.end() - 1));
     }
   }
 }
 
 TEST_F(CatalogueFileTest, OpenAndWriteFailuresAreReported) {
   ObjectCatalogue catalogue;
-  Append(catalogue, 1).name = "One";
+  SetObjectName(catalogue, Append(catalogue, 1), "One");
   const Result<void> notCreated = WriteCatalogue("no/such/dir.bin", &catalogue);
   EXPECT_TRUE(FailedWith(notCreated, ErrorKind::Open, "no/such/dir.bin",
                          "Error opening file 'no/such/dir.bin'."));

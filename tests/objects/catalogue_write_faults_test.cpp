@@ -37,7 +37,7 @@ ObjectCatalogue IconCatalogue(int count) {
     ObjectDef& object = catalogue.objects.emplace_back();
     object.id = static_cast<uint16_t>(n + 1);
     SetObjectIcon(catalogue, object, 16, 16, NewImage(16, 16)->pixels);
-    object.name = "Obj" + std::to_string(n % 10) + "x";
+    SetObjectName(catalogue, object, "Obj" + std::to_string(n % 10) + "x");
   }
   return catalogue;
 }

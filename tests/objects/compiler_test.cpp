@@ -133,8 +133,8 @@ TEST_F(CompilerTest, LineSyntax) {
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(objects[i]->id, expected[i].id);
-    EXPECT_EQ(objects[i]->icon.has_value(), expected[i].icon);
-    EXPECT_EQ(objects[i]->name, expected[i].name);
+    EXPECT_EQ(ObjectIcon(*objects[i]).has_value(), expected[i].icon);
+    EXPECT_EQ(ObjectName(*objects[i]), expected[i].name);
   }
 }
 
@@ -160,7 +160,7 @@ TEST_F(CompilerTest, LinesAreCutAfter255Characters) {
   const auto catalogue = Compile({fits, "\"2\""});
   const auto objects = Objects(catalogue.get());
   ASSERT_EQ(objects.size(), 2u);
-  EXPECT_EQ(objects[0]->name, name);
+  EXPECT_EQ(ObjectName(*objects[0]), name);
   EXPECT_EQ(objects[1]->id, 2);
 
   // One character more and the closing quote is lost.
@@ -250,11 +250,11 @@ TEST_F(CompilerTest, IconsOfEveryPictureKind) {
   };
   const auto expectIcon = [](const ObjectDef& object, const Case& c) {
     if (c.pixel == nullptr) {
-      EXPECT_FALSE(object.icon);
+      EXPECT_FALSE(ObjectIcon(object));
       return;
     }
-    const IconView* icon = object.icon ? &*object.icon : nullptr;
-    ASSERT_NE(icon, nullptr);
+    const std::optional<IconView> icon = ObjectIcon(object);
+    ASSERT_TRUE(icon);
     ASSERT_EQ(icon->width, 16);
     ASSERT_EQ(icon->height, 16);
     ASSERT_EQ(icon->pixels.size(), 256u);
@@ -272,7 +272,7 @@ TEST_F(CompilerTest, IconsOfEveryPictureKind) {
     const auto objects = Objects(catalogue.get());
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0]->id, 9);
-    EXPECT_EQ(objects[0]->name, "Icon");
+    EXPECT_EQ(ObjectName(*objects[0]), "Icon");
     expectIcon(*objects[0], c);
   }
   // All of them in one file, forwards and then backwards, so that every lump

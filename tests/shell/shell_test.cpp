@@ -286,7 +286,7 @@ TEST_F(StartupTest, ShutdownReleasesEverythingTheStateHolds) {
   for (auto* catalogue :
        {&gProgram.wallCatalogue, &gProgram.spriteCatalogue, &gProgram.infoCatalogue}) {
     *catalogue = std::make_unique<ObjectCatalogue>();
-    (*catalogue)->objects.emplace_back().name = std::string(100, 'n');
+    SetObjectName(**catalogue, (*catalogue)->objects.emplace_back(), std::string(100, 'n'));
   }
   gProgram.OpenLevelFileName = std::string(60, 'l');
   gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>();

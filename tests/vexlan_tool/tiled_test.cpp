@@ -295,7 +295,7 @@ class TiledFixtureTest : public TiledTest {
     const StartupData data = std::move(LoadStartupData().data);
     const auto firstWithIcon = [](const ObjectCatalogue& catalogue) {
       const ObjectDef* object = FirstObject(&catalogue);
-      while (object != nullptr && !object->icon) object = NextObject(&catalogue, object);
+      while (object != nullptr && !ObjectIcon(*object)) object = NextObject(&catalogue, object);
       return object;
     };
     const ObjectDef* sprite = firstWithIcon(*data.spriteCatalogue);

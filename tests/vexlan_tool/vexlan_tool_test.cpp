@@ -419,13 +419,14 @@ TEST_F(VexlanToolTest, RenderFollowsTheCellRules) {
   const StartupData data = std::move(LoadStartupData().data);
   const auto firstWithIcon = [](const ObjectCatalogue& catalogue) {
     const ObjectDef* object = FirstObject(&catalogue);
-    while (object != nullptr && !object->icon) object = NextObject(&catalogue, object);
+    while (object != nullptr && !ObjectIcon(*object)) object = NextObject(&catalogue, object);
     return object;
   };
   const ObjectDef* wall = firstWithIcon(*data.wallCatalogue);
   const ObjectDef* sprite = firstWithIcon(*data.spriteCatalogue);
   ASSERT_TRUE(wall != nullptr && sprite != nullptr);
-  const std::vector<uint8_t> wallIcon(wall->icon->pixels.begin(), wall->icon->pixels.end());
+  const std::vector<uint8_t> wallIcon(ObjectIcon(*wall)->pixels.begin(),
+                                      ObjectIcon(*wall)->pixels.end());
   ASSERT_EQ(FindObject(data.wallCatalogue.get(), 261), nullptr);
   ASSERT_EQ(FindObject(data.wallCatalogue.get(), 255), nullptr);
   ASSERT_EQ(FindObject(data.spriteCatalogue.get(), 0x0209), nullptr);
