@@ -62,6 +62,26 @@ void ExpectObjects(const ObjectCatalogue* catalogue, const std::vector<Expected>
   }
 }
 
+// A name is copied into the block with its NUL; an empty name is a name,
+// none takes it away, and one of 65,535 bytes or more is refused.
+TEST_F(CatalogueBlocksTest, NamesAreSetIntoTheBlockWithinTheirLimit) {
+  ObjectCatalogue catalogue;
+  ObjectDef& object = catalogue.objects.emplace_back();
+  std::string name = "Torch";
+  ASSERT_TRUE(SetObjectName(catalogue, object, name));
+  name[0] = 'X'; // the catalogue keeps its own copy
+  EXPECT_EQ(ObjectName(object), "Torch");
+  EXPECT_EQ(ObjectName(object)->data()[5], '\0');
+  ASSERT_TRUE(SetObjectName(catalogue, object, ""));
+  EXPECT_EQ(ObjectName(object), "");
+  ASSERT_TRUE(SetObjectName(catalogue, object, std::nullopt));
+  EXPECT_EQ(ObjectName(object), std::nullopt);
+  EXPECT_TRUE(SetObjectName(catalogue, object, std::string(65534, 'n')));
+  EXPECT_EQ(ObjectName(object)->size(), 65534u);
+  EXPECT_FALSE(SetObjectName(catalogue, object, std::string(65535, 'n')));
+  EXPECT_EQ(ObjectName(object), std::nullopt);
+}
+
 // Records of many sizes, some larger than the reading window (an icon of
 // 65,280 pixels with a long name), read back field for field; the
 // catalogue read gives back every byte it held when released.
@@ -81,6 +101,8 @@ TEST_F(CatalogueBlocksTest, RecordsOfEverySizeReadBackAndAreReleasedWhole) {
   expected.insert(expected.begin() + 1500, Expected{7, 255, 256, 3, std::string(3000, 'x')});
   expected.push_back(Expected{8, 0, 0, 0, std::string(65533, 'y')});
   const ObjectCatalogue built = HandBuilt(expected);
+  // The names and icons set one by one followed the block as it grew.
+  ExpectObjects(&built, expected);
   ASSERT_TRUE(WriteCatalogue("big.bin", &built));
 
   {
