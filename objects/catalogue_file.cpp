@@ -48,7 +48,7 @@ constexpr size_t kMaxIconPixels = 65532;
 
 using File = platform::File;
 
-bool AppendObjectRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
+bool AppendObjectRecord(const ObjectDef& object, ByteBlock& record) {
   const std::optional<IconView> icon = ObjectIcon(object);
   if (!icon) return ::AppendRecord(record, object.id, 0, 0, {}, ObjectName(object));
   return ::AppendRecord(record, object.id, icon->width, icon->height, icon->pixels,
@@ -114,7 +114,7 @@ std::optional<RecordView> NextRecord(MemoryRecords& source) {
 
 // The catalogue of the records in `block` (see CatalogueFromRecords), which
 // becomes its block: the objects point at the records' pixels and names.
-std::unique_ptr<ObjectCatalogue> BuildCatalogue(std::vector<uint8_t>&& block, bool& damaged) {
+std::unique_ptr<ObjectCatalogue> BuildCatalogue(ByteBlock&& block, bool& damaged) {
   damaged = false;
   constexpr size_t kIconRecord = 8 + 256; // a record of a 16 x 16 icon and no name
   auto catalogue = std::make_unique<ObjectCatalogue>();
@@ -148,10 +148,10 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(std::vector<uint8_t>&& block, bo
 
 // The bytes of the open file from its start to its end, sized once by the
 // size the file reports; none when a read fails.
-std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
+std::optional<ByteBlock> ReadWhole(std::FILE* file) {
   // One byte beyond the reported size, so that a file that keeps its size
   // ends with the first read.
-  std::vector<uint8_t> bytes(platform::RegularFileSize(file).value_or(0) + 1);
+  ByteBlock bytes(platform::RegularFileSize(file).value_or(0) + 1);
   size_t got = 0;
   for (;;) {
     if (got == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);
@@ -166,7 +166,7 @@ std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
 
 } // namespace
 
-bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uint16_t height,
+bool AppendRecord(ByteBlock& record, uint16_t id, uint16_t width, uint16_t height,
                   std::span<const uint8_t> pixels, std::optional<std::string_view> name) {
   const bool hasIcon = width != 0 && height != 0;
   if (hasIcon && pixels.size() != size_t{width} * height) return false;
@@ -198,10 +198,10 @@ bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uin
 
 std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
                                                       bool& damaged) {
-  return BuildCatalogue(std::vector<uint8_t>(records.begin(), records.end()), damaged);
+  return BuildCatalogue(ByteBlock(records.begin(), records.end()), damaged);
 }
 
-std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::vector<uint8_t>&& records,
+std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(ByteBlock&& records,
                                                       bool& damaged) {
   return BuildCatalogue(std::move(records), damaged);
 }
@@ -211,7 +211,7 @@ Result<void> WriteCatalogue(const char* fileName, const ObjectCatalogue* catalog
   errno = 0;
   if (!file.Create(fileName, Backups::kNone)) return OpenError(fileName, errno);
   // Every record into one block, written with one write.
-  std::vector<uint8_t> bytes;
+  ByteBlock bytes;
   if (catalogue != nullptr) {
     for (const ObjectDef& object : catalogue->objects) {
       if (!AppendObjectRecord(object, bytes)) return WriteError(fileName);
@@ -226,7 +226,7 @@ Result<void> WriteCatalogue(const char* fileName, const ObjectCatalogue* catalog
 Result<std::unique_ptr<ObjectCatalogue>> ReadCatalogue(const char* fileName) {
   const Result<File> file = OpenFileForReading(fileName);
   if (!file) return file.error();
-  std::optional<std::vector<uint8_t>> bytes = ReadWhole(file->get());
+  std::optional<ByteBlock> bytes = ReadWhole(file->get());
   if (!bytes) return ReadError(fileName);
   bool damaged = false;
   auto catalogue = BuildCatalogue(std::move(*bytes), damaged);
