@@ -40,6 +40,7 @@
 #include "core/little_endian.h"
 #include "objects/objects.h"
 #include "platform/file.h"
+#include "platform/platform.h"
 #include "platform/replacement_file.h"
 
 namespace {
@@ -152,6 +153,7 @@ std::optional<ByteBlock> ReadWhole(std::FILE* file) {
   // One byte beyond the reported size, so that a file that keeps its size
   // ends with the first read.
   ByteBlock bytes(platform::RegularFileSize(file).value_or(0) + 1);
+  platform::PreparePages(bytes);
   size_t got = 0;
   for (;;) {
     if (got == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);

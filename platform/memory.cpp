@@ -3,7 +3,9 @@
 // own allocations hold. FreeMemory() is the budget fixed at its first call
 // minus what is held now; the budget is what the system reported available
 // then (at most what a signed 32-bit figure can show).
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <span>
 
 #include "platform/platform.h"
 #include "platform/uncounted.h"
@@ -97,6 +100,23 @@ namespace platform {
 
 UncountedScope::UncountedScope() { ++gUncountedDepth; }
 UncountedScope::~UncountedScope() { --gUncountedDepth; }
+
+void PreparePages(std::span<uint8_t> bytes) {
+#ifdef MADV_POPULATE_WRITE
+  if (bytes.empty()) return;
+  // Whole pages from the one holding the first byte to the one holding the
+  // last: all of them belong to the mapping that holds the buffer, and
+  // populating touches no byte of them.
+  static const auto kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<uintptr_t>(bytes.data()) & ~(kPage - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(bytes.data()) + bytes.size();
+  // A kernel without it refuses the advice (EINVAL); the pages then come
+  // in as the read writes them.
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)bytes;
+#endif
+}
 
 int64_t AllocatedBytes() { return gAllocated.load(std::memory_order_relaxed); }
 

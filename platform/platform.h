@@ -38,6 +38,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace platform {
@@ -153,6 +154,12 @@ uint32_t TickMilliseconds();
 // ---- Memory and process -------------------------------------------------
 int32_t FreeMemory();                    // bytes the program can still allocate
 int64_t AllocatedBytes();                // bytes held by operator new right now
+// Makes the pages under `bytes` present and writable at once, as a write to
+// each would, without changing a byte: for a fresh buffer that a read is
+// about to fill, whose pages would otherwise be faulted in one at a time
+// inside the read (several times slower). Does nothing where the system
+// cannot.
+void PreparePages(std::span<uint8_t> bytes);
 [[noreturn]] void ExitProgram(int code); // restores the console, ends the process
 [[noreturn]] void OutOfMemory();         // exit code 203
 
