@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/uncounted.h"
@@ -73,6 +75,22 @@ TEST(CountedMemory, NothrowNewGivesNoneInsteadOfEnding) {
   const int64_t before = platform::AllocatedBytes();
   EXPECT_EQ(new (std::nothrow) uint8_t[huge], nullptr);
   EXPECT_EQ(platform::AllocatedBytes(), before);
+}
+
+// Preparing pages changes no byte, neither in the span nor in what shares
+// its first and last pages, for small blocks on the heap and large mapped
+// ones, at odd offsets; an empty span is nothing.
+TEST(PreparedPages, NoByteChanges) {
+  for (const size_t size : {size_t{100}, size_t{5000}, size_t{3} << 20}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> block(size);
+    for (size_t i = 0; i < size; ++i) block[i] = static_cast<uint8_t>(i * 7 + 1);
+    const std::vector<uint8_t> before = block;
+    platform::PreparePages(std::span(block).subspan(size / 3, size / 3));
+    platform::PreparePages(std::span(block).subspan(1));
+    platform::PreparePages(std::span(block).first(0));
+    EXPECT_EQ(block, before);
+  }
 }
 
 using CountedMemoryDeathTest = testing::Test;
