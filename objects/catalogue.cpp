@@ -70,7 +70,7 @@ namespace {
 // Room for `count` more bytes at the block's end, moving the block (and the
 // objects' pointers with it) when it has none.
 void MakeRoom(ObjectCatalogue& catalogue, size_t count) {
-  ByteBlock& block = catalogue.iconBlock;
+  std::vector<uint8_t>& block = catalogue.iconBlock;
   if (block.capacity() - block.size() < count)
     MoveIconBlock(catalogue, std::max(2 * block.capacity(), block.size() + count));
 }
@@ -78,8 +78,8 @@ void MakeRoom(ObjectCatalogue& catalogue, size_t count) {
 } // namespace
 
 void MoveIconBlock(ObjectCatalogue& catalogue, size_t capacity) {
-  ByteBlock& block = catalogue.iconBlock;
-  ByteBlock moved;
+  std::vector<uint8_t>& block = catalogue.iconBlock;
+  std::vector<uint8_t> moved;
   moved.reserve(std::max(capacity, block.size()));
   moved.assign(block.begin(), block.end());
   const auto rebase = [&block, &moved](const auto* pointer) {
@@ -100,7 +100,7 @@ bool SetObjectIcon(ObjectCatalogue& catalogue, ObjectDef& object, uint16_t width
   object.iconWidth = object.iconHeight = 0;
   if (width == 0 || height == 0 || pixels.size() != size_t{width} * height) return false;
   MakeRoom(catalogue, pixels.size());
-  ByteBlock& block = catalogue.iconBlock;
+  std::vector<uint8_t>& block = catalogue.iconBlock;
   const size_t start = block.size();
   block.insert(block.end(), pixels.begin(), pixels.end());
   object.iconPixels = block.data() + start;
@@ -116,7 +116,7 @@ bool SetObjectName(ObjectCatalogue& catalogue, ObjectDef& object,
   if (!name) return true;
   if (name->size() >= 0xFFFF) return false;
   MakeRoom(catalogue, name->size() + 1);
-  ByteBlock& block = catalogue.iconBlock;
+  std::vector<uint8_t>& block = catalogue.iconBlock;
   const size_t start = block.size();
   block.insert(block.end(), name->begin(), name->end());
   block.push_back(0);

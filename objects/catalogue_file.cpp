@@ -49,7 +49,7 @@ constexpr size_t kMaxIconPixels = 65532;
 
 using File = platform::File;
 
-bool AppendObjectRecord(const ObjectDef& object, ByteBlock& record) {
+bool AppendObjectRecord(const ObjectDef& object, std::vector<uint8_t>& record) {
   const std::optional<IconView> icon = ObjectIcon(object);
   if (!icon) return ::AppendRecord(record, object.id, 0, 0, {}, ObjectName(object));
   return ::AppendRecord(record, object.id, icon->width, icon->height, icon->pixels,
@@ -115,7 +115,7 @@ std::optional<RecordView> NextRecord(MemoryRecords& source) {
 
 // The catalogue of the records in `block` (see CatalogueFromRecords), which
 // becomes its block: the objects point at the records' pixels and names.
-std::unique_ptr<ObjectCatalogue> BuildCatalogue(ByteBlock&& block, bool& damaged) {
+std::unique_ptr<ObjectCatalogue> BuildCatalogue(std::vector<uint8_t>&& block, bool& damaged) {
   damaged = false;
   constexpr size_t kIconRecord = 8 + 256; // a record of a 16 x 16 icon and no name
   auto catalogue = std::make_unique<ObjectCatalogue>();
@@ -149,11 +149,15 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(ByteBlock&& block, bool& damaged
 
 // The bytes of the open file from its start to its end, sized once by the
 // size the file reports; none when a read fails.
-std::optional<ByteBlock> ReadWhole(std::FILE* file) {
+std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
   // One byte beyond the reported size, so that a file that keeps its size
   // ends with the first read.
-  ByteBlock bytes(platform::RegularFileSize(file).value_or(0) + 1);
-  platform::PreparePages(bytes);
+  // Its pages are made present before the bytes are cleared and read into:
+  // faulted in one at a time, they cost more than the read itself.
+  std::vector<uint8_t> bytes;
+  bytes.reserve(platform::RegularFileSize(file).value_or(0) + 1);
+  platform::PreparePages(std::span(bytes.data(), bytes.capacity()));
+  bytes.resize(bytes.capacity());
   size_t got = 0;
   for (;;) {
     if (got == bytes.size()) bytes.resize(bytes.size() + 64 * 1024);
@@ -168,7 +172,7 @@ std::optional<ByteBlock> ReadWhole(std::FILE* file) {
 
 } // namespace
 
-bool AppendRecord(ByteBlock& record, uint16_t id, uint16_t width, uint16_t height,
+bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uint16_t height,
                   std::span<const uint8_t> pixels, std::optional<std::string_view> name) {
   const bool hasIcon = width != 0 && height != 0;
   if (hasIcon && pixels.size() != size_t{width} * height) return false;
@@ -200,10 +204,10 @@ bool AppendRecord(ByteBlock& record, uint16_t id, uint16_t width, uint16_t heigh
 
 std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
                                                       bool& damaged) {
-  return BuildCatalogue(ByteBlock(records.begin(), records.end()), damaged);
+  return BuildCatalogue(std::vector<uint8_t>(records.begin(), records.end()), damaged);
 }
 
-std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(ByteBlock&& records,
+std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::vector<uint8_t>&& records,
                                                       bool& damaged) {
   return BuildCatalogue(std::move(records), damaged);
 }
@@ -213,7 +217,7 @@ Result<void> WriteCatalogue(const char* fileName, const ObjectCatalogue* catalog
   errno = 0;
   if (!file.Create(fileName, Backups::kNone)) return OpenError(fileName, errno);
   // Every record into one block, written with one write.
-  ByteBlock bytes;
+  std::vector<uint8_t> bytes;
   if (catalogue != nullptr) {
     for (const ObjectDef& object : catalogue->objects) {
       if (!AppendObjectRecord(object, bytes)) return WriteError(fileName);
@@ -228,7 +232,7 @@ Result<void> WriteCatalogue(const char* fileName, const ObjectCatalogue* catalog
 Result<std::unique_ptr<ObjectCatalogue>> ReadCatalogue(const char* fileName) {
   const Result<File> file = OpenFileForReading(fileName);
   if (!file) return file.error();
-  std::optional<ByteBlock> bytes = ReadWhole(file->get());
+  std::optional<std::vector<uint8_t>> bytes = ReadWhole(file->get());
   if (!bytes) return ReadError(fileName);
   bool damaged = false;
   auto catalogue = BuildCatalogue(std::move(*bytes), damaged);

@@ -66,7 +66,7 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
   const Result<platform::File> opened = OpenFileForReading(fileName);
   if (!opened) return opened.error();
   std::FILE* const file = opened->get();
-  ByteBlock records;
+  std::vector<uint8_t> records;
   WadLumpReader lumps(wad);
   // For each entry and alignment (entry * 2 + alignment): the icon's offset
   // in `icons`, or kUnsampled, or kNoIcon for a lump that gave none.

@@ -27,7 +27,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/byte_block.h"
 #include "core/error.h"
 #include "gfx/gfx.h"
 #include "wad/wad.h"
@@ -76,7 +75,7 @@ struct ObjectCatalogue {
   // The bytes that the objects' icons and names lie in: the records the
   // catalogue was read from, then those set later (SetObjectIcon,
   // SetObjectName).
-  ByteBlock iconBlock;
+  std::vector<uint8_t> iconBlock;
 };
 
 // The wall, sprite and info catalogues together, as the map editor and the
@@ -126,7 +125,7 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
 // `width` or `height` is 0, and then `pixels` is not looked at) and its name.
 // False when the object cannot be stored: a pixel count that does not match
 // the size, a name of 65,535 characters or more.
-bool AppendRecord(ByteBlock& record, uint16_t id, uint16_t width, uint16_t height,
+bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uint16_t height,
                   std::span<const uint8_t> pixels, std::optional<std::string_view> name);
 
 // The catalogue of a run of compiled records (the layout of the compiled
@@ -136,7 +135,7 @@ bool AppendRecord(ByteBlock& record, uint16_t id, uint16_t width, uint16_t heigh
 std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::span<const uint8_t> records,
                                                       bool& damaged);
 // The same, with the records' bytes kept as the catalogue's block.
-std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(ByteBlock&& records,
+std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::vector<uint8_t>&& records,
                                                       bool& damaged);
 
 // Writes every object of the catalogue (none writes an empty file); the
