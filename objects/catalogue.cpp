@@ -11,19 +11,13 @@ void BuildCatalogueIndex(ObjectCatalogue& catalogue) {
   const std::vector<ObjectDef>& objects = catalogue.objects;
   std::vector<uint32_t>& index = catalogue.idIndex;
   index.clear();
-  index.reserve(objects.size());
-  // Ids that never go down (as definition files mostly give them) need no
-  // sort: the first object of each run of equal ids is the one kept.
-  bool ascending = true;
-  for (size_t k = 0; k < objects.size(); ++k) {
-    if (k > 0 && objects[k - 1].id > objects[k].id) {
-      ascending = false;
-      break;
-    }
-    if (k == 0 || objects[k - 1].id != objects[k].id) index.push_back(static_cast<uint32_t>(k));
-  }
-  if (ascending) {
-    if (index.capacity() - index.size() > index.size() / 8) index.shrink_to_fit();
+  // Ids that never go down need no index: a binary search of the objects
+  // finds the first of a run of equal ids.
+  catalogue.idsAscending =
+      std::is_sorted(objects.begin(), objects.end(),
+                     [](const ObjectDef& a, const ObjectDef& b) { return a.id < b.id; });
+  if (catalogue.idsAscending) {
+    index.shrink_to_fit();
     return;
   }
   // Sorted as keys of id and position in the catalogue, so that among equal
@@ -42,6 +36,12 @@ void BuildCatalogueIndex(ObjectCatalogue& catalogue) {
 
 const ObjectDef* FindObjectById(const ObjectCatalogue& catalogue, uint16_t id) {
   const std::vector<ObjectDef>& objects = catalogue.objects;
+  if (catalogue.idsAscending) {
+    const auto found = std::lower_bound(
+        objects.begin(), objects.end(), id,
+        [](const ObjectDef& object, uint16_t wanted) { return object.id < wanted; });
+    return found != objects.end() && found->id == id ? &*found : nullptr;
+  }
   if (catalogue.idIndex.empty()) {
     const auto found = std::find_if(objects.begin(), objects.end(),
                                     [id](const ObjectDef& object) { return object.id == id; });

@@ -123,6 +123,8 @@ std::unique_ptr<ObjectCatalogue> BuildCatalogue(std::vector<uint8_t>&& block, bo
   MemoryRecords source(catalogue->iconBlock);
   std::vector<ObjectDef>& objects = catalogue->objects;
   objects.reserve(catalogue->iconBlock.size() / kIconRecord + 1);
+  platform::PreparePages(std::span(reinterpret_cast<uint8_t*>(objects.data()),
+                                   objects.capacity() * sizeof(ObjectDef)));
   while (!source.AtEnd()) {
     const std::optional<RecordView> record = NextRecord(source);
     if (!record) {

@@ -10,10 +10,12 @@
 //   two frees; an object takes 24 bytes. A catalogue can be moved (the
 //   block moves with its objects' pointers) but not copied, which would
 //   leave the copy's objects pointing into the original's block.
-// - `idIndex` holds, sorted by id, the position of the first object of
-//   every id; BuildCatalogueIndex builds it once a catalogue is complete, so
-//   that FindObjectById is a binary search that still finds the first
-//   object of that id in catalogue order.
+// - BuildCatalogueIndex, run once a catalogue is complete, makes
+//   FindObjectById a binary search that still finds the first object of an
+//   id in catalogue order. Where ids never go down (as definition files
+//   mostly give them) the objects themselves are searched (`idsAscending`)
+//   and no index is kept; otherwise `idIndex` holds, sorted by id, the
+//   position of the first object of every id.
 // - The reading and writing operations report nothing: they return the
 //   error. A catalogue without objects is none (a null catalogue), as an
 //   empty compiled file or a definition file that defines nothing gives.
@@ -72,6 +74,7 @@ struct ObjectCatalogue {
 
   std::vector<ObjectDef> objects; // in definition order
   std::vector<uint32_t> idIndex;  // position of the first object of each id, sorted by id
+  bool idsAscending = false;      // ids never go down: no index, the objects are searched
   // The bytes that the objects' icons and names lie in: the records the
   // catalogue was read from, then those set later (SetObjectIcon,
   // SetObjectName).

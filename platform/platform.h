@@ -152,8 +152,8 @@ int MouseTakeWheel();
 uint32_t TickMilliseconds();
 
 // ---- Memory and process -------------------------------------------------
-int32_t FreeMemory();                    // bytes the program can still allocate
-int64_t AllocatedBytes();                // bytes held by operator new right now
+int32_t FreeMemory();     // bytes the program can still allocate
+int64_t AllocatedBytes(); // bytes held by operator new right now
 // Makes the pages under `bytes` present and writable at once, as a write to
 // each would, without changing a byte: for a fresh buffer that a read is
 // about to fill, whose pages would otherwise be faulted in one at a time

@@ -49,7 +49,7 @@ void CheckCatalogue(const ObjectCatalogue& catalogue) {
   }
   Check(objects != 0);
   const std::vector<uint32_t>& index = catalogue.idIndex;
-  Check(!index.empty() && index.size() <= objects);
+  Check(catalogue.idsAscending ? index.empty() : !index.empty() && index.size() <= objects);
   for (uint32_t position : index) Check(position < objects);
   for (size_t i = 1; i < index.size(); ++i)
     Check(catalogue.objects[index[i - 1]].id < catalogue.objects[index[i]].id);

@@ -91,7 +91,18 @@ std::vector<const ObjectDef*> Objects(const ObjectCatalogue& catalogue) {
 }
 
 void CheckIndex(const ObjectCatalogue& catalogue, const std::vector<const ObjectDef*>& objects) {
+  // Every id finds the first object of it, whichever way it is looked up.
+  for (size_t i = 0; i < objects.size(); ++i) {
+    bool first = true;
+    for (size_t j = 0; j < i && first; ++j) first = objects[j]->id != objects[i]->id;
+    if (first) Check(FindObjectById(catalogue, objects[i]->id) == objects[i]);
+  }
   const std::vector<uint32_t>& index = catalogue.idIndex;
+  if (catalogue.idsAscending) {
+    for (size_t i = 1; i < objects.size(); ++i) Check(objects[i - 1]->id <= objects[i]->id);
+    Check(index.empty());
+    return;
+  }
   for (uint32_t position : index) Check(position < objects.size());
   for (size_t i = 1; i < index.size(); ++i)
     Check(objects[index[i - 1]]->id < objects[index[i]]->id);

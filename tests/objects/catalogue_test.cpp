@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "objects/objects.h"
@@ -25,33 +26,45 @@ TEST(CatalogueTest, ReleasingAVeryLargeCatalogueAndNone) {
   EXPECT_EQ(catalogue, nullptr);
 }
 
+// Ids that never go down keep no index; others an index of the first object
+// of each id, sorted by id.
 TEST(CatalogueTest, IndexHoldsTheFirstObjectOfEachIdSortedById) {
   ObjectCatalogue catalogue = WithIds({5, 3, 5, 0, 3, 65535, 5});
   BuildCatalogueIndex(catalogue);
+  EXPECT_FALSE(catalogue.idsAscending);
   EXPECT_EQ(catalogue.idIndex, (std::vector<uint32_t>{3, 1, 0, 5}));
 
-  ObjectCatalogue ascending = WithIds({1, 2, 7});
-  BuildCatalogueIndex(ascending);
-  EXPECT_EQ(ascending.idIndex, (std::vector<uint32_t>{0, 1, 2}));
-
-  ObjectCatalogue empty;
-  BuildCatalogueIndex(empty);
-  EXPECT_TRUE(empty.idIndex.empty());
+  for (const std::vector<uint16_t>& ids :
+       {std::vector<uint16_t>{1, 2, 7}, std::vector<uint16_t>{1, 1, 7}, std::vector<uint16_t>{}}) {
+    ObjectCatalogue ascending = WithIds(ids);
+    ascending.idIndex = {9}; // left from before
+    BuildCatalogueIndex(ascending);
+    EXPECT_TRUE(ascending.idsAscending);
+    EXPECT_TRUE(ascending.idIndex.empty());
+  }
 }
 
-// With and without the index, a look-up finds the first object of an id in
-// catalogue order, and none for an id that no object has.
+// With and without the index, and with ids that never go down, a look-up
+// finds the first object of an id in catalogue order, and none for an id
+// that no object has.
 TEST(CatalogueTest, FindObjectByIdGivesTheFirstOfItsIdWithOrWithoutIndex) {
   ObjectCatalogue indexed = WithIds({5, 3, 5, 0, 3, 65535, 5});
   BuildCatalogueIndex(indexed);
   const ObjectCatalogue unindexed = WithIds({5, 3, 5, 0, 3, 65535, 5});
-  const struct {
+  ObjectCatalogue ascending = WithIds({0, 3, 3, 5, 5, 5, 65535});
+  BuildCatalogueIndex(ascending);
+  struct Case {
     uint16_t id;
     int position; // -1: none
-  } cases[] = {{5, 0}, {3, 1}, {0, 3}, {65535, 5}, {4, -1}, {1, -1}, {65534, -1}};
-  const ObjectCatalogue* const catalogues[] = {&indexed, &unindexed};
-  for (const ObjectCatalogue* catalogue : catalogues) {
-    for (const auto& c : cases) {
+  };
+  const std::vector<Case> mixed = {{5, 0},  {3, 1},  {0, 3},     {65535, 5},
+                                   {4, -1}, {1, -1}, {65534, -1}};
+  const std::vector<Case> rising = {{0, 0},  {3, 1},  {5, 3},      {65535, 6},
+                                    {4, -1}, {1, -1}, {65534, -1}, {6, -1}};
+  const std::pair<const ObjectCatalogue*, const std::vector<Case>*> tables[] = {
+      {&indexed, &mixed}, {&unindexed, &mixed}, {&ascending, &rising}};
+  for (const auto& [catalogue, cases] : tables) {
+    for (const Case& c : *cases) {
       SCOPED_TRACE(c.id);
       const ObjectDef* found = FindObjectById(*catalogue, c.id);
       if (c.position < 0) {
