@@ -293,6 +293,11 @@ class QuickLevelReader {
     }
   }
   bool Take(char c) {
+    // Most separators follow without a space.
+    if (next_ != end_ && *next_ == c) {
+      ++next_;
+      return true;
+    }
     SkipSpace();
     if (next_ == end_ || *next_ != c) return false;
     ++next_;
@@ -317,10 +322,12 @@ class QuickLevelReader {
       if ((y > 0 && !Take(',')) || !Take('[')) return false;
       for (size_t x = 0; x < kPlaneSide; ++x) {
         if (x > 0 && !Take(',')) return false;
-        SkipSpace();
+        if (next_ != end_ && (*next_ < '0' || *next_ > '9')) SkipSpace();
         uint32_t value = 0;
         const char* digits = next_;
-        while (next_ != end_ && *next_ >= '0' && *next_ <= '9' && next_ - digits < 6) {
+        // At most six digits are looked at: more are refused below.
+        const char* const stop = end_ - next_ > 6 ? next_ + 6 : end_;
+        while (next_ != stop && static_cast<unsigned char>(*next_ - '0') <= 9) {
           value = value * 10 + static_cast<uint32_t>(*next_ - '0');
           ++next_;
         }
