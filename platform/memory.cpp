@@ -112,6 +112,8 @@ void PreparePages(std::span<uint8_t> bytes) {
   const uintptr_t end = reinterpret_cast<uintptr_t>(bytes.data()) + bytes.size();
   // A kernel without it refuses the advice (EINVAL); the pages then come
   // in as the read writes them.
+  // madvise wants the address of a page, which only the integer gives.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #else
   (void)bytes;

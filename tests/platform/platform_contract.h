@@ -218,10 +218,9 @@ TEST_F(PlatformContract, PointerReportsKeepTheOrderWhenEventsArriveBetweenTakes)
     taken.push_back(describe(report));
     if (report.kind == platform::PointerReport::Kind::kNow) break;
   }
-  EXPECT_EQ(taken, (std::vector<std::string>{"change 1 at 0,0", "held 1 at 319,199",
-                                             "held 1 at 160,100", "held 1 at 0,0",
-                                             "held 1 at 319,199", "change 0 at 319,199",
-                                             "now 0 at 319,199"}));
+  EXPECT_EQ(taken, (std::vector<std::string>{
+                       "change 1 at 0,0", "held 1 at 319,199", "held 1 at 160,100", "held 1 at 0,0",
+                       "held 1 at 319,199", "change 0 at 319,199", "now 0 at 319,199"}));
   EXPECT_EQ(platform::MouseTakeButtonEvent(), std::nullopt) << "nothing left behind";
 }
 
