@@ -2,6 +2,7 @@
 #include "editor/cell_picture.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -35,10 +36,9 @@ const FixedBlocks& Fixed() {
 
 // The 256 pixels of an object's icon, or none when the object has no icon.
 const uint8_t* IconPixels(const ObjectDef* object) {
-  if (object == nullptr || object->iconPixels == nullptr) return nullptr;
-  if (size_t{object->iconWidth} * object->iconHeight < static_cast<size_t>(kIconBytes))
-    return nullptr;
-  return object->iconPixels;
+  const std::optional<IconView> icon = object != nullptr ? ObjectIcon(*object) : std::nullopt;
+  if (!icon || icon->pixels.size() < static_cast<size_t>(kIconBytes)) return nullptr;
+  return icon->pixels.data();
 }
 
 // Sets the entries of the catalogue's objects that have icons; the first

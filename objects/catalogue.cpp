@@ -1,7 +1,6 @@
 // Object catalogues in memory: the look-up index by id and the walk in
 // catalogue order.
 #include <algorithm>
-#include <type_traits>
 
 #include "objects/objects.h"
 
@@ -82,14 +81,14 @@ void MoveIconBlock(ObjectCatalogue& catalogue, size_t capacity) {
   std::vector<uint8_t> moved;
   moved.reserve(std::max(capacity, block.size()));
   moved.assign(block.begin(), block.end());
-  const auto rebase = [&block, &moved](const auto* pointer) {
-    using Byte = std::remove_cv_t<std::remove_pointer_t<decltype(pointer)>>;
-    const auto offset = reinterpret_cast<const uint8_t*>(pointer) - block.data();
-    return reinterpret_cast<const Byte*>(moved.data() + offset);
+  // The same offset in the moved block.
+  const auto rebase = [&block, &moved](const void* pointer) {
+    return moved.data() + (static_cast<const uint8_t*>(pointer) - block.data());
   };
   for (ObjectDef& object : catalogue.objects) {
     if (object.iconPixels != nullptr) object.iconPixels = rebase(object.iconPixels);
-    if (object.nameText != nullptr) object.nameText = rebase(object.nameText);
+    if (object.nameText != nullptr)
+      object.nameText = reinterpret_cast<const char*>(rebase(object.nameText));
   }
   block = std::move(moved);
 }

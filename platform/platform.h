@@ -121,20 +121,16 @@ std::optional<uint16_t> MouseTakeButtonChange();
 // driver's press and release information): the buttons word just after it,
 // x 0..639, y 0..199. Both functions take from the one queue of changes.
 std::optional<MouseStatus> MouseTakeButtonEvent();
-// The pointer positions reported while a button was held, oldest first, one
-// per call (buttons: the word then). Only those reported before the oldest
-// change not yet taken are handed out, so that taking positions and changes
-// in turn gives them in the order they happened; taking a change drops the
-// positions before it. Between two takes at most kMostHeldPositions are
-// kept: beyond that the newest takes the place of the last one kept.
+// What the pointer did next, from the same queue: the oldest change or
+// position reported while a button was held (buttons: the word then) not
+// yet taken, whichever it is, or, once none is left, the pointer as it is now
+// (MouseRead, read in the same look at the events as the queue). A loop that
+// takes only these sees every held position and change in the order they
+// happened, however the events fall between its takes: none is passed over.
+// Taking a change with MouseTakeButtonEvent drops the held positions before
+// it. Between two changes at most kMostHeldPositions are kept: beyond that
+// the newest takes the place of the last one kept.
 constexpr size_t kMostHeldPositions = 256;
-std::optional<MouseStatus> MouseTakeHeldPosition();
-// What the pointer did next, from the same queue: the oldest change or held
-// position not yet taken, whichever it is, or, once none is left, the pointer
-// as it is now (MouseRead, read in the same look at the events as the queue).
-// A loop that takes only these sees every held position and change in the
-// order they happened, however the events fall between its takes: none is
-// passed over.
 struct PointerReport {
   enum class Kind : uint8_t { kChange, kHeld, kNow };
   Kind kind;

@@ -1,10 +1,10 @@
 // The queue of button changes and of the positions reported while a button
-// is held, oldest first, as both backends keep it for MouseTakeButtonEvent,
-// MouseTakeHeldPosition and MouseTakePointerReport. A take of a button event passes over the held
-// positions before it; a take of a held position stops at a change, so that
-// a caller that takes the held positions first sees the pointer's way in
-// order. Past kMostHeldPositions since the latest change, the newest
-// position replaces the last one kept.
+// is held, oldest first, as both backends keep it for MouseTakeButtonEvent
+// and MouseTakePointerReport. A take of a button event passes over the held
+// positions before it; a take of a report hands out the front item, so that
+// a caller that takes only reports sees the pointer's way in order. Past
+// kMostHeldPositions since the latest change, the newest position replaces
+// the last one kept.
 #pragma once
 
 #include <algorithm>
@@ -48,23 +48,13 @@ inline std::optional<MouseStatus> TakeButtonEvent(PointerQueue& queue) {
   return status;
 }
 
-inline std::optional<MouseStatus> TakeHeldPosition(PointerQueue& queue) {
-  if (queue.empty() || queue.front().change) return std::nullopt;
-  const MouseStatus status = queue.front().status;
-  queue.pop_front();
-  return status;
-}
-
-// The front item, whatever it is.
-inline std::optional<PointerItem> TakeFrontItem(PointerQueue& queue) {
+// The front item as a report, whatever it is; none for an empty queue.
+inline std::optional<PointerReport> TakeReport(PointerQueue& queue) {
   if (queue.empty()) return std::nullopt;
   const PointerItem item = queue.front();
   queue.pop_front();
-  return item;
-}
-
-inline PointerReport ReportOf(const PointerItem& item) {
-  return {item.change ? PointerReport::Kind::kChange : PointerReport::Kind::kHeld, item.status};
+  return PointerReport{item.change ? PointerReport::Kind::kChange : PointerReport::Kind::kHeld,
+                       item.status};
 }
 
 } // namespace platform

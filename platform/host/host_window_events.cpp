@@ -369,15 +369,10 @@ std::optional<uint16_t> MouseTakeButtonChange() {
   return change->buttons;
 }
 
-std::optional<MouseStatus> MouseTakeHeldPosition() {
-  PointerQueue* items = FreshPointerItems();
-  return items != nullptr ? TakeHeldPosition(*items) : std::nullopt;
-}
-
 PointerReport MouseTakePointerReport() {
   PointerQueue* items = FreshPointerItems();
   if (items == nullptr) return {PointerReport::Kind::kNow, MouseRead()};
-  if (const std::optional<PointerItem> item = TakeFrontItem(*items)) return ReportOf(*item);
+  if (const std::optional<PointerReport> report = TakeReport(*items)) return *report;
   // Nothing queued after the pump just made: the position now, without a
   // further pump that could bring in items behind the caller's back.
   host::Video& v = host::V();

@@ -392,17 +392,9 @@ std::optional<uint16_t> MouseTakeButtonChange() {
   return change->buttons;
 }
 
-std::optional<MouseStatus> MouseTakeHeldPosition() {
-  MouseRead();
-  return TakeHeldPosition(State().pointerItems);
-}
-
 PointerReport MouseTakePointerReport() {
   const MouseStatus now = MouseRead();
-  if (const std::optional<PointerItem> item = TakeFrontItem(State().pointerItems)) {
-    return ReportOf(*item);
-  }
-  return {PointerReport::Kind::kNow, now};
+  return TakeReport(State().pointerItems).value_or(PointerReport{PointerReport::Kind::kNow, now});
 }
 
 int MouseTakeWheel() {

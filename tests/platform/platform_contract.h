@@ -165,8 +165,28 @@ TEST_F(PlatformContract, AClickBetweenTwoReadsIsHandedOutAsTwoChanges) {
   EXPECT_EQ(platform::MouseRead().buttons, 0);
 }
 
-// Changes and held positions taken in turn come in the order they happened,
-// each change where it was made.
+// A pointer report as "kind buttons at x,y", in screen pixels (the driver's
+// x halved).
+inline std::string Described(const platform::PointerReport& r) {
+  const char* kind = r.kind == platform::PointerReport::Kind::kChange ? "change"
+                     : r.kind == platform::PointerReport::Kind::kHeld ? "held"
+                                                                      : "now";
+  return std::string(kind) + " " + std::to_string(r.status.buttons) + " at " +
+         std::to_string(r.status.x / 2) + "," + std::to_string(r.status.y);
+}
+
+// The reports taken up to and with the first of the pointer now (at most
+// `most`).
+inline void TakeReportsUntilNow(std::vector<std::string>& taken, size_t most = 16) {
+  for (size_t k = 0; k < most; ++k) {
+    const platform::PointerReport report = platform::MouseTakePointerReport();
+    taken.push_back(Described(report));
+    if (report.kind == platform::PointerReport::Kind::kNow) return;
+  }
+}
+
+// Changes and held positions come in the order they happened, each change
+// where it was made.
 TEST_F(PlatformContract, PressesAndReleasesCarryTheirPositionAndHeldMovesAreQueued) {
   PointAtMiddle();
   platform::MouseRead();
@@ -176,20 +196,10 @@ TEST_F(PlatformContract, PressesAndReleasesCarryTheirPositionAndHeldMovesAreQueu
                     {0, Place::kBottomRight},
                     {0, Place::kTopLeft}});
   std::vector<std::string> taken;
-  const auto describe = [](const char* what, const platform::MouseStatus& s) {
-    return std::string(what) + " " + std::to_string(s.buttons) + " at " + std::to_string(s.x / 2) +
-           "," + std::to_string(s.y);
-  };
-  for (int round = 0; round < 4; ++round) {
-    while (const std::optional<platform::MouseStatus> held = platform::MouseTakeHeldPosition())
-      taken.push_back(describe("held", *held));
-    if (const std::optional<platform::MouseStatus> change = platform::MouseTakeButtonEvent())
-      taken.push_back(describe("change", *change));
-  }
-  // In screen pixels: the driver's x halved.
+  TakeReportsUntilNow(taken);
   EXPECT_EQ(taken,
             (std::vector<std::string>{"change 1 at 0,0", "held 1 at 319,199", "held 1 at 160,100",
-                                      "held 1 at 319,199", "change 0 at 319,199"}));
+                                      "held 1 at 319,199", "change 0 at 319,199", "now 0 at 0,0"}));
   EXPECT_EQ(platform::MouseRead().x, 0) << "the pointer stays where the way ended";
 }
 
@@ -199,25 +209,14 @@ TEST_F(PlatformContract, PressesAndReleasesCarryTheirPositionAndHeldMovesAreQueu
 TEST_F(PlatformContract, PointerReportsKeepTheOrderWhenEventsArriveBetweenTakes) {
   PointAtMiddle();
   platform::MouseRead();
-  const auto describe = [](const platform::PointerReport& r) {
-    const char* kind = r.kind == platform::PointerReport::Kind::kChange ? "change"
-                       : r.kind == platform::PointerReport::Kind::kHeld ? "held"
-                                                                        : "now";
-    return std::string(kind) + " " + std::to_string(r.status.buttons) + " at " +
-           std::to_string(r.status.x / 2) + "," + std::to_string(r.status.y);
-  };
   std::vector<std::string> taken;
   PathBetweenPolls({{1, Place::kTopLeft}, {1, Place::kBottomRight}});
-  taken.push_back(describe(platform::MouseTakePointerReport()));
-  taken.push_back(describe(platform::MouseTakePointerReport()));
+  taken.push_back(Described(platform::MouseTakePointerReport()));
+  taken.push_back(Described(platform::MouseTakePointerReport()));
   // The rest of the stroke and its release come while the loop is busy (a
   // release away from the pointer moves it there held first).
   PathBetweenPolls({{1, Place::kMiddle}, {1, Place::kTopLeft}, {0, Place::kBottomRight}});
-  for (int k = 0; k < 5; ++k) {
-    const platform::PointerReport report = platform::MouseTakePointerReport();
-    taken.push_back(describe(report));
-    if (report.kind == platform::PointerReport::Kind::kNow) break;
-  }
+  TakeReportsUntilNow(taken);
   EXPECT_EQ(taken, (std::vector<std::string>{
                        "change 1 at 0,0", "held 1 at 319,199", "held 1 at 160,100", "held 1 at 0,0",
                        "held 1 at 319,199", "change 0 at 319,199", "now 0 at 319,199"}));
@@ -232,7 +231,7 @@ TEST_F(PlatformContract, TakingAChangeDropsTheHeldPositionsBeforeIt) {
   PathBetweenPolls({{1, Place::kMiddle}, {1, Place::kTopLeft}, {0, Place::kBottomRight}});
   EXPECT_EQ(platform::MouseTakeButtonChange(), std::optional<uint16_t>(1));
   EXPECT_EQ(platform::MouseTakeButtonChange(), std::optional<uint16_t>(0));
-  EXPECT_EQ(platform::MouseTakeHeldPosition(), std::nullopt);
+  EXPECT_EQ(platform::MouseTakePointerReport().kind, platform::PointerReport::Kind::kNow);
 }
 
 // A flood of moves between two takes keeps at most the bound, and the
@@ -245,10 +244,13 @@ TEST_F(PlatformContract, HeldPositionsAreBoundedAndKeepTheNewest) {
     path.push_back({1, k % 2 == 0 ? Place::kTopLeft : Place::kBottomRight});
   path.push_back({1, Place::kMiddle});
   PathBetweenPolls(path);
-  ASSERT_TRUE(platform::MouseTakeButtonEvent().has_value());
+  ASSERT_EQ(platform::MouseTakePointerReport().kind, platform::PointerReport::Kind::kChange);
   std::vector<platform::MouseStatus> held;
-  while (const std::optional<platform::MouseStatus> position = platform::MouseTakeHeldPosition())
-    held.push_back(*position);
+  for (;;) {
+    const platform::PointerReport report = platform::MouseTakePointerReport();
+    if (report.kind != platform::PointerReport::Kind::kHeld) break;
+    held.push_back(report.status);
+  }
   ASSERT_EQ(held.size(), platform::kMostHeldPositions);
   EXPECT_EQ(held.front().x, 0) << "the oldest kept";
   EXPECT_EQ(held.back().x / 2, 160) << "the newest in the last place";
