@@ -157,6 +157,8 @@ int64_t AllocatedBytes(); // bytes held by operator new right now
 // cannot.
 void PreparePages(std::span<uint8_t> bytes);
 [[noreturn]] void ExitProgram(int code); // restores the console, ends the process
-[[noreturn]] void OutOfMemory();         // exit code 203
+// Exit code 203; a program of the batch backend may set another line and
+// code (platform/out_of_memory.h).
+[[noreturn]] void OutOfMemory();
 
 } // namespace platform

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/out_of_memory.h"
 #include "programs/vexlan-tool/tool.h"
 
 int main(int argc, char** argv) {
+  // A failure like any other: one line and exit code 1 (import names its
+  // input instead).
+  platform::SetOutOfMemoryEnd("vexlan-tool: out of memory", vexlan_tool::kProblem);
   try {
     vexlan_tool::SystemOutput buffer(STDOUT_FILENO);
     std::ostream out(&buffer);
