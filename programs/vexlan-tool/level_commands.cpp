@@ -271,19 +271,15 @@ int ImportCommand(Invocation& call) {
   if (call.Has("--name") && call.Value("--name").size() > kLevelNameBytes) {
     return call.Fail("the level name is longer than 23 bytes");
   }
-  std::string reason;
-  const std::optional<std::string> text = ReadInput(input, reason);
-  if (!text) return call.Fail(input + ": " + reason);
-  std::string error;
-  const std::optional<LevelData> level =
-      TiledFormatOf(input) ? LevelFromTiled(*text, input, error) : LevelFromJson(*text, error);
-  if (!level) return call.Fail(input + ": " + error);
+  const std::optional<LevelData> level = ReadImportedLevel(call, input);
+  if (!level) return kProblem;
   const Options options = ReadSettingsIfPresent(call);
   const std::string name = call.Has("--name") ? call.Value("--name") : level->name;
   const Result<LevelDirectory> written =
       WriteLevelFile(output.c_str(), name.c_str(), *level->planes[0], *level->planes[1],
                      *level->planes[2], options);
   if (!written) return call.Fail(output + ": " + Reason(written.error()));
+  for (const std::string& warning : level->warnings) call.Fail("warning: " + warning);
   WarnOfUnknownValues(call, *level);
   return kSuccess;
 }

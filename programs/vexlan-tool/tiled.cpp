@@ -98,6 +98,7 @@ std::optional<LevelData> LevelFromTiled(std::string_view text, const std::string
     level.name = stem.substr(0, kLevelNameBytes);
   }
   for (size_t plane = 0; plane < 3; ++plane) level.planes[plane] = std::move(map->planes[plane]);
+  level.warnings = std::move(map->warnings);
   return level;
 }
 

@@ -22,6 +22,18 @@
 //   Inside the reader a failure is thrown and caught at its one entry
 //   point, together with nlohmann-json's own exceptions for members of the
 //   wrong kind; outward it is a reason, as for the JSON import.
+// - Whatever a map says, the reading stays small and quick: groups nest at
+//   most 64 deep (the XML reading descends into them by recursion), a map
+//   has at most 65,536 tilesets, a tileset file that it names many times is
+//   read and parsed once and shared, each gid's tileset is found by a
+//   binary search, and compressed layer data is unpacked into one layer's
+//   bytes and no more. Numbers are plain decimals (no "0x80", no "128abc",
+//   which pugixml's own conversions would take), and every reason is one
+//   line that quotes the map's texts with their control bytes escaped.
+// - The layers are found by name without case of letters. A tile layer that
+//   names no plane is passed over with a warning (it is most likely a copy
+//   made in Tiled that the user meant to paint into), and two layers of one
+//   plane are refused: either would lose painted cells without a word.
 #pragma once
 
 #include <array>
@@ -88,6 +100,7 @@ using TilesetReader = std::function<std::optional<std::string>(const std::string
 struct TiledLevel {
   std::optional<std::string> name; // the map's `name` property, UTF-8
   std::unique_ptr<Plane> planes[3];
+  std::vector<std::string> warnings; // what was passed over, one line each
 };
 // None with a one-line reason in `error` when the text is not a map that
 // holds a level.
@@ -100,7 +113,8 @@ int ExportTiled(const Invocation& call, const std::string& name, const Plane* co
                 const std::string& output, TiledFormat format);
 // import from IN.tmx or IN.tmj: the level of the map whose text is given,
 // its tileset files looked up beside it. The name is the map's `name`
-// property, or else the file name without its extension.
+// property, or else the file name without its extension; the reading's
+// warnings go with the level.
 std::optional<LevelData> LevelFromTiled(std::string_view text, const std::string& input,
                                         std::string& error);
 

@@ -4,93 +4,164 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "core/ascii.h"
 #include "programs/vexlan-tool/tiled.h"
 #include "programs/vexlan-tool/tool_internal.h"
 
 #ifdef VEXLAN_HAVE_ZSTD
 #include <zstd.h>
+#include <zstd_errors.h>
 #endif
 
 namespace vexlan_tool {
 namespace {
 
 constexpr size_t kMapCells = static_cast<size_t>(kPlaneCells);
+// The bytes of one layer's gids: also the most that compressed layer data
+// may unpack to.
 constexpr size_t kLayerBytes = kMapCells * 4;
 // Tiled keeps a tile's flips and rotations in the top bits of its gid.
 constexpr uint32_t kTransformBits = 0xF0000000;
+// Groups within groups, and tilesets in one map: far above what any map
+// made in Tiled holds, and low enough that the reading stays small and
+// quick whatever a map says.
+constexpr size_t kGroupDepthLimit = 64;
+constexpr size_t kTilesetLimit = 65536;
+// A map's JSON: two levels for each group (the group and its layers) and
+// within the innermost as deep as any JSON the tool reads.
+constexpr size_t kMapJsonDepthLimit = 2 * kGroupDepthLimit + kJsonDepthLimit;
+// The layers that name no plane are each named in a warning up to this
+// many; the others are counted in one more line.
+constexpr size_t kNamedPassedOver = 10;
+// The most of a text from the map that a reason quotes.
+constexpr size_t kQuotedBytes = 80;
 
 // A failure with its reason; the reading stops at the first one.
 struct Failure {
   std::string reason;
 };
 
-// What is wrong with a text that pugixml refused.
-const char* XmlFault(const pugi::xml_parse_result& parsed) {
+// A text from the map in a reason: in single quotes, cut after
+// kQuotedBytes (at a UTF-8 character's start) with "...", and its line
+// breaks and other control bytes written as \n, \r, \t or \xHH, so that
+// every reason is one line.
+std::string Quoted(std::string_view text) {
+  size_t shown = std::min(text.size(), kQuotedBytes);
+  while (shown < text.size() && shown > 0 && (static_cast<uint8_t>(text[shown]) & 0xC0) == 0x80) {
+    --shown;
+  }
+  std::string quoted = "'";
+  for (const char c : text.substr(0, shown)) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (c == '\n') {
+      quoted += "\\n";
+    } else if (c == '\r') {
+      quoted += "\\r";
+    } else if (c == '\t') {
+      quoted += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 15];
+    } else {
+      quoted += c;
+    }
+  }
+  if (shown < text.size()) quoted += "...";
+  return quoted + "'";
+}
+
+// What is wrong with a text that pugixml refused, after `what` ("malformed
+// XML"); running out of memory is said alone.
+std::string XmlFault(const pugi::xml_parse_result& parsed, const std::string& what) {
+  const char* fault = "a fault";
   switch (parsed.status) {
     case pugi::status_out_of_memory:
       return "out of memory";
     case pugi::status_unrecognized_tag:
-      return "a tag that cannot be read";
+      fault = "a tag that cannot be read";
+      break;
     case pugi::status_bad_pi:
-      return "a faulty processing instruction";
+      fault = "a faulty processing instruction";
+      break;
     case pugi::status_bad_comment:
-      return "a faulty comment";
+      fault = "a faulty comment";
+      break;
     case pugi::status_bad_cdata:
-      return "a faulty CDATA section";
+      fault = "a faulty CDATA section";
+      break;
     case pugi::status_bad_doctype:
-      return "a faulty document type";
+      fault = "a faulty document type";
+      break;
     case pugi::status_bad_pcdata:
-      return "faulty text";
+      fault = "faulty text";
+      break;
     case pugi::status_bad_start_element:
-      return "a faulty start tag";
+      fault = "a faulty start tag";
+      break;
     case pugi::status_bad_attribute:
-      return "a faulty attribute";
+      fault = "a faulty attribute";
+      break;
     case pugi::status_bad_end_element:
-      return "a faulty end tag";
+      fault = "a faulty end tag";
+      break;
     case pugi::status_end_element_mismatch:
-      return "an end tag that does not match its start";
+      fault = "an end tag that does not match its start";
+      break;
     case pugi::status_no_document_element:
-      return "no element";
+      fault = "no element";
+      break;
     default:
-      return "a fault";
+      break;
   }
+  return what + ": " + fault + " at byte " + std::to_string(parsed.offset);
 }
 
-// ---- Tilesets ---------------------------------------------------------------
-// The `value` property of one tile, as written.
-struct TileValue {
-  bool present = false;
-  std::string text; // the value as text, for the reasons
-  std::optional<int64_t> number;
-};
-
-struct Tileset {
-  std::string name;
-  uint32_t firstGid = 0;
-  uint32_t tileCount = 0;
-  std::map<uint32_t, TileValue> tiles; // by tile id
-};
-
+// ---- Numbers ------------------------------------------------------------------
+// A whole number as Tiled writes it: decimal digits after an optional minus
+// sign, with spaces and line breaks around it (Tiled's CSV puts them
+// there); none for anything else (hexadecimal, a suffix, nothing at all).
 std::optional<int64_t> WholeNumber(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\n')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.remove_suffix(1);
+  constexpr std::string_view kSpace = " \t\r\n";
+  const size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(kSpace) + 1 - first);
   int64_t number = 0;
   const auto [rest, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || failure != std::errc{} || rest != text.data() + text.size()) {
-    return std::nullopt;
-  }
+  if (failure != std::errc{} || rest != text.data() + text.size()) return std::nullopt;
   return number;
 }
 
-uint32_t GidAttribute(const char* text, const char* what) {
+// A text that must be a whole number from 0 to `maximum`.
+int64_t WholeText(std::string_view text, const std::string& what, int64_t maximum) {
   const std::optional<int64_t> number = WholeNumber(text);
-  if (!number || *number < 0 || *number > 0xFFFFFFFF) {
-    throw Failure{std::string(what) + " '" + text + "' is not a whole number from 0 to 4294967295"};
+  if (!number || *number < 0 || *number > maximum) {
+    constexpr std::string_view kSpace = " \t\r\n";
+    const size_t first = std::min(text.find_first_not_of(kSpace), text.size());
+    const size_t last = text.find_last_not_of(kSpace);
+    const std::string_view token =
+        last == std::string_view::npos ? std::string_view() : text.substr(first, last + 1 - first);
+    throw Failure{what + " " + Quoted(token) + " is not a whole number from 0 to " +
+                  std::to_string(maximum)};
   }
-  return static_cast<uint32_t>(*number);
+  return *number;
+}
+
+uint32_t GidText(std::string_view text, const std::string& what) {
+  return static_cast<uint32_t>(WholeText(text, what, 0xFFFFFFFF));
+}
+
+// An attribute that must be a whole number from 0 to `maximum`, or
+// `fallback` when the element has none.
+int64_t XmlWhole(const pugi::xml_node& node, const char* name, int64_t fallback, int64_t maximum) {
+  const pugi::xml_attribute attribute = node.attribute(name);
+  return attribute ? WholeText(attribute.as_string(), name, maximum) : fallback;
 }
 
 // A JSON number that must be whole and from 0 to `maximum`; nlohmann-json
@@ -101,7 +172,7 @@ int64_t JsonWhole(const nlohmann::json& number, const std::string& what, int64_t
                           ? number.get<uint64_t>() <= uint64_t(maximum)
                           : number.get<int64_t>() >= 0 && number.get<int64_t>() <= maximum);
   if (!whole) {
-    throw Failure{what + " " + number.dump() + " is not a whole number from 0 to " +
+    throw Failure{what + " " + Quoted(number.dump()) + " is not a whole number from 0 to " +
                   std::to_string(maximum)};
   }
   return number.get<int64_t>();
@@ -118,18 +189,47 @@ int64_t JsonMember(const nlohmann::json& node, const char* member, int64_t fallb
   return found == node.end() ? fallback : JsonWhole(*found, member, maximum);
 }
 
+// The array that the member holds, an empty one when there is none (read
+// in place: nlohmann-json's value() would copy it).
+const nlohmann::json& JsonArray(const nlohmann::json& node, const char* member) {
+  static const nlohmann::json kEmpty = nlohmann::json::array();
+  const auto found = node.find(member);
+  return found == node.end() ? kEmpty : *found;
+}
+
+// ---- Tilesets ---------------------------------------------------------------
+// The `value` property of one tile, as written.
+struct TileValue {
+  bool present = false;
+  std::string text; // the value as text, for the reasons
+  std::optional<int64_t> number;
+};
+
+struct Tileset {
+  std::string name;
+  uint32_t tileCount = 0;
+  std::map<uint32_t, TileValue> tiles; // by tile id
+};
+
+// A tileset where the map names it: one tileset file that the map names
+// several times is read once and shared.
+struct TilesetUse {
+  uint32_t firstGid = 0;
+  std::shared_ptr<const Tileset> tileset;
+};
+
 void NoteTile(Tileset& tileset, uint32_t id) {
   tileset.tileCount = std::max(tileset.tileCount, id + 1);
 }
 
-Tileset XmlTileset(const pugi::xml_node& node) {
-  Tileset tileset;
-  tileset.name = node.attribute("name").as_string();
-  tileset.tileCount = GidAttribute(node.attribute("tilecount").as_string("0"), "tilecount");
+std::shared_ptr<const Tileset> XmlTileset(const pugi::xml_node& node) {
+  auto tileset = std::make_shared<Tileset>();
+  tileset->name = node.attribute("name").as_string();
+  tileset->tileCount = static_cast<uint32_t>(XmlWhole(node, "tilecount", 0, 0xFFFFFFFF));
   for (const pugi::xml_node& tile : node.children("tile")) {
-    const uint32_t id = GidAttribute(tile.attribute("id").as_string(), "tile id");
-    TileValue& value = tileset.tiles[id];
-    NoteTile(tileset, id);
+    const uint32_t id = GidText(tile.attribute("id").as_string(), "tile id");
+    TileValue& value = tileset->tiles[id];
+    NoteTile(*tileset, id);
     for (const pugi::xml_node& property : tile.child("properties").children("property")) {
       if (std::string_view(property.attribute("name").as_string()) != "value") continue;
       value.present = true;
@@ -141,15 +241,15 @@ Tileset XmlTileset(const pugi::xml_node& node) {
   return tileset;
 }
 
-Tileset JsonTileset(const nlohmann::json& node) {
-  Tileset tileset;
-  tileset.name = node.value("name", "");
-  tileset.tileCount = static_cast<uint32_t>(JsonMember(node, "tilecount", 0, 0xFFFFFFFF));
-  for (const nlohmann::json& tile : node.value("tiles", nlohmann::json::array())) {
+std::shared_ptr<const Tileset> JsonTileset(const nlohmann::json& node) {
+  auto tileset = std::make_shared<Tileset>();
+  tileset->name = node.value("name", "");
+  tileset->tileCount = static_cast<uint32_t>(JsonMember(node, "tilecount", 0, 0xFFFFFFFF));
+  for (const nlohmann::json& tile : JsonArray(node, "tiles")) {
     const uint32_t id = JsonGid(tile.at("id"), "tile id");
-    TileValue& value = tileset.tiles[id];
-    NoteTile(tileset, id);
-    for (const nlohmann::json& property : tile.value("properties", nlohmann::json::array())) {
+    TileValue& value = tileset->tiles[id];
+    NoteTile(*tileset, id);
+    for (const nlohmann::json& property : JsonArray(tile, "properties")) {
       if (property.value("name", "") != "value") continue;
       value.present = true;
       const nlohmann::json& number = property.at("value");
@@ -166,30 +266,45 @@ Tileset JsonTileset(const nlohmann::json& node) {
   return tileset;
 }
 
-// A tileset file of either kind: XML when its text begins with '<'.
-Tileset ExternalTileset(const std::string& source, const TilesetReader& readTileset) {
-  const std::optional<std::string> text = readTileset(source);
-  if (!text) throw Failure{"the tileset file '" + source + "' cannot be read"};
-  const size_t first = text->find_first_not_of(" \t\r\n");
-  if (first != std::string::npos && (*text)[first] == '<') {
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(text->data(), text->size());
-    if (!parsed) {
-      throw Failure{"malformed XML in '" + source + "': " + XmlFault(parsed) + " at byte " +
-                    std::to_string(parsed.offset)};
+// The tileset files that a map names, each read and parsed the first time
+// it is named (by its `source` as written) and shared after.
+class TilesetFiles {
+ public:
+  explicit TilesetFiles(const TilesetReader& read) : read_(read) {}
+
+  std::shared_ptr<const Tileset> Get(const std::string& source) {
+    std::shared_ptr<const Tileset>& tileset = files_[source];
+    if (!tileset) tileset = Read(source);
+    return tileset;
+  }
+
+ private:
+  // A tileset file of either kind: XML when its text begins with '<'.
+  std::shared_ptr<const Tileset> Read(const std::string& source) const {
+    const std::optional<std::string> text = read_(source);
+    if (!text) throw Failure{"the tileset file " + Quoted(source) + " cannot be read"};
+    const size_t first = text->find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && (*text)[first] == '<') {
+      pugi::xml_document document;
+      const pugi::xml_parse_result parsed = document.load_buffer(text->data(), text->size());
+      if (!parsed) throw Failure{XmlFault(parsed, "malformed XML in " + Quoted(source))};
+      const pugi::xml_node root = document.child("tileset");
+      if (!root) throw Failure{Quoted(source) + " is not a tileset"};
+      return XmlTileset(root);
     }
-    const pugi::xml_node root = document.child("tileset");
-    if (!root) throw Failure{"'" + source + "' is not a tileset"};
-    return XmlTileset(root);
+    if (!JsonNestedWithin(*text, kJsonDepthLimit)) {
+      throw Failure{Quoted(source) + " is nested deeper than " + std::to_string(kJsonDepthLimit) +
+                    " levels"};
+    }
+    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+    if (document.is_discarded()) throw Failure{"malformed JSON in " + Quoted(source)};
+    if (!document.is_object()) throw Failure{Quoted(source) + " is not a tileset"};
+    return JsonTileset(document);
   }
-  if (!JsonNestedWithin(*text, kJsonDepthLimit)) {
-    throw Failure{"'" + source + "' is nested deeper than 64 levels"};
-  }
-  const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
-  if (document.is_discarded()) throw Failure{"malformed JSON in '" + source + "'"};
-  if (!document.is_object()) throw Failure{"'" + source + "' is not a tileset"};
-  return JsonTileset(document);
-}
+
+  const TilesetReader& read_;
+  std::map<std::string, std::shared_ptr<const Tileset>> files_;
+};
 
 // ---- Layer data -------------------------------------------------------------
 std::vector<uint8_t> DecodeBase64(std::string_view text) {
@@ -218,22 +333,35 @@ std::vector<uint8_t> DecodeBase64(std::string_view text) {
   return bytes;
 }
 
-// zlib (window bits 15) or gzip (31) data, at most one byte more than a
-// layer holds.
+[[noreturn]] void Damaged() { throw Failure{"the compressed layer data is damaged"}; }
+[[noreturn]] void TooLarge() {
+  throw Failure{"the compressed layer data is more than " + std::to_string(kLayerBytes) +
+                " bytes unpacked"};
+}
+[[noreturn]] void Trailing() { throw Failure{"bytes follow the compressed layer data"}; }
+[[noreturn]] void NoMemory() { throw Failure{"out of memory"}; }
+
+// zlib (window bits 15) or gzip (31) data: one stream that unpacks to at
+// most a layer's bytes, with nothing after it.
 std::vector<uint8_t> Inflate(const std::vector<uint8_t>& packed, int windowBits) {
   std::vector<uint8_t> bytes(kLayerBytes + 1);
   z_stream stream{};
-  if (inflateInit2(&stream, windowBits) != Z_OK) throw Failure{"zlib cannot start"};
+  const int started = inflateInit2(&stream, windowBits);
+  if (started == Z_MEM_ERROR) NoMemory();
+  if (started != Z_OK) throw Failure{"zlib cannot start"};
   stream.next_in = const_cast<Bytef*>(packed.data());
   stream.avail_in = static_cast<uInt>(packed.size());
   stream.next_out = bytes.data();
   stream.avail_out = static_cast<uInt>(bytes.size());
   const int status = inflate(&stream, Z_FINISH);
-  bytes.resize(bytes.size() - stream.avail_out);
+  const size_t unpacked = bytes.size() - stream.avail_out;
+  const bool rest = stream.avail_in != 0;
   inflateEnd(&stream);
-  if (status != Z_STREAM_END && !(status == Z_BUF_ERROR && stream.avail_out == 0)) {
-    throw Failure{"the compressed layer data is damaged"};
-  }
+  if (status == Z_MEM_ERROR) NoMemory();
+  if (unpacked > kLayerBytes) TooLarge();
+  if (status != Z_STREAM_END) Damaged();
+  if (rest) Trailing();
+  bytes.resize(unpacked);
   return bytes;
 }
 
@@ -243,16 +371,25 @@ std::vector<uint8_t> Decompress(const std::vector<uint8_t>& packed, std::string_
   if (compression == "gzip") return Inflate(packed, 15 + 16);
   if (compression == "zstd") {
 #ifdef VEXLAN_HAVE_ZSTD
+    // One frame, with nothing after it.
+    const size_t frame = ZSTD_findFrameCompressedSize(packed.data(), packed.size());
+    if (ZSTD_isError(frame) != 0) Damaged();
+    if (frame < packed.size()) Trailing();
     std::vector<uint8_t> bytes(kLayerBytes + 1);
-    const size_t size = ZSTD_decompress(bytes.data(), bytes.size(), packed.data(), packed.size());
-    if (ZSTD_isError(size) != 0) throw Failure{"the compressed layer data is damaged"};
+    const size_t size = ZSTD_decompress(bytes.data(), bytes.size(), packed.data(), frame);
+    if (ZSTD_isError(size) != 0) {
+      if (ZSTD_getErrorCode(size) == ZSTD_error_dstSize_tooSmall) TooLarge();
+      if (ZSTD_getErrorCode(size) == ZSTD_error_memory_allocation) NoMemory();
+      Damaged();
+    }
+    if (size > kLayerBytes) TooLarge();
     bytes.resize(size);
     return bytes;
 #else
     throw Failure{"zstd compression is not supported by this build"};
 #endif
   }
-  throw Failure{"unknown compression '" + std::string(compression) + "'"};
+  throw Failure{"unknown compression " + Quoted(compression)};
 }
 
 std::vector<uint32_t> Base64Gids(std::string_view text, std::string_view compression) {
@@ -272,11 +409,11 @@ std::vector<uint32_t> CsvGids(std::string_view text) {
   size_t begin = 0;
   while (begin <= text.size()) {
     const size_t end = std::min(text.find(',', begin), text.size());
-    const std::string field(text.substr(begin, end - begin));
+    const std::string_view field = text.substr(begin, end - begin);
     begin = end + 1;
     // Tiled ends each row with a comma and a line break, the last without.
-    if (end == text.size() && field.find_first_not_of(" \t\r\n") == std::string::npos) break;
-    gids.push_back(GidAttribute(field.c_str(), "the gid"));
+    if (end == text.size() && field.find_first_not_of(" \t\r\n") == std::string_view::npos) break;
+    gids.push_back(GidText(field, "the gid"));
   }
   return gids;
 }
@@ -284,8 +421,11 @@ std::vector<uint32_t> CsvGids(std::string_view text) {
 // ---- The map ----------------------------------------------------------------
 struct MapParts {
   std::optional<std::string> name;
-  std::vector<Tileset> tilesets;
+  std::vector<TilesetUse> tilesets;
   std::optional<std::vector<uint32_t>> layers[3];
+  std::string layerNames[3]; // of the layers read, as the map names them
+  std::vector<std::string> warnings;
+  size_t passedOver = 0; // tile layers that name no plane
 };
 
 void CheckSize(int64_t width, int64_t height, bool infinite) {
@@ -296,17 +436,47 @@ void CheckSize(int64_t width, int64_t height, bool infinite) {
   }
 }
 
-// The plane that a layer of this name fills, when it is the first such.
-std::optional<size_t> PlaneOfLayer(const MapParts& parts, std::string_view name) {
+// One more tileset of the map: refused past kTilesetLimit, before it is
+// read.
+void CountTileset(const MapParts& parts) {
+  if (parts.tilesets.size() >= kTilesetLimit) {
+    throw Failure{"the map has more than " + std::to_string(kTilesetLimit) + " tilesets"};
+  }
+}
+
+// A group within `depth` others: refused beyond kGroupDepthLimit.
+void EnterGroup(size_t depth) {
+  if (depth >= kGroupDepthLimit) {
+    throw Failure{"groups are nested more than " + std::to_string(kGroupDepthLimit) + " deep"};
+  }
+}
+
+// The plane that a tile layer of this name fills: the plane's name in any
+// case of letters. A second layer of one plane is refused; a layer that
+// names no plane is passed over with a warning.
+std::optional<size_t> PlaneOfLayer(MapParts& parts, const std::string& name) {
   for (size_t plane = 0; plane < 3; ++plane) {
-    if (name == kPlaneNames[plane] && !parts.layers[plane]) return plane;
+    if (!SameIgnoringCase(name, kPlaneNames[plane])) continue;
+    if (parts.layers[plane]) {
+      throw Failure{"the layers " + Quoted(parts.layerNames[plane]) + " and " + Quoted(name) +
+                    " are both the " + kPlaneNames[plane] + " plane"};
+    }
+    parts.layerNames[plane] = name;
+    return plane;
+  }
+  if (parts.passedOver++ < kNamedPassedOver) {
+    parts.warnings.push_back("layer " + Quoted(name) +
+                             " is passed over (the planes are walls, sprites and info)");
   }
   return std::nullopt;
 }
 
-void XmlLayers(const pugi::xml_node& parent, MapParts& parts) {
+void XmlLayers(const pugi::xml_node& parent, MapParts& parts, size_t depth) {
   for (const pugi::xml_node& node : parent.children()) {
-    if (std::string_view(node.name()) == "group") XmlLayers(node, parts);
+    if (std::string_view(node.name()) == "group") {
+      EnterGroup(depth);
+      XmlLayers(node, parts, depth + 1);
+    }
     if (std::string_view(node.name()) != "layer") continue;
     const std::optional<size_t> plane = PlaneOfLayer(parts, node.attribute("name").as_string());
     if (!plane) continue;
@@ -319,27 +489,25 @@ void XmlLayers(const pugi::xml_node& parent, MapParts& parts) {
       gids = Base64Gids(data.text().as_string(), data.attribute("compression").as_string());
     } else if (encoding.empty()) {
       for (const pugi::xml_node& tile : data.children("tile")) {
-        gids.push_back(GidAttribute(tile.attribute("gid").as_string("0"), "the gid"));
+        gids.push_back(GidText(tile.attribute("gid").as_string("0"), "the gid"));
       }
     } else {
-      throw Failure{"layer '" + std::string(kPlaneNames[*plane]) + "' has the unknown encoding '" +
-                    std::string(encoding) + "'"};
+      throw Failure{"layer " + Quoted(parts.layerNames[*plane]) + " has the unknown encoding " +
+                    Quoted(encoding)};
     }
     parts.layers[*plane] = std::move(gids);
   }
 }
 
-MapParts XmlMap(std::string_view text, const TilesetReader& readTileset) {
+MapParts XmlMap(std::string_view text, TilesetFiles& files) {
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
-  if (!parsed) {
-    throw Failure{std::string("malformed XML: ") + XmlFault(parsed) + " at byte " +
-                  std::to_string(parsed.offset)};
-  }
+  if (!parsed) throw Failure{XmlFault(parsed, "malformed XML")};
   const pugi::xml_node map = document.child("map");
   if (!map) throw Failure{"not a Tiled map: no <map> element"};
-  CheckSize(map.attribute("width").as_llong(), map.attribute("height").as_llong(),
-            map.attribute("infinite").as_int() != 0);
+  constexpr int64_t kLargest = int64_t{1} << 40;
+  CheckSize(XmlWhole(map, "width", 0, kLargest), XmlWhole(map, "height", 0, kLargest),
+            XmlWhole(map, "infinite", 0, 1) != 0);
   MapParts parts;
   for (const pugi::xml_node& property : map.child("properties").children("property")) {
     if (std::string_view(property.attribute("name").as_string()) == "name") {
@@ -348,20 +516,22 @@ MapParts XmlMap(std::string_view text, const TilesetReader& readTileset) {
     }
   }
   for (const pugi::xml_node& node : map.children("tileset")) {
-    const uint32_t firstGid = GidAttribute(node.attribute("firstgid").as_string(), "firstgid");
+    CountTileset(parts);
+    const uint32_t firstGid = GidText(node.attribute("firstgid").as_string(), "firstgid");
     const pugi::xml_attribute source = node.attribute("source");
-    Tileset tileset = source ? ExternalTileset(source.as_string(), readTileset) : XmlTileset(node);
-    tileset.firstGid = firstGid;
-    parts.tilesets.push_back(std::move(tileset));
+    parts.tilesets.push_back({firstGid, source ? files.Get(source.as_string()) : XmlTileset(node)});
   }
-  XmlLayers(map, parts);
+  XmlLayers(map, parts, 0);
   return parts;
 }
 
-void JsonLayers(const nlohmann::json& layers, MapParts& parts) {
+void JsonLayers(const nlohmann::json& layers, MapParts& parts, size_t depth) {
   for (const nlohmann::json& layer : layers) {
     const std::string type = layer.value("type", "");
-    if (type == "group") JsonLayers(layer.value("layers", nlohmann::json::array()), parts);
+    if (type == "group") {
+      EnterGroup(depth);
+      JsonLayers(JsonArray(layer, "layers"), parts, depth + 1);
+    }
     if (type != "tilelayer") continue;
     const std::optional<size_t> plane = PlaneOfLayer(parts, layer.value("name", ""));
     if (!plane) continue;
@@ -369,8 +539,8 @@ void JsonLayers(const nlohmann::json& layers, MapParts& parts) {
     std::vector<uint32_t> gids;
     if (data.is_string()) {
       if (layer.value("encoding", "csv") != "base64") {
-        throw Failure{"layer '" + std::string(kPlaneNames[*plane]) +
-                      "' holds text data that is not base64"};
+        throw Failure{"layer " + Quoted(parts.layerNames[*plane]) +
+                      " holds text data that is not base64"};
       }
       gids = Base64Gids(data.get<std::string>(), layer.value("compression", ""));
     } else {
@@ -380,9 +550,10 @@ void JsonLayers(const nlohmann::json& layers, MapParts& parts) {
   }
 }
 
-MapParts JsonMap(std::string_view text, const TilesetReader& readTileset) {
-  if (!JsonNestedWithin(text, kJsonDepthLimit)) {
-    throw Failure{"the JSON text is nested deeper than 64 levels"};
+MapParts JsonMap(std::string_view text, TilesetFiles& files) {
+  if (!JsonNestedWithin(text, kMapJsonDepthLimit)) {
+    throw Failure{"the JSON text is nested deeper than " + std::to_string(kMapJsonDepthLimit) +
+                  " levels"};
   }
   const nlohmann::json map = nlohmann::json::parse(text, nullptr, false);
   if (map.is_discarded()) throw Failure{"malformed JSON"};
@@ -393,53 +564,82 @@ MapParts JsonMap(std::string_view text, const TilesetReader& readTileset) {
   CheckSize(JsonMember(map, "width", 0, kLargest), JsonMember(map, "height", 0, kLargest),
             map.value("infinite", false));
   MapParts parts;
-  for (const nlohmann::json& property : map.value("properties", nlohmann::json::array())) {
+  for (const nlohmann::json& property : JsonArray(map, "properties")) {
     if (property.value("name", "") == "name") parts.name = property.at("value").get<std::string>();
   }
-  for (const nlohmann::json& node : map.value("tilesets", nlohmann::json::array())) {
-    Tileset tileset = node.contains("source")
-                          ? ExternalTileset(node.at("source").get<std::string>(), readTileset)
-                          : JsonTileset(node);
-    tileset.firstGid = JsonGid(node.at("firstgid"), "firstgid");
-    parts.tilesets.push_back(std::move(tileset));
+  for (const nlohmann::json& node : JsonArray(map, "tilesets")) {
+    CountTileset(parts);
+    std::shared_ptr<const Tileset> tileset = node.contains("source")
+                                                 ? files.Get(node.at("source").get<std::string>())
+                                                 : JsonTileset(node);
+    parts.tilesets.push_back({JsonGid(node.at("firstgid"), "firstgid"), std::move(tileset)});
   }
-  JsonLayers(map.value("layers", nlohmann::json::array()), parts);
+  JsonLayers(JsonArray(map, "layers"), parts, 0);
   return parts;
 }
 
-// The plane value of a gid at cell (x, y) of the named layer.
-uint16_t ValueOfGid(const std::vector<Tileset>& tilesets, uint32_t gid, const char* layer,
-                    size_t cell) {
-  if (gid == 0) return 0;
-  const std::string where = std::string("layer '") + layer + "' cell (" +
-                            std::to_string(cell % kPlaneSide) + ", " +
-                            std::to_string(cell / kPlaneSide) + ")";
-  if ((gid & kTransformBits) != 0) {
-    throw Failure{where + " holds a flipped or rotated tile (gid " + std::to_string(gid) + ")"};
-  }
-  const Tileset* owner = nullptr;
-  for (const Tileset& tileset : tilesets) {
-    if (tileset.firstGid != 0 && tileset.firstGid <= gid &&
-        (owner == nullptr || tileset.firstGid > owner->firstGid)) {
-      owner = &tileset;
+// The tileset that owns each gid: the one with the greatest first gid not
+// above it, found by a binary search over the tilesets sorted by first gid.
+// Of tilesets with the same first gid the one named first wins; a first
+// gid of 0 owns nothing.
+class GidOwners {
+ public:
+  explicit GidOwners(const std::vector<TilesetUse>& tilesets) {
+    for (const TilesetUse& use : tilesets) {
+      if (use.firstGid != 0) sorted_.push_back(&use);
     }
+    const auto byFirstGid = [](const TilesetUse* a, const TilesetUse* b) {
+      return a->firstGid < b->firstGid;
+    };
+    std::stable_sort(sorted_.begin(), sorted_.end(), byFirstGid);
+    sorted_.erase(std::unique(sorted_.begin(), sorted_.end(),
+                              [](const TilesetUse* a, const TilesetUse* b) {
+                                return a->firstGid == b->firstGid;
+                              }),
+                  sorted_.end());
   }
-  if (owner == nullptr || gid - owner->firstGid >= owner->tileCount) {
-    throw Failure{where + " holds gid " + std::to_string(gid) + ", which names no tileset's tile"};
+
+  const TilesetUse* Owner(uint32_t gid) const {
+    const auto after = std::upper_bound(
+        sorted_.begin(), sorted_.end(), gid,
+        [](uint32_t wanted, const TilesetUse* use) { return wanted < use->firstGid; });
+    return after == sorted_.begin() ? nullptr : *(after - 1);
+  }
+
+ private:
+  std::vector<const TilesetUse*> sorted_;
+};
+
+// The plane value of a gid at cell (x, y) of the named layer.
+uint16_t ValueOfGid(const GidOwners& owners, uint32_t gid, const std::string& layer, size_t cell) {
+  if (gid == 0) return 0;
+  const auto where = [&] {
+    return "layer " + Quoted(layer) + " cell (" + std::to_string(cell % kPlaneSide) + ", " +
+           std::to_string(cell / kPlaneSide) + ")";
+  };
+  if ((gid & kTransformBits) != 0) {
+    throw Failure{where() + " holds a flipped or rotated tile (gid " + std::to_string(gid) + ")"};
+  }
+  const TilesetUse* owner = owners.Owner(gid);
+  if (owner == nullptr || gid - owner->firstGid >= owner->tileset->tileCount) {
+    throw Failure{where() + " holds gid " + std::to_string(gid) +
+                  ", which names no tileset's tile"};
   }
   const uint32_t id = gid - owner->firstGid;
-  const std::string tile = "tile " + std::to_string(id) + " of tileset '" + owner->name + "'";
-  const auto found = owner->tiles.find(id);
-  if (found == owner->tiles.end() || !found->second.present) {
-    throw Failure{where + ": " + tile + " has no property 'value'"};
+  const auto found = owner->tileset->tiles.find(id);
+  const auto tile = [&] {
+    return "tile " + std::to_string(id) + " of tileset " + Quoted(owner->tileset->name);
+  };
+  if (found == owner->tileset->tiles.end() || !found->second.present) {
+    throw Failure{where() + ": " + tile() + " has no property 'value'"};
   }
   const TileValue& value = found->second;
   if (!value.number) {
-    throw Failure{where + ": " + tile + " has the value '" + value.text +
-                  "', which is not a whole number"};
+    throw Failure{where() + ": " + tile() + " has the value " + Quoted(value.text) +
+                  ", which is not a whole number"};
   }
   if (*value.number < 0 || *value.number > 0xFFFF) {
-    throw Failure{where + ": " + tile + " has the value " + std::to_string(*value.number) +
+    throw Failure{where() + ": " + tile() + " has the value " + std::to_string(*value.number) +
                   ", outside 0 to 65535"};
   }
   return static_cast<uint16_t>(*value.number);
@@ -450,21 +650,27 @@ uint16_t ValueOfGid(const std::vector<Tileset>& tilesets, uint32_t gid, const ch
 std::optional<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format,
                                        const TilesetReader& readTileset, std::string& error) {
   try {
-    const MapParts parts =
-        format == TiledFormat::Tmx ? XmlMap(text, readTileset) : JsonMap(text, readTileset);
+    TilesetFiles files(readTileset);
+    const MapParts parts = format == TiledFormat::Tmx ? XmlMap(text, files) : JsonMap(text, files);
+    const GidOwners owners(parts.tilesets);
     TiledLevel level;
     level.name = parts.name;
+    level.warnings = parts.warnings;
+    if (parts.passedOver > kNamedPassedOver) {
+      level.warnings.push_back(std::to_string(parts.passedOver - kNamedPassedOver) +
+                               " more layers are passed over");
+    }
     for (size_t plane = 0; plane < 3; ++plane) {
       level.planes[plane] = NewPlane();
       if (!parts.layers[plane]) continue; // a missing layer is all 0
       const std::vector<uint32_t>& gids = *parts.layers[plane];
       if (gids.size() != kMapCells) {
-        throw Failure{std::string("layer '") + kPlaneNames[plane] + "' holds " +
+        throw Failure{"layer " + Quoted(parts.layerNames[plane]) + " holds " +
                       std::to_string(gids.size()) + " cells, not 16384"};
       }
       for (size_t cell = 0; cell < kMapCells; ++cell) {
         level.planes[plane]->cells[cell] =
-            ValueOfGid(parts.tilesets, gids[cell], kPlaneNames[plane], cell);
+            ValueOfGid(owners, gids[cell], parts.layerNames[plane], cell);
       }
     }
     return level;
@@ -473,6 +679,8 @@ std::optional<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format
   } catch (const nlohmann::json::exception& failure) {
     // A member of the wrong kind or a missing one, as nlohmann-json says it.
     error = std::string("not a Tiled map: ") + failure.what();
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
   }
   return std::nullopt;
 }

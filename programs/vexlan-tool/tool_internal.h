@@ -122,6 +122,7 @@ inline constexpr size_t kLevelNameBytes = 23;
 struct LevelData {
   std::string name; // the slot's bytes
   std::unique_ptr<Plane> planes[3];
+  std::vector<std::string> warnings; // what the reading passed over, one line each
 };
 // Name bytes as UTF-8: each byte is the character of the same number, so
 // that any name survives the way through JSON.
@@ -138,8 +139,13 @@ std::string LevelToJson(const std::string& name, const Plane* const planes[3]);
 // row by row, cell by cell. The text is read in one pass straight into the
 // planes, refused as soon as it nests deeper than kJsonDepthLimit.
 std::optional<LevelData> LevelFromJson(std::string_view text, std::string& error);
-// Arrays and objects within each other; a level needs 3, a Tiled map a
-// few more.
+// import's input: the file IN (or standard input for "-") read as a JSON
+// level or, by its extension, a Tiled map. None after one error line
+// "IN: <reason>", running out of memory included ("IN: out of memory",
+// exit code 1 when the counted allocator ends the program).
+std::optional<LevelData> ReadImportedLevel(const Invocation& call, const std::string& input);
+// Arrays and objects within each other; a level needs 3, a Tiled tileset a
+// few more (a Tiled map takes two more for each group it holds).
 inline constexpr size_t kJsonDepthLimit = 64;
 // False when arrays and objects lie more than `limit` deep in the text,
 // found in one pass that builds nothing and stops there; a malformed text
