@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "level/level.h"
 #include "objects/objects.h"
 #include "programs/demo/demo_data.h"
+#include "programs/vexlan-tool/tiled.h"
 #include "programs/vexlan-tool/tool.h"
 #include "shell/program_state.h"
 #include "shell/shell.h"
@@ -187,8 +189,10 @@ std::vector<uint8_t> Deflate(const std::vector<uint8_t>& bytes, int windowBits) 
   return packed;
 }
 
-// The gids as base64 text, compressed first unless `compression` is empty.
-std::string EncodedGids(const std::vector<uint32_t>& gids, const std::string& compression) {
+// The gids as base64 text, compressed first unless `compression` is empty,
+// with the bytes `after` behind the compressed ones.
+std::string EncodedGids(const std::vector<uint32_t>& gids, const std::string& compression,
+                        const std::vector<uint8_t>& after = {}) {
   std::vector<uint8_t> bytes;
   for (const uint32_t gid : gids) {
     for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(gid >> shift));
@@ -202,6 +206,7 @@ std::string EncodedGids(const std::vector<uint32_t>& gids, const std::string& co
     bytes = packed;
   }
 #endif
+  bytes.insert(bytes.end(), after.begin(), after.end());
   return Base64(bytes);
 }
 
@@ -237,6 +242,60 @@ nlohmann::json& JsonLayer(nlohmann::json& map, const std::string& name) {
   }
   ADD_FAILURE() << "no layer " << name;
   return map;
+}
+
+// The layer `name` of the map moved into `depth` groups, each within the
+// one before.
+void NestInGroups(pugi::xml_document& document, const char* name, size_t depth) {
+  pugi::xml_node map = document.child("map");
+  const pugi::xml_node layer = Layer(document, name);
+  pugi::xml_node group = map.insert_child_before("group", layer);
+  for (size_t i = 1; i < depth; ++i) group = group.append_child("group");
+  group.append_copy(layer);
+  map.remove_child(layer);
+}
+
+void NestInGroups(nlohmann::json& map, const std::string& name, size_t depth) {
+  nlohmann::json& layers = map["layers"];
+  const auto found = std::find_if(layers.begin(), layers.end(), [&](const nlohmann::json& layer) {
+    return layer["name"] == name;
+  });
+  nlohmann::json nested = std::move(*found);
+  layers.erase(found);
+  for (size_t i = 0; i < depth; ++i) {
+    nlohmann::json group = {{"type", "group"}, {"name", "group"}};
+    group["layers"] = nlohmann::json::array();
+    group["layers"].push_back(std::move(nested));
+    nested = std::move(group);
+  }
+  layers.push_back(std::move(nested));
+}
+
+// `count` more tilesets of one tile without a value, after the map's own.
+void AddTilesets(pugi::xml_document& document, size_t count) {
+  pugi::xml_node map = document.child("map");
+  pugi::xml_node last = map.last_child();
+  while (std::string_view(last.name()) != "tileset") last = last.previous_sibling();
+  for (size_t k = 0; k < count; ++k) {
+    last = map.insert_child_after("tileset", last);
+    last.append_attribute("firstgid") = 100000 + k;
+    last.append_attribute("tilecount") = 1;
+  }
+}
+
+void AddTilesets(nlohmann::json& map, size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    map["tilesets"].push_back({{"firstgid", 100000 + k}, {"tilecount", 1}});
+  }
+}
+
+// The walls layer's data as base64 of these gids.
+void SetEncodedWalls(pugi::xml_document& document, const std::string& text,
+                     const std::string& compression) {
+  pugi::xml_node data = Layer(document, "walls").child("data");
+  data.attribute("encoding").set_value("base64");
+  if (!compression.empty()) data.append_attribute("compression") = compression.c_str();
+  data.text().set(text.c_str());
 }
 
 // The gid of the exported tile that stands for `value` in the tileset of
@@ -477,6 +536,136 @@ TEST_F(TiledFixtureTest, AMapPaintedInTiledImportsThePaintedValues) {
   EXPECT_EQ(Planes("painted.rtl"), expected);
 }
 
+// Maps as Tiled users leave them: layer names in another case of letters,
+// layers in groups up to 64 deep, up to 65,536 tilesets (here most of them
+// unused), object layers, and tile layers that name no plane. They import
+// the planes of the level; each tile layer of no plane is named in a
+// warning, and the cells whose values no object has are counted in the
+// same warning as JSON import gives.
+TEST_F(TiledFixtureTest, LooselyNamedLayersImportWithWarnings) {
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.json"});
+  const Result json = Tool({"import", "fixture.json", "-o", "json.rtl"});
+  ASSERT_EQ(json.code, 0);
+  const std::string unknown = json.err;
+  ASSERT_TRUE(unknown.starts_with("vexlan-tool: warning: ")) << unknown;
+  EXPECT_EQ(Tool({"import", "fixture.tmx", "-o", "back.rtl"}).err, unknown);
+  EXPECT_EQ(Tool({"import", "fixture.tmj", "-o", "back.rtl"}).err, unknown);
+  const std::string passedOver = " is passed over (the planes are walls, sprites and info)\n";
+
+  pugi::xml_document tmx;
+  ASSERT_TRUE(tmx.load_file("fixture.tmx"));
+  pugi::xml_node map = tmx.child("map");
+  map.append_copy(Layer(tmx, "walls")).attribute("name") = "walls copy";
+  map.append_child("objectgroup").append_attribute("name") = "notes";
+  Layer(tmx, "walls").attribute("name") = "Walls";
+  Layer(tmx, "sprites").attribute("name") = "SPRITES";
+  NestInGroups(tmx, "info", 64);
+  AddTilesets(tmx, 65536 - 3);
+  SaveXml(tmx, "loose.tmx");
+
+  nlohmann::json tmj = LoadJson("fixture.tmj");
+  nlohmann::json copy = JsonLayer(tmj, "info");
+  copy["name"] = "info\ncopy";
+  tmj["layers"].push_back(copy);
+  tmj["layers"].push_back({{"type", "objectgroup"}, {"name", "notes"}, {"objects", {}}});
+  JsonLayer(tmj, "walls")["name"] = "WALLS";
+  JsonLayer(tmj, "info")["name"] = "Info";
+  NestInGroups(tmj, "sprites", 64);
+  AddTilesets(tmj, 65536 - 3);
+  WriteFile("loose.tmj", tmj.dump());
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"loose.tmx", "vexlan-tool: warning: layer 'walls copy'" + passedOver},
+      {"loose.tmj", "vexlan-tool: warning: layer 'info\\ncopy'" + passedOver},
+  };
+  for (const auto& [file, warning] : cases) {
+    SCOPED_TRACE(file);
+    const Result result = Tool({"import", file, "-o", "loose.rtl"});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, warning + unknown);
+    EXPECT_EQ(Planes("loose.rtl"), Planes("fixture.rtl"));
+  }
+
+  // Many layers of no plane: ten are named, the others counted.
+  pugi::xml_document copies;
+  ASSERT_TRUE(copies.load_file("fixture.tmx"));
+  for (int k = 0; k < 12; ++k) {
+    copies.child("map").append_copy(Layer(copies, "walls")).attribute("name") =
+        ("copy " + std::to_string(k)).c_str();
+  }
+  SaveXml(copies, "copies.tmx");
+  std::string expected;
+  for (int k = 0; k < 10; ++k) {
+    expected += "vexlan-tool: warning: layer 'copy " + std::to_string(k) + "'" + passedOver;
+  }
+  expected += "vexlan-tool: warning: 2 more layers are passed over\n" + unknown;
+  const Result result = Tool({"import", "copies.tmx", "-o", "copies.rtl"});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.err, expected);
+}
+
+// A tileset file that the map names many times (here 1000, in no order of
+// their first gids, and one inline tileset after them with the first gid
+// of one of them) is read once, and every gid takes the value of its tile
+// in the tileset where it falls: the named-first of those with the
+// greatest first gid not above it.
+TEST(TiledReading, ATilesetFileNamedManyTimesIsReadOnce) {
+  constexpr uint32_t kUses = 1000;
+  constexpr uint32_t kTiles = 1000;
+  const auto firstGid = [](uint32_t k) { return 1 + k * kTiles; };
+  std::vector<uint32_t> walls(128 * 128);
+  std::vector<uint16_t> expected(walls.size());
+  for (size_t cell = 0; cell < walls.size(); ++cell) {
+    const auto id = static_cast<uint32_t>(cell / 7 % kTiles);
+    walls[cell] = firstGid(static_cast<uint32_t>(cell % kUses)) + id;
+    expected[cell] = static_cast<uint16_t>(id + 1);
+  }
+  std::string tsx = "<tileset name=\"big\" tilecount=\"1000\">";
+  nlohmann::json tsj = {{"name", "big"}, {"tilecount", kTiles}, {"tiles", nlohmann::json::array()}};
+  for (uint32_t id = 0; id < kTiles; ++id) {
+    tsx += "<tile id=\"" + std::to_string(id) + "\"><properties><property name=\"value\" value=\"" +
+           std::to_string(id + 1) + "\"/></properties></tile>";
+    tsj["tiles"].push_back({{"id", id}, {"properties", {{{"name", "value"}, {"value", id + 1}}}}});
+  }
+  tsx += "</tileset>";
+  const std::string lateTileset = "<tileset firstgid=\"1\" name=\"late\" tilecount=\"1000\"/>";
+  std::string tmx = "<map width=\"128\" height=\"128\">";
+  nlohmann::json tmj = {{"width", 128}, {"height", 128}, {"tilesets", nlohmann::json::array()}};
+  for (uint32_t j = 0; j < kUses; ++j) {
+    const uint32_t k = j * 7919 % kUses; // every use once, out of order
+    tmx += "<tileset firstgid=\"" + std::to_string(firstGid(k)) + "\" source=\"big.tsx\"/>";
+    tmj["tilesets"].push_back({{"firstgid", firstGid(k)}, {"source", "big.tsj"}});
+  }
+  tmx += lateTileset + "<layer name=\"walls\"><data encoding=\"csv\">";
+  tmj["tilesets"].push_back({{"firstgid", 1}, {"name", "late"}, {"tilecount", kTiles}});
+  for (size_t cell = 0; cell < walls.size(); ++cell) {
+    tmx += (cell == 0 ? "" : ",") + std::to_string(walls[cell]);
+  }
+  tmx += "</data></layer></map>";
+  tmj["layers"] = {{{"type", "tilelayer"}, {"name", "walls"}, {"data", walls}}};
+
+  const std::pair<vexlan_tool::TiledFormat, std::string> maps[] = {
+      {vexlan_tool::TiledFormat::Tmx, tmx}, {vexlan_tool::TiledFormat::Tmj, tmj.dump()}};
+  for (const auto& [format, text] : maps) {
+    SCOPED_TRACE(text.substr(0, 40));
+    std::map<std::string, int> reads;
+    const vexlan_tool::TilesetReader reader =
+        [&](const std::string& source) -> std::optional<std::string> {
+      ++reads[source];
+      return source == "big.tsx" ? tsx : tsj.dump();
+    };
+    std::string error;
+    const std::optional<vexlan_tool::TiledLevel> level =
+        vexlan_tool::ReadTiledMap(text, format, reader, error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads.begin()->second, 1);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), level->planes[0]->cells.begin()));
+  }
+}
+
 struct Refusal {
   std::string what;
   std::string file; // written from `change` applied to the exported map
@@ -504,7 +693,7 @@ TEST_F(TiledFixtureTest, MapsThatHoldNoLevelAreRefused) {
         .attribute("value")
         .set_value(value);
   };
-  const std::vector<Refusal> refusals = {
+  std::vector<Refusal> refusals = {
       {"narrow map", "bad.tmx",
        [](pugi::xml_document& d, nlohmann::json&) { d.child("map").attribute("width") = 64; },
        "the map is 64 x 128 cells, not 128 x 128"},
@@ -565,7 +754,102 @@ TEST_F(TiledFixtureTest, MapsThatHoldNoLevelAreRefused) {
          tileset.append_attribute("source") = "gone.tsx";
        },
        "the tileset file 'gone.tsx' cannot be read"},
+      // Hostile maps: no stack overflow, no runaway, one line.
+      {"65 nested groups", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) { NestInGroups(d, "walls", 65); },
+       "groups are nested more than 64 deep"},
+      {"65 nested groups", "bad.tmj",
+       [](pugi::xml_document&, nlohmann::json& j) { NestInGroups(j, "walls", 65); },
+       "groups are nested more than 64 deep"},
+      {"2000 nested groups", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) { NestInGroups(d, "walls", 2000); },
+       "groups are nested more than 64 deep"},
+      {"100 nested groups", "bad.tmj",
+       [](pugi::xml_document&, nlohmann::json& j) { NestInGroups(j, "walls", 100); },
+       "the JSON text is nested deeper than 192 levels"},
+      {"65,537 tilesets", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) { AddTilesets(d, 65537 - 3); },
+       "the map has more than 65536 tilesets"},
+      {"65,537 tilesets", "bad.tmj",
+       [](pugi::xml_document&, nlohmann::json& j) { AddTilesets(j, 65537 - 3); },
+       "the map has more than 65536 tilesets"},
+      // Layers.
+      {"two walls layers", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) {
+         d.child("map").append_copy(Layer(d, "walls")).attribute("name") = "Walls";
+       },
+       "the layers 'walls' and 'Walls' are both the walls plane"},
+      {"two walls layers", "bad.tmj",
+       [](pugi::xml_document&, nlohmann::json& j) { JsonLayer(j, "info")["name"] = "WALLS"; },
+       "the layers 'walls' and 'WALLS' are both the walls plane"},
+      // Numbers are plain decimals.
+      {"hexadecimal width", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) { d.child("map").attribute("width") = "0x80"; },
+       "width '0x80' is not a whole number"},
+      {"height with a suffix", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) {
+         d.child("map").attribute("height") = "128abc";
+       },
+       "height '128abc' is not a whole number"},
+      {"infinite in hexadecimal", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) { d.child("map").attribute("infinite") = "0x0"; },
+       "infinite '0x0' is not a whole number from 0 to 1"},
+      {"firstgid with a suffix", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) {
+         d.child("map").child("tileset").attribute("firstgid") = "1st";
+       },
+       "firstgid '1st' is not a whole number"},
+      {"tilecount in hexadecimal", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) {
+         d.child("map").child("tileset").attribute("tilecount") = "0x10";
+       },
+       "tilecount '0x10' is not a whole number"},
+      {"tile id with a sign", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) {
+         d.child("map").child("tileset").child("tile").attribute("id") = "+0";
+       },
+       "tile id '+0' is not a whole number"},
+      {"tile gid in hexadecimal", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) {
+         pugi::xml_node data = Layer(d, "walls").child("data");
+         data.remove_attribute("encoding");
+         data.remove_children();
+         data.append_child("tile").append_attribute("gid") = "0x1";
+       },
+       "the gid '0x1' is not a whole number"},
+      {"CSV gid at a line's start", "bad.tmx",
+       [](pugi::xml_document& d, nlohmann::json&) {
+         Layer(d, "walls").child("data").text().set("\n1,1,\n12x,\n1");
+       },
+       "the gid '12x' is not a whole number from 0 to 4294967295"},
+      {"tileset name with a line break", "bad.tmj",
+       [](pugi::xml_document&, nlohmann::json& j) {
+         j["tilesets"][0]["name"] = "wa\nlls";
+         j["tilesets"][0]["tiles"][0].erase("properties");
+       },
+       "tile 0 of tileset 'wa\\nlls' has no property 'value'"},
   };
+  // Compressed data followed by other bytes, and compressed data that
+  // unpacks to far more than a layer.
+  std::vector<std::string> compressions = {"zlib", "gzip"};
+#ifdef VEXLAN_HAVE_ZSTD
+  compressions.push_back("zstd");
+#endif
+  const std::vector<uint32_t> bomb(1 << 20, 0);
+  for (const std::string& compression : compressions) {
+    refusals.push_back({compression + " and more bytes", "bad.tmx",
+                        [compression](pugi::xml_document& d, nlohmann::json&) {
+                          SetEncodedWalls(
+                              d, EncodedGids(CsvGids(Layer(d, "walls")), compression, {1, 2, 3}),
+                              compression);
+                        },
+                        "bytes follow the compressed layer data"});
+    refusals.push_back({compression + " bomb", "bad.tmx",
+                        [compression, &bomb](pugi::xml_document& d, nlohmann::json&) {
+                          SetEncodedWalls(d, EncodedGids(bomb, compression), compression);
+                        },
+                        "the compressed layer data is more than 65536 bytes unpacked"});
+  }
   const std::vector<uint8_t> before = ReadFile("fixture.rtl");
   const auto refuse = [&](const std::string& file, const std::string& message) {
     const Result result = Tool({"import", file, "-o", "fixture.rtl"});
