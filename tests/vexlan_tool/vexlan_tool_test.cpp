@@ -877,7 +877,7 @@ TEST_F(VexlanToolTest, HostileInputsGiveOneErrorLineEach) {
        "vexlan-tool: deep.json: the JSON text is nested deeper than 64 levels\n"},
       {{"import", "deep.tmj", "-o", "out.rtl"},
        1,
-       "vexlan-tool: deep.tmj: the JSON text is nested deeper than 64 levels\n"},
+       "vexlan-tool: deep.tmj: the JSON text is nested deeper than 192 levels\n"},
       {{"import", "deep64.json", "-o", "out.rtl"},
        1,
        "vexlan-tool: deep64.json: walls is not an array of 128 rows\n"},
