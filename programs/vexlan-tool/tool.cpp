@@ -100,12 +100,15 @@ holds this one level, as the editor saves a level: the file kind and flags
 come from vexlan.ini of the current directory when there is one, the file is
 replaced only when the new one is complete.
 IN.tmx and IN.tmj are Tiled maps of 128 x 128 cells, as export writes them
-and Tiled saves them: the layers walls, sprites and info (a missing one is
-all 0) in any of Tiled's layer formats, each tile standing for the int
-property "value" of its tile, with tilesets in the map or in .tsx or .tsj
-files. The level name is the map's property "name", or else the file name.
-Flipped or rotated tiles, tiles without a value and maps of another size
-are refused.
+and Tiled saves them: the tile layers walls, sprites and info (in any case
+of letters, in groups or not; a missing one is all 0) in any of Tiled's
+layer formats, each tile standing for the int property "value" of its tile,
+with tilesets in the map or in .tsx or .tsj files. A tile layer of another
+name is passed over with a warning. The level name is the map's property
+"name", or else the file name. Flipped or rotated tiles, tiles without a
+value, maps of another size, two layers of one plane, numbers that are not
+plain decimals, groups nested more than 64 deep and more than 65536
+tilesets are refused.
 Cells whose value no object of the catalogues has (as check finds them)
 are written as they are, with one warning line that counts them; the
 catalogues are obtained as for check, when the current directory has them.
