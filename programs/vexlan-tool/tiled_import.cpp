@@ -124,14 +124,21 @@ std::string XmlFault(const pugi::xml_parse_result& parsed, const std::string& wh
 }
 
 // ---- Numbers ------------------------------------------------------------------
-// A whole number as Tiled writes it: decimal digits after an optional minus
-// sign, with spaces and line breaks around it (Tiled's CSV puts them
-// there); none for anything else (hexadecimal, a suffix, nothing at all).
-std::optional<int64_t> WholeNumber(std::string_view text) {
+// The text without the spaces and line breaks around it (Tiled's CSV puts
+// them there).
+std::string_view Trimmed(std::string_view text) {
   constexpr std::string_view kSpace = " \t\r\n";
   const size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(kSpace) + 1 - first);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) + 1 - first);
+}
+
+// A whole number as Tiled writes it: decimal digits after an optional minus
+// sign, with spaces and line breaks around it; none for anything else
+// (hexadecimal, a suffix, nothing at all).
+std::optional<int64_t> WholeNumber(std::string_view text) {
+  text = Trimmed(text);
+  if (text.empty()) return std::nullopt;
   int64_t number = 0;
   const auto [rest, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (failure != std::errc{} || rest != text.data() + text.size()) return std::nullopt;
@@ -142,12 +149,7 @@ std::optional<int64_t> WholeNumber(std::string_view text) {
 int64_t WholeText(std::string_view text, const std::string& what, int64_t maximum) {
   const std::optional<int64_t> number = WholeNumber(text);
   if (!number || *number < 0 || *number > maximum) {
-    constexpr std::string_view kSpace = " \t\r\n";
-    const size_t first = std::min(text.find_first_not_of(kSpace), text.size());
-    const size_t last = text.find_last_not_of(kSpace);
-    const std::string_view token =
-        last == std::string_view::npos ? std::string_view() : text.substr(first, last + 1 - first);
-    throw Failure{what + " " + Quoted(token) + " is not a whole number from 0 to " +
+    throw Failure{what + " " + Quoted(Trimmed(text)) + " is not a whole number from 0 to " +
                   std::to_string(maximum)};
   }
   return *number;
