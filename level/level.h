@@ -100,8 +100,8 @@ Result<std::unique_ptr<Plane>> ReadPlane(const char* fileName, uint32_t offset, 
                                          uint32_t tag);
 // The same from a file open for reading; `fileName` names it in the error
 // lines.
-Result<std::unique_ptr<Plane>> ReadPlaneFrom(std::FILE* file, const char* fileName,
-                                             uint32_t offset, uint32_t length, uint32_t tag);
+Result<std::unique_ptr<Plane>> ReadPlaneFrom(std::FILE* file, const char* fileName, uint32_t offset,
+                                             uint32_t length, uint32_t tag);
 // Writes a level file holding the one level, as game or combat level with
 // the flags that `options` gives, and returns its directory. Fails with
 // "Unable to find valid RLE tag." when the planes hold both tags, or with

@@ -86,9 +86,8 @@ Result<void> AddPackedLevel(LevelFileBuilder& builder, const LevelSlot& slot,
 void LeaveSlotEmpty(LevelFileBuilder& builder);
 
 // Opens `sourceName` once, reads its directory and adds its levels
-// (SourceLevels) in order from that open file. Stops at the first failure: the directory's error, AddLevel's, or
-// kTooManyLevels when a level finds the output full; the levels added before
-// stay.
+// (SourceLevels) in order from that open file. Stops at the first failure: the directory's error,
+// AddLevel's, or kTooManyLevels when a level finds the output full; the levels added before stay.
 Result<void> AddLevelsOf(LevelFileBuilder& builder, const std::string& sourceName);
 
 // Moves the new file over the target. Fails with the write error line when

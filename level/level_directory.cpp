@@ -87,7 +87,8 @@ Result<LevelDirectory> ReadLevelDirectoryFrom(std::FILE* file, const char* fileN
 }
 
 bool NotALevelFile(const Error& error) {
-  return error.kind == ErrorKind::Format || (error.kind == ErrorKind::Read && error.systemError == 0);
+  return error.kind == ErrorKind::Format ||
+         (error.kind == ErrorKind::Read && error.systemError == 0);
 }
 
 std::optional<int> FindLevelByName(const LevelDirectory& directory, std::string_view name) {

@@ -38,8 +38,8 @@ Result<std::unique_ptr<Plane>> ReadPlane(const char* fileName, uint32_t offset, 
   return ReadPlaneFrom(file->get(), fileName, offset, length, tag);
 }
 
-Result<std::unique_ptr<Plane>> ReadPlaneFrom(std::FILE* file, const char* fileName,
-                                             uint32_t offset, uint32_t length, uint32_t tag) {
+Result<std::unique_ptr<Plane>> ReadPlaneFrom(std::FILE* file, const char* fileName, uint32_t offset,
+                                             uint32_t length, uint32_t tag) {
   if (!level_io::PlaneInFile(file, offset, length)) return ReadError(fileName);
   std::unique_ptr<Plane> plane = NewPlane();
   size_t cell = 0;

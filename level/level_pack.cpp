@@ -84,14 +84,15 @@ OpenPack NewLevelPack(const std::string& fileName, bool gameLevels) {
 }
 
 PackEntry EntryOf(const OpenPack& pack, int slot) {
-  return PackEntry{*pack.directory.slots[static_cast<size_t>(slot)], pack.file.get(),
-                   pack.fileName, {}};
+  return PackEntry{
+      *pack.directory.slots[static_cast<size_t>(slot)], pack.file.get(), pack.fileName, {}};
 }
 
 PackLayout LayoutOf(const OpenPack& pack) {
   PackLayout layout;
   for (int n = 0; n < kLevelSlots; ++n) {
-    if (pack.directory.slots[static_cast<size_t>(n)]) layout[static_cast<size_t>(n)] = EntryOf(pack, n);
+    if (pack.directory.slots[static_cast<size_t>(n)])
+      layout[static_cast<size_t>(n)] = EntryOf(pack, n);
   }
   return layout;
 }
@@ -222,7 +223,8 @@ ChangeLock TakeChangeLock(platform::FileLock& lock, const std::string& fileName,
   platform::LockState state = lock.TakeWithin(fileName, waits.notice);
   if (state == platform::LockState::kBusy) {
     waiting();
-    state = lock.TakeWithin(fileName, std::max(waits.giveUp - waits.notice, std::chrono::milliseconds{0}));
+    state = lock.TakeWithin(fileName,
+                            std::max(waits.giveUp - waits.notice, std::chrono::milliseconds{0}));
   }
   switch (state) {
     case platform::LockState::kLocked:

@@ -120,9 +120,9 @@ struct LockWaits {
 LockWaits& ChangeLockWaits();
 
 enum class ChangeLock {
-  kTaken,     // the lock is held
-  kNone,      // no lock can be had here (see file_lock.h); go on without
-  kGivenUp,   // another program held it until the give-up
+  kTaken,   // the lock is held
+  kNone,    // no lock can be had here (see file_lock.h); go on without
+  kGivenUp, // another program held it until the give-up
 };
 // Takes the lock for changing the level file `fileName` into `lock`,
 // waiting as ChangeLockWaits() says; `waiting` is called once when the

@@ -61,9 +61,8 @@ LockState FileLock::TakeWithin(const std::string& target, milliseconds wait) {
   for (;;) {
     // Never blocks (a FIFO of that name), never follows a link planted
     // under the name.
-    const int fd =
-        ::open(path->c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-               0666);
+    const int fd = ::open(
+        path->c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EINTR) continue;
       return LockState::kUnavailable;

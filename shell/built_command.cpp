@@ -48,7 +48,8 @@ bool AddLevelsOf(const std::string& sourceName, LevelFileBuilder& output) {
     PrintText("Adding ");
     PrintFileText(LevelSlotName(*slot));
     PrintLine("...");
-    if (const Result<void> added = AddLevel(output, source->file.get(), sourceName, *slot); !added) {
+    if (const Result<void> added = AddLevel(output, source->file.get(), sourceName, *slot);
+        !added) {
       PrintError(added.error());
       return false;
     }

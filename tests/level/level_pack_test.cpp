@@ -22,12 +22,6 @@ using testing_support::WriteFile;
 
 using LevelPackTest = LevelTest;
 
-LevelDirectory Directory(const std::string& file) {
-  Result<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
-  EXPECT_TRUE(directory) << file;
-  return directory ? std::move(*directory) : LevelDirectory{};
-}
-
 OpenPack Pack(const std::string& file) {
   Result<OpenPack> pack = OpenLevelPack(file);
   EXPECT_TRUE(pack) << file;
@@ -82,21 +76,15 @@ TEST_F(LevelPackTest, ChangesAreLaidOutAsBuiltLaysOutAFile) {
          return EmptyPackSlots(p, slots);
        },
        {none, b}},
-      {"move down",
-       [](const OpenPack& p) { return MovePackSlot(p, 0, 2); },
-       {b, c, a}},
-      {"move up",
-       [](const OpenPack& p) { return MovePackSlot(p, 2, 0); },
-       {c, a, b}},
+      {"move down", [](const OpenPack& p) { return MovePackSlot(p, 0, 2); }, {b, c, a}},
+      {"move up", [](const OpenPack& p) { return MovePackSlot(p, 2, 0); }, {c, a, b}},
       {"move past empty slots",
        [](const OpenPack& p) { return MovePackSlot(p, 1, 4); },
        {a, c, none, none, b}},
       {"move an empty slot up",
        [](const OpenPack& p) { return MovePackSlot(p, 50, 0); },
        {none, a, b, c}},
-      {"move onto itself",
-       [](const OpenPack& p) { return MovePackSlot(p, 1, 1); },
-       {a, b, c}},
+      {"move onto itself", [](const OpenPack& p) { return MovePackSlot(p, 1, 1); }, {a, b, c}},
       {"rename",
        [](const OpenPack& p) { return RenamePackSlot(p, 1, "A name of 23 bytes long"); },
        {a, Renamed(b, "A name of 23 bytes long"), c}},
@@ -180,9 +168,11 @@ TEST_F(LevelPackTest, KeptLevelsComeFromTheFileOpenedNotFromItsName) {
     std::function<Result<void>(const OpenPack&)> change;
     std::vector<FixtureLevel> expected;
   } cases[] = {
-      {"replace", [&](const OpenPack& p) { return ReplacePackSlot(p, 1, EntryOf(other, 0)); },
+      {"replace",
+       [&](const OpenPack& p) { return ReplacePackSlot(p, 1, EntryOf(other, 0)); },
        {a, x, c}},
-      {"rename", [](const OpenPack& p) { return RenamePackSlot(p, 2, "Third"); },
+      {"rename",
+       [](const OpenPack& p) { return RenamePackSlot(p, 2, "Third"); },
        {a, b, Renamed(c, "Third")}},
       {"move", [](const OpenPack& p) { return MovePackSlot(p, 0, 2); }, {b, c, a}},
   };

@@ -608,7 +608,7 @@ TEST_F(CommandTest, EditReadsAFileChangedSinceItWasOpenedAfresh) {
     const char* what;
     std::function<void()> change;
     std::string keys;
-    int colour; // the walls shown; -1: no level
+    int colour; // the walls shown
     bool said;  // the line about the change
   } cases[] = {
       {"unchanged, by name", [] {}, "two\r", 12, false},
@@ -630,13 +630,17 @@ TEST_F(CommandTest, EditReadsAFileChangedSinceItWasOpenedAfresh) {
     Keys(c.keys + "\x1b\x1b");
     EditCommand();
     EXPECT_EQ(Count(line), c.said ? 1u : 0u) << Said();
-    if (c.said) EXPECT_TRUE(Said().starts_with(line + "Level name <?>: ")) << Said();
+    if (c.said) {
+      EXPECT_TRUE(Said().starts_with(line + "Level name <?>: ")) << Said();
+    }
     EXPECT_TRUE(Said("Reading level data...\n")) << Said();
     EXPECT_EQ(Pixel(5, 5), c.colour);
     ASSERT_NE(gProgram.OpenLevelDirectory, nullptr);
     EXPECT_EQ(gProgram.OpenLevelDirectory->slots[1] != nullptr, c.said)
         << "the open directory is that of the file as it is now";
-    if (c.keys[0] == '\r') EXPECT_TRUE(Said("1: new\n2: two\n3: one\n")) << Said();
+    if (c.keys[0] == '\r') {
+      EXPECT_TRUE(Said("1: new\n2: two\n3: one\n")) << Said();
+    }
 
     // Once read again, the file counts as unchanged.
     script::ClearTranscript();
@@ -684,7 +688,10 @@ TEST_F(CommandTest, ASaveOverAFileThatIsNoLevelFileAsks) {
       EXPECT_EQ(script::PendingInput(), 0u);
       EXPECT_TRUE(Said("Level name: Mine\n" + question)) << Said();
       if (!yes) {
-        EXPECT_TRUE(Said(question + (answer[0] == 27 ? "" : answer[0] == 'n' ? "no" : "") +
+        EXPECT_TRUE(Said(question +
+                         (answer[0] == 27    ? ""
+                          : answer[0] == 'n' ? "no"
+                                             : "") +
                          "\nLevel filename: "))
             << Said();
         EXPECT_EQ(testing_support::ReadFile("target.dat"), contents);

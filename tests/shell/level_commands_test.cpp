@@ -183,7 +183,7 @@ TEST_F(LevelCommandTest, BuiltEndings) {
   const struct {
     const char* name;
     std::vector<std::string> answers;
-    std::string line; // the last lines before the command ends
+    std::string line;                 // the last lines before the command ends
     std::vector<FixtureLevel> levels; // none: the old output is kept as it was
   } cases[] = {
       {"empty first answer", {"out.rtl", ""}, "First level filename: \n" + kept, {}},
@@ -260,8 +260,7 @@ TEST_F(LevelCommandTest, BuiltAsksBeforeReplacingAFileThatIsNoLevelFile) {
     for (const char* answer : {"", "no", "\x1b"}) {
       WriteFile("out.dat", file.contents);
       script::ClearTranscript();
-      script::PushKeys(std::string("out.dat\r") + answer + (answer[0] == 27 ? "" : "\r") +
-                       "\x1b");
+      script::PushKeys(std::string("out.dat\r") + answer + (answer[0] == 27 ? "" : "\r") + "\x1b");
       BuiltCommand();
       EXPECT_TRUE(script::Transcript().starts_with("Built filename: out.dat\n" + question))
           << script::Transcript();
@@ -286,7 +285,8 @@ TEST_F(LevelCommandTest, BuiltWaitsForAnotherProgramsChangeOfTheOutput) {
   WriteFile("out.rtl", old);
   const ShortLockWaits waits;
   platform::FileLock other;
-  ASSERT_EQ(other.TakeWithin("out.rtl", std::chrono::milliseconds{0}), platform::LockState::kLocked);
+  ASSERT_EQ(other.TakeWithin("out.rtl", std::chrono::milliseconds{0}),
+            platform::LockState::kLocked);
   EXPECT_EQ(RunBuilt({"out.rtl", "a.rtl", ""}),
             "Built filename: out.rtl\nFirst level filename: a.rtl\nAdding Alpha...\n"
             "Next level filename: \n"

@@ -187,7 +187,8 @@ TEST_F(PackCommandTest, NoLevelFileIsReplacedWithoutForce) {
       WriteFile("out.dat", contents);
       const ToolRun refused = Tool(c.arguments);
       EXPECT_EQ(refused.code, 1);
-      EXPECT_TRUE(refused.err.starts_with("vexlan-tool: out.dat: not a level file (")) << refused.err;
+      EXPECT_TRUE(refused.err.starts_with("vexlan-tool: out.dat: not a level file ("))
+          << refused.err;
       EXPECT_TRUE(refused.err.ends_with("); --force replaces it\n")) << refused.err;
       EXPECT_EQ(ReadFile("out.dat"), contents);
       EXPECT_FALSE(std::filesystem::exists("out.dat.~1~"));
@@ -196,7 +197,9 @@ TEST_F(PackCommandTest, NoLevelFileIsReplacedWithoutForce) {
       forced.push_back("--force");
       const ToolRun run = Tool(forced);
       EXPECT_EQ(run.code, 0) << run.err;
-      if (!c.written.empty()) EXPECT_EQ(ReadFile("out.dat"), c.written);
+      if (!c.written.empty()) {
+        EXPECT_EQ(ReadFile("out.dat"), c.written);
+      }
       const Result<LevelDirectory> directory = ReadLevelDirectory("out.dat");
       EXPECT_TRUE(directory) << "a level file now";
       EXPECT_EQ(ReadFile("out.dat.~1~"), contents);
