@@ -29,7 +29,8 @@ for _ in $(seq 25); do sources+=(demo.rtl); done
 
 # What the two puts make one after the other, in either order.
 cp start.rtl expected.rtl
-"$tool" put expected.rtl 0 big.rtl && "$tool" put expected.rtl 1 small.rtl || fail "put failed"
+"$tool" put expected.rtl 0 big.rtl || fail "put failed"
+"$tool" put expected.rtl 1 small.rtl || fail "put failed"
 
 rounds=20
 for ((round = 0; round < rounds; round++)); do
