@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -54,6 +55,13 @@ void FreeLevelDirectory(std::unique_ptr<LevelDirectory>& directory);
 // The file's header and directory. Fails with the open or read error line,
 // "Invalid file format." or "Invalid version.".
 Result<LevelDirectory> ReadLevelDirectory(const char* fileName);
+// The same from a file open for reading, whatever its position; `fileName`
+// names it in the error lines.
+Result<LevelDirectory> ReadLevelDirectoryFrom(std::FILE* file, const char* fileName);
+// Whether a failure of ReadLevelDirectory says that the file, a regular file
+// that could be read, is no level file: its magic or version is another, or
+// it ends inside the header or the directory.
+bool NotALevelFile(const Error& error);
 
 // ---- Planes -----------------------------------------------------------------
 struct Plane {
@@ -90,6 +98,10 @@ std::unique_ptr<Plane> UnpackPlane(std::span<const uint8_t> packed, uint32_t tag
 // and data that does not unpack into the plane.
 Result<std::unique_ptr<Plane>> ReadPlane(const char* fileName, uint32_t offset, uint32_t length,
                                          uint32_t tag);
+// The same from a file open for reading; `fileName` names it in the error
+// lines.
+Result<std::unique_ptr<Plane>> ReadPlaneFrom(std::FILE* file, const char* fileName, uint32_t offset,
+                                             uint32_t length, uint32_t tag);
 // Writes a level file holding the one level, as game or combat level with
 // the flags that `options` gives, and returns its directory. Fails with
 // "Unable to find valid RLE tag." when the planes hold both tags, or with

@@ -49,23 +49,16 @@ std::vector<const LevelSlot*> SourceLevels(const LevelDirectory& directory) {
   return levels;
 }
 
-Result<void> AddLevel(LevelFileBuilder& builder, const std::string& sourceName,
-                      const LevelSlot& slot) {
-  if (builder.failed) return WriteError(builder.fileName);
-  if (LevelFileFull(builder)) return FormatError(builder.fileName, kTooManyLevels);
-  const Result<platform::File> source = level_io::OpenLevelFile(sourceName.c_str());
-  if (!source) return ReadError(sourceName, source.error().systemError);
-  // Each plane must lie inside the source, and together they must leave
-  // every offset of the output a 32-bit value, before anything is read.
+Result<std::vector<uint8_t>> ReadPackedLevel(std::FILE* source, const std::string& sourceName,
+                                             const LevelSlot& slot) {
+  // Each plane must lie inside the source before anything is read.
   uint64_t length = 0;
   for (size_t plane = 0; plane < 3; ++plane) {
-    if (!level_io::PlaneInFile(source->get(), slot.planeOffset[plane], slot.planeLength[plane])) {
+    if (!level_io::PlaneInFile(source, slot.planeOffset[plane], slot.planeLength[plane])) {
       return ReadError(sourceName);
     }
     length += slot.planeLength[plane];
   }
-  if (length > kLargestOffset - builder.writePosition) return FailOutput(builder, 0);
-
   // The planes back to back as walls, sprites and info, each read at its
   // own offset.
   std::vector<uint8_t> data(length);
@@ -73,12 +66,19 @@ Result<void> AddLevel(LevelFileBuilder& builder, const std::string& sourceName,
   for (size_t plane = 0; plane < 3; ++plane) {
     const std::span<uint8_t> into = std::span(data).subspan(at, slot.planeLength[plane]);
     errno = 0;
-    if (!ReadAt(source->get(), slot.planeOffset[plane], into)) {
-      return ReadError(sourceName, errno);
-    }
+    if (!ReadAt(source, slot.planeOffset[plane], into)) return ReadError(sourceName, errno);
     at += into.size();
   }
-  return AddPackedLevel(builder, slot, data);
+  return data;
+}
+
+Result<void> AddLevel(LevelFileBuilder& builder, std::FILE* source, const std::string& sourceName,
+                      const LevelSlot& slot) {
+  if (builder.failed) return WriteError(builder.fileName);
+  if (LevelFileFull(builder)) return FormatError(builder.fileName, kTooManyLevels);
+  const Result<std::vector<uint8_t>> data = ReadPackedLevel(source, sourceName, slot);
+  if (!data) return data.error();
+  return AddPackedLevel(builder, slot, *data);
 }
 
 Result<void> AddPackedLevel(LevelFileBuilder& builder, const LevelSlot& slot,
@@ -112,10 +112,15 @@ void LeaveSlotEmpty(LevelFileBuilder& builder) {
 }
 
 Result<void> AddLevelsOf(LevelFileBuilder& builder, const std::string& sourceName) {
-  const Result<LevelDirectory> directory = ReadLevelDirectory(sourceName.c_str());
+  const Result<platform::File> source = level_io::OpenLevelFile(sourceName.c_str());
+  if (!source) return source.error();
+  const Result<LevelDirectory> directory =
+      ReadLevelDirectoryFrom(source->get(), sourceName.c_str());
   if (!directory) return directory.error();
   for (const LevelSlot* slot : SourceLevels(*directory)) {
-    if (Result<void> added = AddLevel(builder, sourceName, *slot); !added) return added;
+    if (Result<void> added = AddLevel(builder, source->get(), sourceName, *slot); !added) {
+      return added;
+    }
   }
   return {};
 }

@@ -14,6 +14,9 @@
 //   the new file is a complete level file after every level; FinishLevelFile
 //   moves it over the target (keeping a backup when asked). A write that
 //   fails removes the new file and leaves the target as it was.
+// - A source is read through one open file: its directory and then its
+//   levels' planes, never by opening its name again, so a source replaced
+//   by another program meanwhile cannot mix two versions of it.
 // - The operations print nothing and take no part in a dialogue: Built
 //   prints its own lines between them (AddLevel fills one slot at a time),
 //   and a program that just gathers whole files calls AddLevelsOf. A file
@@ -22,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,13 +59,23 @@ bool LevelFileFull(const LevelFileBuilder& builder);
 // 0 up to the first empty slot.
 std::vector<const LevelSlot*> SourceLevels(const LevelDirectory& directory);
 
-// Copies the level of `slot` (a slot of the file `sourceName`) into the next
-// slot of the output. Fails with the source's read error line when its planes
-// cannot be read (the output stays as it was), with the output's write error
-// line when the output cannot be written or would pass the 32-bit offsets
-// (the new file is removed), and with kTooManyLevels when the output is full.
-Result<void> AddLevel(LevelFileBuilder& builder, const std::string& sourceName,
+// Copies the level of `slot` (a slot of the source file open as `source`,
+// named `sourceName` in its errors) into the next slot of the output. The
+// planes are read from that open file, so they are the bytes of the file
+// whose directory gave the slot, whatever has since been renamed over its
+// name. Fails with the source's read error line when its planes cannot be
+// read (the output stays as it was), with the output's write error line
+// when the output cannot be written or would pass the 32-bit offsets (the
+// new file is removed), and with kTooManyLevels when the output is full.
+Result<void> AddLevel(LevelFileBuilder& builder, std::FILE* source, const std::string& sourceName,
                       const LevelSlot& slot);
+
+// The packed planes of the level of `slot`, read from the open source file
+// each at its own offset, back to back as walls, sprites and info. Fails
+// with the source's read error line when one does not lie inside the file
+// or cannot be read.
+Result<std::vector<uint8_t>> ReadPackedLevel(std::FILE* source, const std::string& sourceName,
+                                             const LevelSlot& slot);
 
 // The same for a level whose packed planes are in memory: `planes` holds
 // walls, sprites and info back to back, slot.planeLength[] long each.
@@ -71,10 +85,9 @@ Result<void> AddPackedLevel(LevelFileBuilder& builder, const LevelSlot& slot,
 // Passes over the next slot, which stays empty (64 zero bytes).
 void LeaveSlotEmpty(LevelFileBuilder& builder);
 
-// Reads the directory of `sourceName` and adds its levels (SourceLevels) in
-// order. Stops at the first failure: the directory's error, AddLevel's, or
-// kTooManyLevels when a level finds the output full; the levels added before
-// stay.
+// Opens `sourceName` once, reads its directory and adds its levels
+// (SourceLevels) in order from that open file. Stops at the first failure: the directory's error,
+// AddLevel's, or kTooManyLevels when a level finds the output full; the levels added before stay.
 Result<void> AddLevelsOf(LevelFileBuilder& builder, const std::string& sourceName);
 
 // Moves the new file over the target. Fails with the write error line when

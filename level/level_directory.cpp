@@ -56,9 +56,13 @@ void FreeLevelDirectory(std::unique_ptr<LevelDirectory>& directory) { directory.
 Result<LevelDirectory> ReadLevelDirectory(const char* fileName) {
   Result<platform::File> file = level_io::OpenLevelFile(fileName);
   if (!file) return file.error();
+  return ReadLevelDirectoryFrom(file->get(), fileName);
+}
+
+Result<LevelDirectory> ReadLevelDirectoryFrom(std::FILE* file, const char* fileName) {
   uint8_t header[kLevelHeaderBytes];
   errno = 0;
-  if (!ReadExactly(file->get(), header)) return ReadError(fileName, errno);
+  if (!ReadAt(file, 0, header)) return ReadError(fileName, errno);
   // All four magic bytes are compared, and the magic before the version.
   if (std::memcmp(header, level_io::kGameMagic, 4) != 0 &&
       std::memcmp(header, level_io::kCombatMagic, 4) != 0) {
@@ -69,7 +73,7 @@ Result<LevelDirectory> ReadLevelDirectory(const char* fileName) {
   }
   std::vector<uint8_t> slots(kDirectoryBytes);
   errno = 0;
-  if (!ReadExactly(file->get(), slots)) return ReadError(fileName, errno);
+  if (!ReadAt(file, kLevelHeaderBytes, slots)) return ReadError(fileName, errno);
   LevelDirectory directory;
   directory.combatLevels = std::memcmp(header, level_io::kCombatMagic, 4) == 0;
   for (size_t n = 0; n < kLevelSlots; ++n) {
@@ -80,6 +84,11 @@ Result<LevelDirectory> ReadLevelDirectory(const char* fileName) {
     directory.slots[n] = std::move(slot);
   }
   return directory;
+}
+
+bool NotALevelFile(const Error& error) {
+  return error.kind == ErrorKind::Format ||
+         (error.kind == ErrorKind::Read && error.systemError == 0);
 }
 
 std::optional<int> FindLevelByName(const LevelDirectory& directory, std::string_view name) {

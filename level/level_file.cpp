@@ -35,7 +35,12 @@ Result<std::unique_ptr<Plane>> ReadPlane(const char* fileName, uint32_t offset, 
                                          uint32_t tag) {
   Result<platform::File> file = level_io::OpenLevelFile(fileName);
   if (!file) return file.error();
-  if (!level_io::PlaneInFile(file->get(), offset, length)) return ReadError(fileName);
+  return ReadPlaneFrom(file->get(), fileName, offset, length, tag);
+}
+
+Result<std::unique_ptr<Plane>> ReadPlaneFrom(std::FILE* file, const char* fileName, uint32_t offset,
+                                             uint32_t length, uint32_t tag) {
+  if (!level_io::PlaneInFile(file, offset, length)) return ReadError(fileName);
   std::unique_ptr<Plane> plane = NewPlane();
   size_t cell = 0;
   std::vector<uint8_t> block(std::min<size_t>(length, kReadBlock));
@@ -45,7 +50,7 @@ Result<std::unique_ptr<Plane>> ReadPlane(const char* fileName, uint32_t offset, 
   while (left > 0) {
     const auto count = static_cast<uint32_t>(std::min<uint64_t>(left, block.size() - carried));
     errno = 0;
-    if (!ReadAt(file->get(), at, std::span(block).subspan(carried, count))) {
+    if (!ReadAt(file, at, std::span(block).subspan(carried, count))) {
       return ReadError(fileName, errno);
     }
     at += count;

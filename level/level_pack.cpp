@@ -23,9 +23,21 @@ const LevelSlot* SlotOf(const LevelDirectory& directory, int slot) {
   return directory.slots[static_cast<size_t>(slot)].get();
 }
 
-Result<void> WriteChanged(const std::string& packName, const LevelDirectory& pack,
-                          const PackLayout& layout) {
-  return WritePack(packName, !pack.combatLevels, layout);
+Result<void> WriteChanged(const OpenPack& pack, const PackLayout& layout) {
+  return WritePack(pack.fileName, !pack.directory.combatLevels, layout);
+}
+
+// A slot's fields but for where its planes lie.
+bool SameFieldsBesidesOffsets(const LevelSlot& a, const LevelSlot& b) {
+  LevelSlot x = a;
+  LevelSlot y = b;
+  std::fill(std::begin(x.planeOffset), std::end(x.planeOffset), 0);
+  std::fill(std::begin(y.planeOffset), std::end(y.planeOffset), 0);
+  uint8_t first[64];
+  uint8_t second[64];
+  EncodeLevelSlot(x, first);
+  EncodeLevelSlot(y, second);
+  return std::memcmp(first, second, sizeof first) == 0;
 }
 
 Result<std::unique_ptr<Plane>> ReadSlotPlane(const std::string& file, const LevelSlot& slot,
@@ -55,10 +67,32 @@ Result<LevelDirectory> ReadComparedDirectory(const std::string& fileName) {
 
 } // namespace
 
-PackLayout LayoutOf(const std::string& fileName, const LevelDirectory& directory) {
+Result<OpenPack> OpenLevelPack(const std::string& fileName) {
+  Result<platform::File> file = level_io::OpenLevelFile(fileName.c_str());
+  if (!file) return file.error();
+  Result<LevelDirectory> directory = ReadLevelDirectoryFrom(file->get(), fileName.c_str());
+  if (!directory) return directory.error();
+  OpenPack pack{fileName, std::move(*file), std::move(*directory), std::nullopt};
+  pack.identity = platform::IdentityOf(pack.file.get());
+  return pack;
+}
+
+OpenPack NewLevelPack(const std::string& fileName, bool gameLevels) {
+  OpenPack pack{fileName, nullptr, LevelDirectory{}, std::nullopt};
+  pack.directory.combatLevels = !gameLevels;
+  return pack;
+}
+
+PackEntry EntryOf(const OpenPack& pack, int slot) {
+  return PackEntry{
+      *pack.directory.slots[static_cast<size_t>(slot)], pack.file.get(), pack.fileName, {}};
+}
+
+PackLayout LayoutOf(const OpenPack& pack) {
   PackLayout layout;
-  for (size_t n = 0; n < kLevelSlots; ++n) {
-    if (directory.slots[n]) layout[n] = PackEntry{*directory.slots[n], fileName, {}};
+  for (int n = 0; n < kLevelSlots; ++n) {
+    if (pack.directory.slots[static_cast<size_t>(n)])
+      layout[static_cast<size_t>(n)] = EntryOf(pack, n);
   }
   return layout;
 }
@@ -73,9 +107,9 @@ Result<void> WritePack(const std::string& fileName, bool gameLevels, const PackL
       LeaveSlotEmpty(builder);
       continue;
     }
-    Result<void> added = entry->sourceFile.empty()
+    Result<void> added = entry->source == nullptr
                              ? AddPackedLevel(builder, entry->slot, entry->planes)
-                             : AddLevel(builder, entry->sourceFile, entry->slot);
+                             : AddLevel(builder, entry->source, entry->sourceName, entry->slot);
     if (!added) return added; // the new file goes with the builder
   }
   return FinishLevelFile(builder);
@@ -122,26 +156,23 @@ int OtherLevels(const LevelDirectory& directory, int slot) {
   return count;
 }
 
-Result<void> ReplacePackSlot(const std::string& packName, const LevelDirectory& pack, int slot,
-                             PackEntry level) {
-  if (slot < 0 || slot >= kLevelSlots) return FormatError(packName, kTooManyLevels);
-  PackLayout layout = LayoutOf(packName, pack);
+Result<void> ReplacePackSlot(const OpenPack& pack, int slot, PackEntry level) {
+  if (slot < 0 || slot >= kLevelSlots) return FormatError(pack.fileName, kTooManyLevels);
+  PackLayout layout = LayoutOf(pack);
   layout[static_cast<size_t>(slot)] = std::move(level);
-  return WriteChanged(packName, pack, layout);
+  return WriteChanged(pack, layout);
 }
 
-Result<void> EmptyPackSlots(const std::string& packName, const LevelDirectory& pack,
-                            std::span<const int> slots) {
-  PackLayout layout = LayoutOf(packName, pack);
+Result<void> EmptyPackSlots(const OpenPack& pack, std::span<const int> slots) {
+  PackLayout layout = LayoutOf(pack);
   for (const int slot : slots) {
     if (slot >= 0 && slot < kLevelSlots) layout[static_cast<size_t>(slot)].reset();
   }
-  return WriteChanged(packName, pack, layout);
+  return WriteChanged(pack, layout);
 }
 
-Result<void> MovePackSlot(const std::string& packName, const LevelDirectory& pack, int from,
-                          int to) {
-  PackLayout layout = LayoutOf(packName, pack);
+Result<void> MovePackSlot(const OpenPack& pack, int from, int to) {
+  PackLayout layout = LayoutOf(pack);
   if (from >= 0 && to >= 0 && from < kLevelSlots && to < kLevelSlots) {
     const auto at = [&layout](int n) { return layout.begin() + n; };
     if (from < to) {
@@ -150,19 +181,60 @@ Result<void> MovePackSlot(const std::string& packName, const LevelDirectory& pac
       std::rotate(at(to), at(from), at(from + 1));
     }
   }
-  return WriteChanged(packName, pack, layout);
+  return WriteChanged(pack, layout);
 }
 
-Result<void> RenamePackSlot(const std::string& packName, const LevelDirectory& pack, int slot,
-                            std::string_view name) {
-  PackLayout layout = LayoutOf(packName, pack);
+Result<void> RenamePackSlot(const OpenPack& pack, int slot, std::string_view name) {
+  PackLayout layout = LayoutOf(pack);
   if (slot < 0 || slot >= kLevelSlots || !layout[static_cast<size_t>(slot)]) {
-    return FormatError(packName, "Invalid level name.");
+    return FormatError(pack.fileName, "Invalid level name.");
   }
   LevelSlot& fields = layout[static_cast<size_t>(slot)]->slot;
   std::memset(fields.name, 0, sizeof fields.name);
   std::memcpy(fields.name, name.data(), std::min(name.size(), kLevelNameBytes));
-  return WriteChanged(packName, pack, layout);
+  return WriteChanged(pack, layout);
+}
+
+bool SameOtherLevels(const OpenPack& a, const OpenPack& b, int slot) {
+  for (int n = 0; n < kLevelSlots; ++n) {
+    if (n == slot) continue;
+    const LevelSlot* x = SlotOf(a.directory, n);
+    const LevelSlot* y = SlotOf(b.directory, n);
+    if (x == nullptr || y == nullptr) {
+      if (x != y) return false;
+      continue;
+    }
+    if (!SameFieldsBesidesOffsets(*x, *y) || a.file == nullptr || b.file == nullptr) return false;
+    const Result<std::vector<uint8_t>> first = ReadPackedLevel(a.file.get(), a.fileName, *x);
+    const Result<std::vector<uint8_t>> second = ReadPackedLevel(b.file.get(), b.fileName, *y);
+    if (!first || !second || *first != *second) return false;
+  }
+  return true;
+}
+
+LockWaits& ChangeLockWaits() {
+  static LockWaits waits;
+  return waits;
+}
+
+ChangeLock TakeChangeLock(platform::FileLock& lock, const std::string& fileName,
+                          const std::function<void()>& waiting) {
+  const LockWaits& waits = ChangeLockWaits();
+  platform::LockState state = lock.TakeWithin(fileName, waits.notice);
+  if (state == platform::LockState::kBusy) {
+    waiting();
+    state = lock.TakeWithin(fileName,
+                            std::max(waits.giveUp - waits.notice, std::chrono::milliseconds{0}));
+  }
+  switch (state) {
+    case platform::LockState::kLocked:
+      return ChangeLock::kTaken;
+    case platform::LockState::kBusy:
+      return ChangeLock::kGivenUp;
+    case platform::LockState::kUnavailable:
+      break;
+  }
+  return ChangeLock::kNone;
 }
 
 Result<std::vector<PackDifference>> ComparePacks(const std::string& before,

@@ -9,9 +9,17 @@
 //   and slot fields byte for byte, only the plane offsets moved. So a pack is
 //   always laid out as Built lays out a file, whatever layout it had before.
 // - The new file is written beside the old one and moved over it only when
-//   complete (with a numbered backup), so the levels copied from the pack
-//   are read from the old file while the new one is written, and a change
-//   that fails leaves the pack as it was.
+//   complete (with a numbered backup), so a change that fails leaves the
+//   pack as it was.
+// - A pack is opened once (OpenPack): its directory is read from the open
+//   file, which stays open, and the levels a change keeps are copied from
+//   it. So they are the bytes that directory describes even when another
+//   program has meanwhile renamed a new file over the name; nothing is read
+//   at old offsets from a file the name now stands for.
+// - Programs that change a pack take its lock (TakeChangeLock) before they
+//   open it and hold it until the new file is in place, so two changes
+//   never start from the same pack and neither is lost. The lock is
+//   advisory, on a lock file beside the pack (platform/file_lock.h).
 // - A change is described as a PackLayout, the 100 slots to write; the
 //   operations below make one from the pack's directory, change it and write
 //   it. A level that is not in a file yet (a level saved from the editor)
@@ -19,7 +27,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,20 +39,41 @@
 
 #include "core/error.h"
 #include "level/level.h"
+#include "platform/file.h"
+#include "platform/file_lock.h"
+
+// A level file open for reading, with the directory read from it.
+struct OpenPack {
+  std::string fileName;
+  platform::File file; // none for a pack that does not exist yet
+  LevelDirectory directory;
+  std::optional<platform::FileIdentity> identity; // of the open file
+};
+
+// Opens the level file and reads its directory from the open file. Fails
+// with ReadLevelDirectory's errors.
+Result<OpenPack> OpenLevelPack(const std::string& fileName);
+// A pack that does not exist yet: no file, no level, of game or combat
+// levels.
+OpenPack NewLevelPack(const std::string& fileName, bool gameLevels);
 
 // One level of a pack to write.
 struct PackEntry {
-  LevelSlot slot;         // the fields to write; the offsets say where to read from
-  std::string sourceFile; // the file its planes are read from, at the slot's offsets;
-  // empty when `planes` holds them: walls, sprites and info back to back.
+  LevelSlot slot; // the fields to write; the offsets say where to read from
+  // The open file its planes are read from, at the slot's offsets, and the
+  // name of that file; none when `planes` holds them: walls, sprites and
+  // info back to back.
+  std::FILE* source = nullptr;
+  std::string sourceName;
   std::vector<uint8_t> planes;
 };
 
 using PackLayout = std::array<std::optional<PackEntry>, kLevelSlots>; // none: an empty slot
 
-// The levels of the file `fileName` with the directory `directory`, each to
-// be copied from that file.
-PackLayout LayoutOf(const std::string& fileName, const LevelDirectory& directory);
+// The level of a used slot of the pack, to be copied from its open file.
+PackEntry EntryOf(const OpenPack& pack, int slot);
+// The levels of the pack, each to be copied from its open file.
+PackLayout LayoutOf(const OpenPack& pack);
 
 // Writes the layout as the level file `fileName`, of game or combat levels.
 // Fails with the builder's errors (a source's read error, the output's open
@@ -62,19 +94,41 @@ std::optional<int> FirstEmptySlot(const LevelDirectory& directory);
 // The number of used slots other than `slot`.
 int OtherLevels(const LevelDirectory& directory, int slot);
 
-// The changes. `pack` is the directory of the file `packName` (an empty
-// directory for a file that does not exist yet); the file keeps its kind.
-Result<void> ReplacePackSlot(const std::string& packName, const LevelDirectory& pack, int slot,
-                             PackEntry level);
-Result<void> EmptyPackSlots(const std::string& packName, const LevelDirectory& pack,
-                            std::span<const int> slots);
+// The changes of an open pack; the file keeps its kind.
+Result<void> ReplacePackSlot(const OpenPack& pack, int slot, PackEntry level);
+Result<void> EmptyPackSlots(const OpenPack& pack, std::span<const int> slots);
 // The 100 slots taken as a list: the slot at `from` is taken out and put
 // back at `to`, the slots between move by one, empty ones too.
-Result<void> MovePackSlot(const std::string& packName, const LevelDirectory& pack, int from,
-                          int to);
+Result<void> MovePackSlot(const OpenPack& pack, int from, int to);
 // The name of a used slot (at most 23 bytes; the rest of the 24 are zero).
-Result<void> RenamePackSlot(const std::string& packName, const LevelDirectory& pack, int slot,
-                            std::string_view name);
+Result<void> RenamePackSlot(const OpenPack& pack, int slot, std::string_view name);
+
+// Whether two opens of one pack hold the same levels in every slot but
+// `slot`: the same slots used, with the same fields (their plane offsets
+// aside) and the same packed planes. A plane that cannot be read counts as
+// a difference.
+bool SameOtherLevels(const OpenPack& a, const OpenPack& b, int slot);
+
+// How long a change waits for the lock that another program holds: the
+// caller is told after `notice` that it waits, and gives up after `giveUp`
+// in all.
+struct LockWaits {
+  std::chrono::milliseconds notice{1000};
+  std::chrono::milliseconds giveUp{30000};
+};
+// The waits of every change in this program; tests shorten them.
+LockWaits& ChangeLockWaits();
+
+enum class ChangeLock {
+  kTaken,   // the lock is held
+  kNone,    // no lock can be had here (see file_lock.h); go on without
+  kGivenUp, // another program held it until the give-up
+};
+// Takes the lock for changing the level file `fileName` into `lock`,
+// waiting as ChangeLockWaits() says; `waiting` is called once when the
+// notice's time has passed and the lock is still held elsewhere.
+ChangeLock TakeChangeLock(platform::FileLock& lock, const std::string& fileName,
+                          const std::function<void()>& waiting);
 
 // One difference between two level files. `slot` is -1 for the file's kind
 // ("kind", "game" or "combat"). For a cell, `what` is the plane's name

@@ -5,6 +5,16 @@
 #include <unistd.h>
 
 namespace platform {
+namespace {
+
+std::optional<FileIdentity> IdentityFrom(int result, const struct stat& info) {
+  if (result != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                      static_cast<uint64_t>(info.st_size),
+                      int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+} // namespace
 
 File OpenForReading(const char* name) {
   const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -31,6 +41,18 @@ std::optional<int64_t> ModificationTime(const char* name) {
   struct stat info {};
   if (::stat(name, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+std::optional<FileIdentity> IdentityOf(std::FILE* file) {
+  struct stat info {};
+  const int result = ::fstat(::fileno(file), &info);
+  return IdentityFrom(result, info);
+}
+
+std::optional<FileIdentity> IdentityOf(const char* name) {
+  struct stat info {};
+  const int result = ::stat(name, &info);
+  return IdentityFrom(result, info);
 }
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }

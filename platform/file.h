@@ -31,6 +31,21 @@ std::optional<uint64_t> RegularFileSize(std::FILE* file);
 // epoch; none when the name is missing or not a regular file.
 std::optional<int64_t> ModificationTime(const char* name);
 
+// What tells one version of a file from another: the file (device and
+// inode), its size and when it was last modified, in nanoseconds.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modified = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of an open regular file, or of the regular file a name
+// stands for (links followed); none for anything else.
+std::optional<FileIdentity> IdentityOf(std::FILE* file);
+std::optional<FileIdentity> IdentityOf(const char* name);
+
 // Whether an open stream is a terminal (progress lines are shown only there).
 bool IsTerminal(std::FILE* stream);
 

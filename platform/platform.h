@@ -49,6 +49,9 @@ void ConsolePrint(std::string_view text); // print text at the cursor
 void ConsoleLineEnd();                    // cursor to the start of the next line
 void ConsoleBackspace();                  // cursor one column left, no erase
 void ConsoleColumn(int column);           // cursor to this column (1-based) of the current line
+// Shows what was printed at once; the console otherwise sends it before the
+// next key is waited for, which is all a dialogue needs.
+void ConsoleFlush();
 // Prints text that was read from a file (a level or lump name, a line of a
 // settings or definition file, a file name from the settings). On a
 // terminal every control byte in it (0-31, 127, 128-159) is shown as '?',

@@ -84,6 +84,8 @@ void PruneBackups(const std::string& target) {
 
 } // namespace
 
+std::optional<std::string> ReplacedFileOf(const std::string& name) { return ResolveTarget(name); }
+
 std::optional<uint32_t> ParseBackupNumber(std::string_view base, std::string_view name) {
   if (!name.starts_with(base)) return std::nullopt;
   name.remove_prefix(base.size());

@@ -75,6 +75,11 @@ inline constexpr int kKeptBackups = 10;
 inline constexpr size_t kBackupDigits = 9;
 inline constexpr uint32_t kLastBackupNumber = 999'999'999;
 
+// The file that a replacement of `name` replaces: the name itself, or the
+// file a symbolic link of that name names; none for a dangling link, a loop
+// or a name that cannot be looked up.
+std::optional<std::string> ReplacedFileOf(const std::string& name);
+
 // N when `name` is the file name of our backup NAME.~N~ of the file named
 // `base` (see the notes), none for every other name.
 std::optional<uint32_t> ParseBackupNumber(std::string_view base, std::string_view name);

@@ -5,16 +5,25 @@
 // - A source that cannot be read, a 101st level, Esc or an empty answer
 //   end the command with the levels copied before: the output is moved
 //   into place.
+// - An output that existed is left as it was when the command ends without
+//   a level; an output that is no level file is replaced only after a
+//   question.
+// - The new file is moved over the output under the output's lock, so a
+//   change that another program is making to it finishes first.
 // - A write to the output that fails (a full disk, the file size limit, an
 //   I/O error) is reported with the output's write error and ends the
 //   command; the new file is removed and the target stays as it was.
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "core/console.h"
 #include "level/level.h"
 #include "level/level_builder.h"
+#include "level/level_pack.h"
+#include "platform/file_lock.h"
 #include "shell/commands.h"
+#include "shell/level_file_guards.h"
 #include "shell/program_state.h"
 #include "shell/report.h"
 
@@ -22,14 +31,16 @@ namespace {
 
 constexpr uint16_t kFileNameLength = 79;
 
-// Copies the levels of one source file; false when the command must end.
+// Copies the levels of one source file, which is opened once: the levels
+// come from the file whose directory was read. False when the command must
+// end.
 bool AddLevelsOf(const std::string& sourceName, LevelFileBuilder& output) {
-  const Result<LevelDirectory> directory = ReadLevelDirectory(sourceName.c_str());
-  if (!directory) {
-    PrintError(directory.error());
+  const Result<OpenPack> source = OpenLevelPack(sourceName);
+  if (!source) {
+    PrintError(source.error());
     return false;
   }
-  for (const LevelSlot* slot : SourceLevels(*directory)) {
+  for (const LevelSlot* slot : SourceLevels(source->directory)) {
     if (LevelFileFull(output)) {
       PrintLine(kTooManyLevels);
       return false;
@@ -37,7 +48,8 @@ bool AddLevelsOf(const std::string& sourceName, LevelFileBuilder& output) {
     PrintText("Adding ");
     PrintFileText(LevelSlotName(*slot));
     PrintLine("...");
-    if (const Result<void> added = AddLevel(output, sourceName, *slot); !added) {
+    if (const Result<void> added = AddLevel(output, source->file.get(), sourceName, *slot);
+        !added) {
       PrintError(added.error());
       return false;
     }
@@ -45,12 +57,23 @@ bool AddLevelsOf(const std::string& sourceName, LevelFileBuilder& output) {
   return true;
 }
 
+// The output's name; none after Esc. A file that is no level file is
+// replaced only when the user says so; otherwise the name is asked again.
+std::optional<std::string> AskOutputName() {
+  for (;;) {
+    std::optional<std::string> name = AskLine("Built filename", nullptr, kFileNameLength);
+    if (!name || !HoldsNoLevelFile(*name) || ReplaceNoLevelFile(*name)) return name;
+  }
+}
+
 } // namespace
 
 void BuiltCommand() {
   gProgram.defaultCommand = "Built";
-  const std::optional<std::string> outputName = AskLine("Built filename", nullptr, kFileNameLength);
+  const std::optional<std::string> outputName = AskOutputName();
   if (!outputName) return;
+  std::error_code failed;
+  const bool existed = std::filesystem::exists(*outputName, failed);
   LevelFileBuilder output;
   if (const Result<void> started =
           StartLevelFile(output, *outputName, gProgram.options.CreateGameLevels);
@@ -64,6 +87,17 @@ void BuiltCommand() {
   }
   // After a failed write its line has been printed and nothing is left to move.
   if (output.failed) return;
+  if (output.levels == 0 && existed) {
+    // The new file goes with the builder.
+    PrintText("No level given: ");
+    PrintFileText(Quoted(*outputName));
+    PrintLine(" is left as it was.");
+    return;
+  }
+  // Another program's change of the output is let finish before the new
+  // file replaces it; the new file goes with the builder on a give-up.
+  platform::FileLock lock;
+  if (!LockForChange(lock, *outputName)) return;
   if (const Result<void> finished = FinishLevelFile(output); !finished) {
     PrintError(finished.error());
   }

@@ -1,6 +1,13 @@
 // The New and Edit commands: a level made empty or read from the open level
 // file, handed to the map editor, then saved: into a level file of its own,
 // or back into a file that holds other levels, which then keeps them.
+//
+// Other programs may change the level file meanwhile. Edit opens the file
+// afresh and, when it is no longer the file opened (its identity differs),
+// says so and takes its directory as it is now; the planes are read from
+// the file whose directory gave their offsets. A save into a pack takes
+// the pack's lock and the pack as it is then, and keeps the other levels as
+// they are then.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,8 +18,11 @@
 #include "editor/editor.h"
 #include "level/level.h"
 #include "level/level_pack.h"
+#include "platform/file.h"
+#include "platform/file_lock.h"
 #include "platform/platform.h"
 #include "shell/commands.h"
+#include "shell/level_file_guards.h"
 #include "shell/program_state.h"
 #include "shell/report.h"
 
@@ -76,17 +86,19 @@ bool AnswerIsYes(const std::optional<std::string>& answer) {
   return answer && MatchCommand(answer->c_str(), "Yes");
 }
 
-std::string Quoted(const std::string& fileName) { return "'" + fileName + "'"; }
-
-void MakeOpenLevelFile(const std::string& fileName, LevelDirectory directory) {
+void MakeOpenLevelFile(const std::string& fileName, LevelDirectory directory,
+                       std::optional<platform::FileIdentity> identity) {
   FreeLevelDirectory(gProgram.OpenLevelDirectory);
   gProgram.OpenLevelFileName = fileName;
   gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(directory));
+  gProgram.OpenLevelIdentity = identity;
 }
 
 // The level as a file of its own; with `replaced`, the line that names the
-// backup of the levels it replaced. False after the error line.
+// backup of the file it replaced. False after the error line.
 bool SaveAlone(const std::string& fileName, const std::string& levelName, bool replaced) {
+  platform::FileLock lock;
+  if (!LockForChange(lock, fileName)) return false;
   Result<LevelDirectory> directory =
       WriteLevelFile(fileName.c_str(), levelName.c_str(), *gProgram.levelPlanes.walls,
                      *gProgram.levelPlanes.sprites, *gProgram.levelPlanes.info, gProgram.options);
@@ -103,32 +115,66 @@ bool SaveAlone(const std::string& fileName, const std::string& levelName, bool r
       PrintLine(".");
     }
   }
-  MakeOpenLevelFile(fileName, std::move(*directory));
+  // Still under the lock, so the file is the one just written.
+  MakeOpenLevelFile(fileName, std::move(*directory), platform::IdentityOf(fileName.c_str()));
   return true;
 }
 
-// The level into `slot` of the pack, the other slots kept; the flags are
-// those of the pack's own kind. False after the error line.
+// The slot the level goes into: its slot of origin when it came from this
+// file, else the first empty one; none when the file holds 100 others.
+std::optional<int> SlotFor(const std::string& fileName, const LevelDirectory& pack,
+                           const std::optional<LevelOrigin>& origin) {
+  if (origin && SameFile(origin->file, fileName)) return origin->slot;
+  return FirstEmptySlot(pack);
+}
+
+void PrintFull(const std::string& fileName) {
+  PrintFileText(Quoted(fileName));
+  PrintLine(" holds 100 levels.");
+}
+
+// The level into its slot of the pack as the pack is now, under its lock,
+// the other slots kept as they are now; the flags are those of the pack's
+// own kind. When the other levels are no longer those that the question
+// counted (`asked`, the pack as it was read then), says so. False after the
+// error line.
 bool SaveIntoPack(const std::string& fileName, const std::string& levelName,
-                  const LevelDirectory& pack, int slot) {
+                  const std::optional<LevelOrigin>& origin, const OpenPack& asked) {
+  platform::FileLock lock;
+  if (!LockForChange(lock, fileName)) return false;
+  Result<OpenPack> pack = OpenLevelPack(fileName);
+  if (!pack) {
+    PrintError(pack.error());
+    return false;
+  }
+  const std::optional<int> slot = SlotFor(fileName, pack->directory, origin);
+  if (!slot) {
+    PrintFull(fileName);
+    return false;
+  }
   const Options& options = gProgram.options;
-  Result<PackEntry> level = PackLevel(fileName, levelName, *gProgram.levelPlanes.walls,
-                                      *gProgram.levelPlanes.sprites, *gProgram.levelPlanes.info,
-                                      pack.combatLevels ? options.CombatFlags : options.GameFlags);
+  Result<PackEntry> level =
+      PackLevel(fileName, levelName, *gProgram.levelPlanes.walls, *gProgram.levelPlanes.sprites,
+                *gProgram.levelPlanes.info,
+                pack->directory.combatLevels ? options.CombatFlags : options.GameFlags);
   if (!level) {
     PrintError(level.error());
     return false;
   }
-  if (Result<void> written = ReplacePackSlot(fileName, pack, slot, std::move(*level)); !written) {
+  if (Result<void> written = ReplacePackSlot(*pack, *slot, std::move(*level)); !written) {
     PrintError(written.error());
     return false;
   }
-  Result<LevelDirectory> directory = ReadLevelDirectory(fileName.c_str());
-  if (!directory) {
-    PrintError(directory.error());
+  if (!SameOtherLevels(asked, *pack, *slot)) {
+    PrintFileText(Quoted(fileName));
+    PrintLine(" was changed by another program; its other levels are kept as they are now.");
+  }
+  Result<OpenPack> written = OpenLevelPack(fileName);
+  if (!written) {
+    PrintError(written.error());
     return false;
   }
-  MakeOpenLevelFile(fileName, std::move(*directory));
+  MakeOpenLevelFile(fileName, std::move(written->directory), written->identity);
   return true;
 }
 
@@ -138,11 +184,17 @@ bool SaveIntoPack(const std::string& fileName, const std::string& levelName,
 // save asks again from the first question.
 bool SaveUnder(const std::string& fileName, const std::string& levelName,
                const std::optional<LevelOrigin>& origin) {
-  const Result<LevelDirectory> pack = ReadLevelDirectory(fileName.c_str());
-  if (!pack) return SaveAlone(fileName, levelName, false);
-  const std::optional<int> slot =
-      origin && SameFile(origin->file, fileName) ? origin->slot : FirstEmptySlot(*pack);
-  const int others = OtherLevels(*pack, slot.value_or(-1));
+  // The pack stays open while the question waits, so that what it counted
+  // can be compared with the pack as it is when the level is written.
+  const Result<OpenPack> pack = OpenLevelPack(fileName);
+  if (!pack) {
+    if (NotALevelFile(pack.error())) {
+      return ReplaceNoLevelFile(fileName) && SaveAlone(fileName, levelName, true);
+    }
+    return SaveAlone(fileName, levelName, false);
+  }
+  const std::optional<int> slot = SlotFor(fileName, pack->directory, origin);
+  const int others = OtherLevels(pack->directory, slot.value_or(-1));
   if (others == 0) return SaveAlone(fileName, levelName, false);
   const std::string question = "Keep the other " + std::to_string(others) +
                                (others == 1 ? " level of " : " levels of ") + Quoted(fileName);
@@ -150,11 +202,10 @@ bool SaveUnder(const std::string& fileName, const std::string& levelName,
   if (!keep) return false;
   if (!AnswerIsYes(keep)) return SaveAlone(fileName, levelName, true);
   if (!slot) {
-    PrintFileText(Quoted(fileName));
-    PrintLine(" holds 100 levels.");
+    PrintFull(fileName);
     return false;
   }
-  return SaveIntoPack(fileName, levelName, *pack, *slot);
+  return SaveIntoPack(fileName, levelName, origin, *pack);
 }
 
 // The save questions, asked until a save succeeds or the level is
@@ -209,6 +260,31 @@ std::optional<int> FindEditLevel(const LevelDirectory& directory, const std::str
   return slot;
 }
 
+// The open level file opened afresh, its directory as it is now made the
+// open one; when it is no longer the file whose directory was open (another
+// program has changed or replaced it), with the line that says so. Gives
+// the open file, from which the planes that directory describes are read;
+// none after the error line when it cannot be read now, and the open level
+// file then stays as it was.
+platform::File ReopenOpenLevelFile() {
+  const std::string& fileName = *gProgram.OpenLevelFileName;
+  Result<OpenPack> pack = OpenLevelPack(fileName);
+  const std::optional<platform::FileIdentity>& known = gProgram.OpenLevelIdentity;
+  // Without a known identity there is nothing to compare with: the file is
+  // taken as it is.
+  if (!pack || (known && pack->identity != known)) {
+    PrintFileText(Quoted(fileName));
+    PrintLine(" was changed by another program since it was opened; its levels are read again.");
+  }
+  if (!pack) {
+    PrintError(pack.error());
+    return nullptr;
+  }
+  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(pack->directory));
+  gProgram.OpenLevelIdentity = pack->identity;
+  return std::move(pack->file);
+}
+
 } // namespace
 
 void NewCommand() {
@@ -226,6 +302,8 @@ void EditCommand() {
     PrintLine("No level file opened. Use the 'Open' command.");
     return;
   }
+  // The levels listed are those of the file as it is now.
+  if (!ReopenOpenLevelFile()) return;
   std::optional<std::string> name = AskLine("Level name", "?", kLevelNameLength);
   if (!name) return;
   if (*name == "?") {
@@ -235,6 +313,11 @@ void EditCommand() {
     if (!name) return;
   }
 
+  // The level is looked up in the directory of the file as it is now and
+  // its planes are read from the same open file.
+  platform::File file = ReopenOpenLevelFile();
+  if (!file) return;
+  const std::string& fileName = *gProgram.OpenLevelFileName;
   const std::optional<int> slot = FindEditLevel(*gProgram.OpenLevelDirectory, *name);
   if (!slot) {
     PrintLine("Invalid level name.");
@@ -244,17 +327,19 @@ void EditCommand() {
   const LevelSlot* found = gProgram.OpenLevelDirectory->slots[static_cast<size_t>(*slot)].get();
   PrintLine("Reading level data...");
   const PlanesScope scope;
-  const char* fileName = gProgram.OpenLevelFileName->c_str();
   LevelPlanes& planes = gProgram.levelPlanes;
   std::unique_ptr<Plane>* const into[3] = {&planes.walls, &planes.sprites, &planes.info};
   for (size_t plane = 0; plane < 3; ++plane) {
     Result<std::unique_ptr<Plane>> read =
-        ReadPlane(fileName, found->planeOffset[plane], found->planeLength[plane], found->rleTag);
+        ReadPlaneFrom(file.get(), fileName.c_str(), found->planeOffset[plane],
+                      found->planeLength[plane], found->rleTag);
     if (!read) {
       PrintError(read.error()); // the planes already read go with the scope
       return;
     }
     *into[plane] = std::move(*read);
   }
-  EditAndSave(LevelOrigin{*gProgram.OpenLevelFileName, *slot, LevelSlotName(*found)});
+  const LevelOrigin origin{fileName, *slot, LevelSlotName(*found)};
+  file.reset();
+  EditAndSave(origin);
 }

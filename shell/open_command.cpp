@@ -5,6 +5,7 @@
 
 #include "core/console.h"
 #include "level/level.h"
+#include "level/level_pack.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
 #include "shell/report.h"
@@ -19,12 +20,14 @@ void OpenCommand() {
   gProgram.defaultCommand = "OPEn";
   const std::optional<std::string> fileName = AskLine("Level filename", nullptr, kFileNameLength);
   if (!fileName) return;
-  Result<LevelDirectory> directory = ReadLevelDirectory(fileName->c_str());
-  if (!directory) {
-    PrintError(directory.error()); // the earlier open level file stays open
+  // The identity is that of the file the directory was read from.
+  Result<OpenPack> pack = OpenLevelPack(*fileName);
+  if (!pack) {
+    PrintError(pack.error()); // the earlier open level file stays open
     return;
   }
   FreeLevelDirectory(gProgram.OpenLevelDirectory);
   gProgram.OpenLevelFileName = *fileName;
-  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
+  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(pack->directory));
+  gProgram.OpenLevelIdentity = pack->identity;
 }

@@ -10,6 +10,7 @@
 #include "core/options.h"
 #include "level/level.h"
 #include "objects/objects.h"
+#include "platform/file.h"
 #include "wad/wad.h"
 
 struct ProgramState {
@@ -19,6 +20,9 @@ struct ProgramState {
   std::unique_ptr<WadDirectory> wadDirectory;
   std::optional<std::string> OpenLevelFileName;
   std::unique_ptr<LevelDirectory> OpenLevelDirectory;
+  // The open level file's identity when its directory was read, to tell
+  // whether another program has changed it since.
+  std::optional<platform::FileIdentity> OpenLevelIdentity;
   LevelPlanes levelPlanes;
   std::unique_ptr<ObjectCatalogue> wallCatalogue;
   std::unique_ptr<ObjectCatalogue> spriteCatalogue;

@@ -299,6 +299,8 @@ void ConsoleLineEnd() {
   t.column = 1;
 }
 
+void ConsoleFlush() { std::fflush(stdout); }
+
 void ConsoleBackspace() {
   Terminal& t = TerminalForMode();
   Write("\b");

@@ -282,6 +282,8 @@ void ConsoleLineEnd() {
   State().transcript += '\n';
   State().column = 1;
 }
+void ConsoleFlush() {} // the transcript holds everything at once
+
 void ConsoleBackspace() {
   const platform::UncountedScope uncounted;
   State().transcript += '\b';

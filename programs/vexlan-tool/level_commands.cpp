@@ -147,16 +147,33 @@ void WarnOfUnknownValues(const Invocation& call, const LevelData& level) {
 
 } // namespace
 
+namespace {
+
+// The error line of a directory that cannot be read.
+int DirectoryFailed(const Invocation& call, const std::string& file, const Error& error) {
+  return call.Fail(error.kind == ErrorKind::Open && error.systemError == 0
+                       ? file + ": not a regular file"
+                       : file + ": " + Reason(error));
+}
+
+} // namespace
+
 std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file) {
   Result<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
   if (!directory) {
-    const Error& error = directory.error();
-    call.Fail(error.kind == ErrorKind::Open && error.systemError == 0
-                  ? file + ": not a regular file"
-                  : file + ": " + Reason(error));
+    DirectoryFailed(call, file, directory.error());
     return nullptr;
   }
   return std::make_unique<LevelDirectory>(std::move(*directory));
+}
+
+std::optional<OpenPack> OpenPackOf(const Invocation& call, const std::string& file) {
+  Result<OpenPack> pack = OpenLevelPack(file);
+  if (!pack) {
+    DirectoryFailed(call, file, pack.error());
+    return std::nullopt;
+  }
+  return std::move(*pack);
 }
 
 std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& file,
@@ -275,6 +292,8 @@ int ImportCommand(Invocation& call) {
   if (!level) return kProblem;
   const Options options = ReadSettingsIfPresent(call);
   const std::string name = call.Has("--name") ? call.Value("--name") : level->name;
+  platform::FileLock lock;
+  if (!LockForChange(call, lock, output) || !OutputMayBeReplaced(call, output)) return kProblem;
   const Result<LevelDirectory> written =
       WriteLevelFile(output.c_str(), name.c_str(), *level->planes[0], *level->planes[1],
                      *level->planes[2], options);

@@ -1,7 +1,9 @@
 // build, put, remove, move, rename and diff: the level file as a pack of
 // levels. The changes are level/level_pack.h's; each writes the whole file
 // anew beside the old one and moves it over the old one only when complete,
-// with a numbered backup, so a failure leaves the file as it was.
+// with a numbered backup, so a failure leaves the file as it was. Each
+// change holds the file's lock from reading the pack to the new file's
+// rename, and copies the levels it keeps from the pack as it opened it.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "level/level.h"
 #include "level/level_builder.h"
 #include "level/level_pack.h"
+#include "platform/file_lock.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
 
@@ -42,21 +45,21 @@ std::optional<std::vector<int>> Slots(const Invocation& call, size_t first, size
 
 int Failed(const Invocation& call, const Error& error) { return call.Fail(ErrorReason(error)); }
 
-// The directory of a pack that must exist; none after the error line.
-std::optional<LevelDirectory> ReadPack(const Invocation& call, const std::string& pack) {
-  Result<LevelDirectory> directory = ReadLevelDirectory(pack.c_str());
-  if (!directory) {
-    Failed(call, directory.error());
+// The pack, which must exist, opened for a change; none after the error
+// line.
+std::optional<OpenPack> OpenExistingPack(const Invocation& call, const std::string& pack) {
+  Result<OpenPack> opened = OpenLevelPack(pack);
+  if (!opened) {
+    Failed(call, opened.error());
     return std::nullopt;
   }
-  return std::move(*directory);
+  return std::move(*opened);
 }
 
 // Refuses an empty slot of the pack with the error line.
-bool SlotUsed(const Invocation& call, const std::string& pack, const LevelDirectory& directory,
-              int slot) {
-  if (directory.slots[static_cast<size_t>(slot)]) return true;
-  call.Fail(pack + ": slot " + std::to_string(slot) + " is empty");
+bool SlotUsed(const Invocation& call, const OpenPack& pack, int slot) {
+  if (pack.directory.slots[static_cast<size_t>(slot)]) return true;
+  call.Fail(pack.fileName + ": slot " + std::to_string(slot) + " is empty");
   return false;
 }
 
@@ -86,9 +89,35 @@ std::string QuotedName(const std::string& name) {
 
 } // namespace
 
+bool LockForChange(const Invocation& call, platform::FileLock& lock, const std::string& file) {
+  const ChangeLock taken = TakeChangeLock(lock, file, [&call, &file] {
+    call.Fail("Waiting for '" + file + "', which another program is changing...");
+  });
+  if (taken != ChangeLock::kGivenUp) return true;
+  call.Fail(file + ": being changed by another program; nothing was written");
+  return false;
+}
+
+std::optional<bool> OutputMayBeReplaced(const Invocation& call, const std::string& file) {
+  std::error_code failed;
+  if (!std::filesystem::exists(file, failed)) return false;
+  if (call.Has("--force")) return true;
+  const Result<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
+  if (directory || !NotALevelFile(directory.error())) return true;
+  const Error& error = directory.error();
+  std::string why = error.kind == ErrorKind::Format ? error.message : "cut short";
+  if (why.ends_with('.')) why.pop_back();
+  call.Fail(file + ": not a level file (" + why + "); --force replaces it");
+  return std::nullopt;
+}
+
 int BuildCommand(Invocation& call) {
   const std::string& output = call.positional[0];
   const Options options = ReadSettingsIfPresent(call);
+  platform::FileLock lock;
+  if (!LockForChange(call, lock, output)) return kProblem;
+  const std::optional<bool> existed = OutputMayBeReplaced(call, output);
+  if (!existed) return kProblem;
   LevelFileBuilder builder;
   if (const Result<void> started = StartLevelFile(builder, output, options.CreateGameLevels);
       !started) {
@@ -103,59 +132,71 @@ int BuildCommand(Invocation& call) {
       return Failed(call, added.error()); // the new file goes with the builder
     }
   }
+  if (builder.levels == 0 && *existed) {
+    return call.Fail(output + ": no level given; it is left as it was");
+  }
   return Outcome(call, FinishLevelFile(builder));
 }
 
 int PutCommand(Invocation& call) {
   const std::string& pack = call.positional[0];
-  const std::string& source = call.positional[2];
   const std::optional<std::vector<int>> slot = Slots(call, 1, 1);
   if (!slot) return kUsage;
-  const std::unique_ptr<LevelDirectory> from = ReadDirectory(call, source);
+  const std::optional<OpenPack> from = OpenPackOf(call, call.positional[2]);
   if (!from) return kProblem;
   std::optional<int> level;
   if (call.positional.size() > 3) {
-    level = SelectLevel(call, *from, source, call.positional[3]);
+    level = SelectLevel(call, from->directory, from->fileName, call.positional[3]);
   } else {
     for (int n = 0; n < kLevelSlots && !level; ++n) {
-      if (from->slots[static_cast<size_t>(n)]) level = n;
+      if (from->directory.slots[static_cast<size_t>(n)]) level = n;
     }
-    if (!level) call.Fail(source + ": holds no level");
+    if (!level) call.Fail(from->fileName + ": holds no level");
   }
   if (!level) return kProblem;
 
-  std::error_code ignored;
-  LevelDirectory into;
-  if (std::filesystem::exists(pack, ignored)) {
-    std::optional<LevelDirectory> existing = ReadPack(call, pack);
-    if (!existing) return kProblem;
-    into = std::move(*existing);
-  } else {
-    into.combatLevels = !ReadSettingsIfPresent(call).CreateGameLevels;
+  // The pack is read under its lock, and the lock is held until the new
+  // pack is in place.
+  platform::FileLock lock;
+  if (!LockForChange(call, lock, pack)) return kProblem;
+  const std::optional<bool> exists = OutputMayBeReplaced(call, pack);
+  if (!exists) return kProblem;
+  std::optional<OpenPack> into;
+  if (*exists) {
+    Result<OpenPack> existing = OpenLevelPack(pack);
+    if (existing) {
+      into = std::move(*existing);
+    } else if (!NotALevelFile(existing.error())) {
+      return Failed(call, existing.error());
+    }
   }
-  PackEntry entry{*from->slots[static_cast<size_t>(*level)], source, {}};
-  return Outcome(call, ReplacePackSlot(pack, into, slot->front(), std::move(entry)));
+  if (!into) into = NewLevelPack(pack, ReadSettingsIfPresent(call).CreateGameLevels);
+  return Outcome(call, ReplacePackSlot(*into, slot->front(), EntryOf(*from, *level)));
 }
 
 int RemoveCommand(Invocation& call) {
   const std::string& pack = call.positional[0];
   const std::optional<std::vector<int>> slots = Slots(call, 1, call.positional.size() - 1);
   if (!slots) return kUsage;
-  const std::optional<LevelDirectory> directory = ReadPack(call, pack);
-  if (!directory) return kProblem;
+  platform::FileLock lock;
+  if (!LockForChange(call, lock, pack)) return kProblem;
+  const std::optional<OpenPack> opened = OpenExistingPack(call, pack);
+  if (!opened) return kProblem;
   for (const int slot : *slots) {
-    if (!SlotUsed(call, pack, *directory, slot)) return kProblem;
+    if (!SlotUsed(call, *opened, slot)) return kProblem;
   }
-  return Outcome(call, EmptyPackSlots(pack, *directory, *slots));
+  return Outcome(call, EmptyPackSlots(*opened, *slots));
 }
 
 int MoveCommand(Invocation& call) {
   const std::string& pack = call.positional[0];
   const std::optional<std::vector<int>> slots = Slots(call, 1, 2);
   if (!slots) return kUsage;
-  const std::optional<LevelDirectory> directory = ReadPack(call, pack);
-  if (!directory) return kProblem;
-  return Outcome(call, MovePackSlot(pack, *directory, (*slots)[0], (*slots)[1]));
+  platform::FileLock lock;
+  if (!LockForChange(call, lock, pack)) return kProblem;
+  const std::optional<OpenPack> opened = OpenExistingPack(call, pack);
+  if (!opened) return kProblem;
+  return Outcome(call, MovePackSlot(*opened, (*slots)[0], (*slots)[1]));
 }
 
 int RenameCommand(Invocation& call) {
@@ -166,10 +207,12 @@ int RenameCommand(Invocation& call) {
   if (name.empty() || name.size() > kLevelNameBytes) {
     return call.Usage("a level name has 1 to 23 bytes");
   }
-  const std::optional<LevelDirectory> directory = ReadPack(call, pack);
-  if (!directory) return kProblem;
-  if (!SlotUsed(call, pack, *directory, slot->front())) return kProblem;
-  return Outcome(call, RenamePackSlot(pack, *directory, slot->front(), name));
+  platform::FileLock lock;
+  if (!LockForChange(call, lock, pack)) return kProblem;
+  const std::optional<OpenPack> opened = OpenExistingPack(call, pack);
+  if (!opened) return kProblem;
+  if (!SlotUsed(call, *opened, slot->front())) return kProblem;
+  return Outcome(call, RenamePackSlot(*opened, slot->front(), name));
 }
 
 int DiffCommand(Invocation& call) {

@@ -92,13 +92,14 @@ LEVEL is a slot number or a level name.
       {"import",
        1,
        1,
-       {{"-o", true}, {"--name", true}},
+       {{"-o", true}, {"--name", true}, {"--force", false}},
        {"-o"},
-       R"(usage: vexlan-tool import IN.json|IN.tmx|IN.tmj -o FILE [--name NAME]
+       R"(usage: vexlan-tool import IN.json|IN.tmx|IN.tmj -o FILE [--name NAME] [--force]
 Writes the level of IN.json ("-" reads standard input) as a level file that
 holds this one level, as the editor saves a level: the file kind and flags
 come from vexlan.ini of the current directory when there is one, the file is
-replaced only when the new one is complete.
+replaced only when the new one is complete. A FILE that is no level file is
+replaced only with --force.
 IN.tmx and IN.tmj are Tiled maps of 128 x 128 cells, as export writes them
 and Tiled saves them: the tile layers walls, sprites and info (in any case
 of letters, in groups or not; a missing one is all 0) in any of Tiled's
@@ -115,6 +116,7 @@ catalogues are obtained as for check, when the current directory has them.
 IN must be a regular file (or standard input) of at most 64 MB.
   -o, --output FILE     the level file to write
   --name NAME           the level name instead of the one in IN (at most 23 bytes)
+  --force               replace FILE even when it is no level file
   -C, --directory DIR   change to DIR first
 )",
        ImportCommand},
@@ -160,9 +162,9 @@ LEVEL is a slot number or a level name.
       {"build",
        2,
        kMaximumSources,
+       {{"--force", false}},
        {},
-       {},
-       R"(usage: vexlan-tool build OUT SOURCE... [-C DIR]
+       R"(usage: vexlan-tool build OUT SOURCE... [--force] [-C DIR]
 Writes the level file OUT from the levels of the SOURCE files, in the order
 given, the same bytes as the editor's Built command given these files: the
 slots of each SOURCE from slot 0 up to its first empty slot are copied, their
@@ -171,24 +173,29 @@ holds game levels when CreateGameLevels of vexlan.ini in the current
 directory is on (the default without a vexlan.ini), combat levels when it is
 off. A SOURCE that cannot be read, or more than 100 levels, writes nothing.
 An existing OUT is kept as OUT.~N~ and replaced only when the new file is
-complete.
+complete; when the SOURCE files hold no level, it is left as it was (exit
+1). An OUT that is no level file is replaced only with --force.
+  --force  replace OUT even when it is no level file
   -C DIR   change to DIR first
 )",
        BuildCommand},
       {"put",
        3,
        4,
+       {{"--force", false}},
        {},
-       {},
-       R"(usage: vexlan-tool put PACK SLOT SOURCE [LEVEL] [-C DIR]
+       R"(usage: vexlan-tool put PACK SLOT SOURCE [LEVEL] [--force] [-C DIR]
 Copies the level LEVEL of the level file SOURCE (by default its first used
 slot) into slot SLOT (0 to 99) of the level file PACK, replacing what the
 slot held; the level is copied as Built copies it, its packed planes and slot
 fields unchanged. Every other slot of PACK keeps its level byte for byte.
 PACK is created when it does not exist, of the kind that CreateGameLevels of
 vexlan.ini in the current directory gives; an existing PACK keeps its kind.
+A PACK that is no level file is refused, or with --force replaced by a new
+pack that holds the one level.
 LEVEL is a slot number or a level name (letters match without case, the
 lowest slot wins).
+  --force  replace PACK even when it is no level file
   -C DIR   change to DIR first
 )",
        PutCommand},

@@ -15,6 +15,8 @@
 #include "core/error.h"
 #include "gfx/gfx.h"
 #include "level/level.h"
+#include "level/level_pack.h"
+#include "platform/file_lock.h"
 #include "shell/shell.h"
 
 namespace vexlan_tool {
@@ -74,6 +76,20 @@ std::optional<int> FindLevel(const LevelDirectory& directory, const std::string&
 
 // The level directory of FILE; none after one error line.
 std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file);
+// FILE opened as a pack, its directory read from the open file, with the
+// error line of ReadDirectory when it cannot be.
+std::optional<OpenPack> OpenPackOf(const Invocation& call, const std::string& file);
+
+// Takes the lock for changing FILE: after a second of waiting the line
+// "Waiting for 'FILE', which another program is changing...", after 30
+// seconds in all the error line "FILE: being changed by another program;
+// nothing was written" and false.
+bool LockForChange(const Invocation& call, platform::FileLock& lock, const std::string& file);
+// Whether a level file may be written over FILE: false when there is no
+// file of that name, true when there is one that may be replaced, and none
+// after the error line when it is a regular file but no level file and
+// --force was not given.
+std::optional<bool> OutputMayBeReplaced(const Invocation& call, const std::string& file);
 // FindLevel, with the error line "FILE: no level 'LEVEL'" when there is none.
 std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& directory,
                                const std::string& file, const std::string& level);

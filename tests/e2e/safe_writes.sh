@@ -2,7 +2,8 @@
 # Built through the real program, killed at random moments while it writes
 # a large output: afterwards no temporary file is left and the output is
 # either the old file or the new one, byte for byte, as is every backup.
-# Then Built through a symbolic link, and Esc over an existing output.
+# Then Built through a symbolic link, and Esc over an existing output and a
+# new one.
 . "$2/tests/e2e/level_fixture.bash"
 
 # big_level_file COUNT: a level file of COUNT levels of 90,000 bytes each.
@@ -86,11 +87,13 @@ run_vexlan "$build" 'b\rdangling.rtl\rq\r' >/dev/null
 grep -qxF "Error opening file 'dangling.rtl'." out.txt || fail "no open error for a dangling link"
 [ ! -e levels/none.rtl ] || fail "a dangling link's file was created"
 
-# Esc at the first source over an existing output: an empty output, and
-# the old one kept.
+# Esc at the first source over an existing output leaves it as it was,
+# with a line that says so; a new output gets no level.
 cp twice.rtl esc.rtl
-run_vexlan "$build" 'b\resc.rtl\r\x1bq\r' >/dev/null
-[ "$(stat -c %s esc.rtl)" -eq 6408 ] || fail "Esc did not leave an empty output"
-cmp esc.rtl.~1~ twice.rtl || fail "Esc over an output kept no backup"
+run_vexlan "$build" 'b\resc.rtl\r\x1bb\rfresh.rtl\r\x1bq\r' >/dev/null
+cmp esc.rtl twice.rtl || fail "Esc changed an existing output"
+[ ! -e esc.rtl.~1~ ] || fail "a backup of an output left as it was"
+grep -qF "No level given: 'esc.rtl' is left as it was." out.txt || fail "no line for the kept output"
+[ "$(stat -c %s fresh.rtl)" -eq 6408 ] || fail "Esc did not leave an empty new output"
 [ -z "$(ls -a | grep -E '\.tmp[0-9]' || true)" ] || fail "a temporary file was left behind"
 echo "PASS"

@@ -11,6 +11,7 @@
 
 #include "core/console.h"
 #include "level/level.h"
+#include "platform/file.h"
 #include "platform/script.h"
 #include "tests/level/level_fixture.h"
 
@@ -66,9 +67,12 @@ TEST_F(LevelBuilderTest, FailuresAreValuesAndKeepTheLevelsBefore) {
   LevelSlot pastTheEnd = *source->slots[1];
   pastTheEnd.planeOffset[1] = static_cast<uint32_t>(ReadFile("ab.rtl").size()) - 1;
 
+  const platform::File ab = platform::OpenForReading("ab.rtl");
+  ASSERT_TRUE(ab);
+
   LevelFileBuilder builder;
   ASSERT_TRUE(StartLevelFile(builder, "out.rtl", false, Backups::kNone));
-  ASSERT_TRUE(AddLevel(builder, "ab.rtl", *source->slots[1]));
+  ASSERT_TRUE(AddLevel(builder, ab.get(), "ab.rtl", *source->slots[1]));
   const struct {
     const char* name;
     Result<void> result;
@@ -76,10 +80,8 @@ TEST_F(LevelBuilderTest, FailuresAreValuesAndKeepTheLevelsBefore) {
     std::string message;
     int systemError;
   } cases[] = {
-      {"a plane past the end", AddLevel(builder, "ab.rtl", pastTheEnd), ErrorKind::Read,
+      {"a plane past the end", AddLevel(builder, ab.get(), "ab.rtl", pastTheEnd), ErrorKind::Read,
        "Error reading from file 'ab.rtl'.", 0},
-      {"a source that is gone", AddLevel(builder, "gone.rtl", *source->slots[0]), ErrorKind::Read,
-       "Error reading from file 'gone.rtl'.", ENOENT},
       {"a missing file", AddLevelsOf(builder, "gone.rtl"), ErrorKind::Open,
        "Error opening file 'gone.rtl'.", ENOENT},
       {"no level file", AddLevelsOf(builder, "text.txt"), ErrorKind::Format, "Invalid file format.",
@@ -92,7 +94,7 @@ TEST_F(LevelBuilderTest, FailuresAreValuesAndKeepTheLevelsBefore) {
     EXPECT_EQ(c.result.error().message, c.message);
     EXPECT_EQ(c.result.error().systemError, c.systemError);
   }
-  ASSERT_TRUE(AddLevel(builder, "ab.rtl", *source->slots[0]));
+  ASSERT_TRUE(AddLevel(builder, ab.get(), "ab.rtl", *source->slots[0]));
   EXPECT_EQ(builder.levels, 2);
   ASSERT_TRUE(FinishLevelFile(builder));
   EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile({b, a}, "RTC"));
@@ -130,7 +132,8 @@ TEST_F(LevelBuilderTest, OneHundredLevelsAtMostAndBackupsOnRequest) {
     ASSERT_FALSE(over);
     EXPECT_EQ(over.error().message, kTooManyLevels);
     EXPECT_TRUE(LevelFileFull(builder));
-    const Result<void> again = AddLevel(builder, "two.rtl", *two->slots[0]);
+    const platform::File twoFile = platform::OpenForReading("two.rtl");
+    const Result<void> again = AddLevel(builder, twoFile.get(), "two.rtl", *two->slots[0]);
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().message, kTooManyLevels);
     ASSERT_TRUE(FinishLevelFile(builder));

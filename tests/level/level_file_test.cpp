@@ -8,6 +8,7 @@
 
 #include "core/console.h"
 #include "level/level.h"
+#include "platform/file.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
 #include "tests/level/level_fixture.h"
@@ -50,9 +51,22 @@ TEST_F(LevelFileTest, ReadLevelDirectoryFailures) {
     EXPECT_EQ(directory.error().message, c.line);
     EXPECT_EQ(directory.error().file, c.name);
     EXPECT_EQ(directory.error().systemError, 0); // the contents are at fault
+    EXPECT_TRUE(NotALevelFile(directory.error()));
+    // The same from a file already open, whatever its position.
+    const platform::File file = platform::OpenForReading(c.name);
+    ASSERT_TRUE(file);
+    std::fgetc(file.get());
+    const Result<LevelDirectory> fromFile = ReadLevelDirectoryFrom(file.get(), c.name);
+    ASSERT_FALSE(fromFile);
+    EXPECT_EQ(fromFile.error().message, c.line);
   }
   const Result<LevelDirectory> missing = ReadLevelDirectory("missing.rtl");
   ASSERT_FALSE(missing);
+  EXPECT_FALSE(NotALevelFile(missing.error())) << "a file that is not there";
+  std::filesystem::create_directory("folder.rtl");
+  const Result<LevelDirectory> folder = ReadLevelDirectory("folder.rtl");
+  ASSERT_FALSE(folder);
+  EXPECT_FALSE(NotALevelFile(folder.error())) << "no regular file";
   EXPECT_EQ(missing.error().kind, ErrorKind::Open);
   EXPECT_EQ(missing.error().message, "Error opening file 'missing.rtl'.");
   EXPECT_EQ(missing.error().systemError, ENOENT);

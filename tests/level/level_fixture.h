@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "level/level.h"
+#include "level/level_pack.h"
 #include "platform/script.h"
 #include "tests/support/test_support.h"
 
@@ -176,6 +178,22 @@ inline void RemoveBackups() {
     if (name.ends_with("~") && name.find(".~") != std::string::npos) std::filesystem::remove(name);
   }
 }
+
+// While it lives, a change waits for another program's lock for
+// milliseconds instead of seconds before it says so and gives up; the usual
+// waits come back afterwards.
+class ShortLockWaits {
+ public:
+  ShortLockWaits() : saved_(ChangeLockWaits()) {
+    ChangeLockWaits() = {std::chrono::milliseconds{20}, std::chrono::milliseconds{60}};
+  }
+  ~ShortLockWaits() { ChangeLockWaits() = saved_; }
+  ShortLockWaits(const ShortLockWaits&) = delete;
+  ShortLockWaits& operator=(const ShortLockWaits&) = delete;
+
+ private:
+  LockWaits saved_;
+};
 
 // Runs `body` in a child process, after `limit` has set that process's
 // limits, and returns the child's console transcript. `finished` tells

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,10 +22,18 @@ using testing_support::WriteFile;
 
 using LevelPackTest = LevelTest;
 
-LevelDirectory Directory(const std::string& file) {
-  Result<LevelDirectory> directory = ReadLevelDirectory(file.c_str());
-  EXPECT_TRUE(directory) << file;
-  return directory ? std::move(*directory) : LevelDirectory{};
+OpenPack Pack(const std::string& file) {
+  Result<OpenPack> pack = OpenLevelPack(file);
+  EXPECT_TRUE(pack) << file;
+  return pack ? std::move(*pack) : NewLevelPack(file, true);
+}
+
+// Puts `bytes` under the name as another program replaces a file: written
+// beside it and renamed over it, so that a file opened before keeps the
+// bytes it had.
+void ReplaceByRename(const std::string& name, const std::vector<uint8_t>& bytes) {
+  WriteFile(name + ".new", bytes);
+  std::filesystem::rename(name + ".new", name);
 }
 
 FixtureLevel Renamed(FixtureLevel level, const std::string& name) {
@@ -42,63 +51,49 @@ TEST_F(LevelPackTest, ChangesAreLaidOutAsBuiltLaysOutAFile) {
   WriteFile("other.rtl", BuildLevelFile({none, x}, "RTC"));
   const std::vector<std::array<int, 3>> orders = {{2, 1, 0}, {0, 1, 2}, {1, 2, 0}};
   const std::vector<uint8_t> original = BuildLevelFileStoring({a, b, c}, orders, 5);
-  const LevelSlot extra = *Directory("other.rtl").slots[1];
+  const OpenPack other = Pack("other.rtl");
   const struct {
     const char* what;
-    std::function<Result<void>(const LevelDirectory&)> change;
+    std::function<Result<void>(const OpenPack&)> change;
     std::vector<FixtureLevel> expected;
   } cases[] = {
       {"replace a used slot",
-       [&](const LevelDirectory& d) {
-         return ReplacePackSlot("pack.rtl", d, 1, PackEntry{extra, "other.rtl", {}});
-       },
+       [&](const OpenPack& p) { return ReplacePackSlot(p, 1, EntryOf(other, 1)); },
        {a, x, c}},
       {"fill an empty slot",
-       [&](const LevelDirectory& d) {
-         return ReplacePackSlot("pack.rtl", d, 5, PackEntry{extra, "other.rtl", {}});
-       },
+       [&](const OpenPack& p) { return ReplacePackSlot(p, 5, EntryOf(other, 1)); },
        {a, b, c, none, none, x}},
       {"a level of the pack itself into another slot",
-       [&](const LevelDirectory& d) {
-         return ReplacePackSlot("pack.rtl", d, 99, PackEntry{*d.slots[0], "pack.rtl", {}});
-       },
+       [&](const OpenPack& p) { return ReplacePackSlot(p, 99, EntryOf(p, 0)); },
        [&] {
          std::vector<FixtureLevel> levels(100, none);
          levels[0] = a, levels[1] = b, levels[2] = c, levels[99] = a;
          return levels;
        }()},
       {"empty two slots",
-       [](const LevelDirectory& d) {
+       [](const OpenPack& p) {
          const int slots[] = {0, 2};
-         return EmptyPackSlots("pack.rtl", d, slots);
+         return EmptyPackSlots(p, slots);
        },
        {none, b}},
-      {"move down",
-       [](const LevelDirectory& d) { return MovePackSlot("pack.rtl", d, 0, 2); },
-       {b, c, a}},
-      {"move up",
-       [](const LevelDirectory& d) { return MovePackSlot("pack.rtl", d, 2, 0); },
-       {c, a, b}},
+      {"move down", [](const OpenPack& p) { return MovePackSlot(p, 0, 2); }, {b, c, a}},
+      {"move up", [](const OpenPack& p) { return MovePackSlot(p, 2, 0); }, {c, a, b}},
       {"move past empty slots",
-       [](const LevelDirectory& d) { return MovePackSlot("pack.rtl", d, 1, 4); },
+       [](const OpenPack& p) { return MovePackSlot(p, 1, 4); },
        {a, c, none, none, b}},
       {"move an empty slot up",
-       [](const LevelDirectory& d) { return MovePackSlot("pack.rtl", d, 50, 0); },
+       [](const OpenPack& p) { return MovePackSlot(p, 50, 0); },
        {none, a, b, c}},
-      {"move onto itself",
-       [](const LevelDirectory& d) { return MovePackSlot("pack.rtl", d, 1, 1); },
-       {a, b, c}},
+      {"move onto itself", [](const OpenPack& p) { return MovePackSlot(p, 1, 1); }, {a, b, c}},
       {"rename",
-       [](const LevelDirectory& d) {
-         return RenamePackSlot("pack.rtl", d, 1, "A name of 23 bytes long");
-       },
+       [](const OpenPack& p) { return RenamePackSlot(p, 1, "A name of 23 bytes long"); },
        {a, Renamed(b, "A name of 23 bytes long"), c}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RemoveBackups();
     WriteFile("pack.rtl", original);
-    ASSERT_TRUE(c.change(Directory("pack.rtl")));
+    ASSERT_TRUE(c.change(Pack("pack.rtl")));
     EXPECT_EQ(ReadFile("pack.rtl"), BuildLevelFile(c.expected));
     EXPECT_EQ(ReadFile("pack.rtl.~1~"), original) << "the backup";
     EXPECT_EQ(DirectoryEntries(),
@@ -111,14 +106,11 @@ TEST_F(LevelPackTest, ChangesAreLaidOutAsBuiltLaysOutAFile) {
 TEST_F(LevelPackTest, APackKeepsItsKind) {
   WriteFile("combat.rtl", BuildLevelFile({MarkedLevel("C", 1)}, "RTC"));
   WriteFile("game.rtl", BuildLevelFile({MarkedLevel("G", 2)}, "RTL"));
-  const LevelSlot game = *Directory("game.rtl").slots[0];
-  ASSERT_TRUE(
-      ReplacePackSlot("combat.rtl", Directory("combat.rtl"), 1, PackEntry{game, "game.rtl", {}}));
+  const OpenPack game = Pack("game.rtl");
+  ASSERT_TRUE(ReplacePackSlot(Pack("combat.rtl"), 1, EntryOf(game, 0)));
   EXPECT_EQ(ReadFile("combat.rtl"),
             BuildLevelFile({MarkedLevel("C", 1), MarkedLevel("G", 2)}, "RTC"));
-  LevelDirectory fresh;
-  fresh.combatLevels = true;
-  ASSERT_TRUE(ReplacePackSlot("new.rtl", fresh, 2, PackEntry{game, "game.rtl", {}}));
+  ASSERT_TRUE(ReplacePackSlot(NewLevelPack("new.rtl", false), 2, EntryOf(game, 0)));
   EXPECT_EQ(ReadFile("new.rtl"),
             BuildLevelFile({EmptySlot(), EmptySlot(), MarkedLevel("G", 2)}, "RTC"));
 }
@@ -130,33 +122,23 @@ TEST_F(LevelPackTest, AFailedChangeLeavesThePack) {
       BuildLevelFile({MarkedLevel("Alpha", 1), MarkedLevel("Beta", 2)});
   WriteFile("pack.rtl", original);
   WriteFile("source.rtl", BuildLevelFile({MarkedLevel("Cut", 3)}));
-  LevelSlot pastTheEnd = *Directory("source.rtl").slots[0];
-  pastTheEnd.planeLength[2] += 1000;
-  LevelSlot damagedInPack = *Directory("pack.rtl").slots[1];
-  damagedInPack.planeOffset[0] = 1'000'000;
-  LevelDirectory packWithDamage = Directory("pack.rtl");
-  *packWithDamage.slots[1] = damagedInPack;
+  const OpenPack source = Pack("source.rtl");
+  PackEntry pastTheEnd = EntryOf(source, 0);
+  pastTheEnd.slot.planeLength[2] += 1000;
+  OpenPack packWithDamage = Pack("pack.rtl");
+  packWithDamage.directory.slots[1]->planeOffset[0] = 1'000'000;
   const struct {
     const char* what;
     std::function<Result<void>()> change;
     std::string message;
   } cases[] = {
       {"a source plane past its end",
-       [&] {
-         return ReplacePackSlot("pack.rtl", Directory("pack.rtl"), 0,
-                                {pastTheEnd, "source.rtl", {}});
-       },
+       [&] { return ReplacePackSlot(Pack("pack.rtl"), 0, pastTheEnd); },
        "Error reading from file 'source.rtl'."},
       {"a level kept whose plane cannot be read",
-       [&] { return RenamePackSlot("pack.rtl", packWithDamage, 0, "New"); },
+       [&] { return RenamePackSlot(packWithDamage, 0, "New"); },
        "Error reading from file 'pack.rtl'."},
-      {"a source that is gone",
-       [&] {
-         return ReplacePackSlot("pack.rtl", Directory("pack.rtl"), 0, {pastTheEnd, "gone.rtl", {}});
-       },
-       "Error reading from file 'gone.rtl'."},
-      {"rename of an empty slot",
-       [&] { return RenamePackSlot("pack.rtl", Directory("pack.rtl"), 7, "New"); },
+      {"rename of an empty slot", [&] { return RenamePackSlot(Pack("pack.rtl"), 7, "New"); },
        "Invalid level name."},
   };
   for (const auto& c : cases) {
@@ -167,6 +149,86 @@ TEST_F(LevelPackTest, AFailedChangeLeavesThePack) {
     EXPECT_EQ(ReadFile("pack.rtl"), original);
     EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"pack.rtl", "source.rtl"}));
   }
+}
+
+// The levels a change keeps are copied from the pack as it was opened, even
+// when another program has since renamed a new file over its name, laid
+// out otherwise: the change never reads the old offsets in the new file.
+TEST_F(LevelPackTest, KeptLevelsComeFromTheFileOpenedNotFromItsName) {
+  const FixtureLevel a = MarkedLevel("Alpha", 1), b = MarkedLevel("Beta", 2),
+                     c = MarkedLevel("Gamma", 3), x = MarkedLevel("Extra", 4);
+  FixtureLevel big = MarkedLevel("Big", 5);
+  for (auto& plane : big.data) plane.resize(700, 9);
+  WriteFile("pack.rtl", BuildLevelFile({a, b, c}));
+  WriteFile("other.rtl", BuildLevelFile({x}));
+  const OpenPack other = Pack("other.rtl");
+  ReplaceByRename("other.rtl", BuildLevelFile({big})); // the source, too
+  const struct {
+    const char* what;
+    std::function<Result<void>(const OpenPack&)> change;
+    std::vector<FixtureLevel> expected;
+  } cases[] = {
+      {"replace",
+       [&](const OpenPack& p) { return ReplacePackSlot(p, 1, EntryOf(other, 0)); },
+       {a, x, c}},
+      {"rename",
+       [](const OpenPack& p) { return RenamePackSlot(p, 2, "Third"); },
+       {a, b, Renamed(c, "Third")}},
+      {"move", [](const OpenPack& p) { return MovePackSlot(p, 0, 2); }, {b, c, a}},
+  };
+  const std::vector<uint8_t> original = BuildLevelFile({a, b, c});
+  const std::vector<uint8_t> replacement = BuildLevelFile({big, c, b, a});
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.what);
+    RemoveBackups();
+    WriteFile("pack.rtl", original);
+    const OpenPack opened = Pack("pack.rtl");
+    ReplaceByRename("pack.rtl", replacement);
+    ASSERT_TRUE(t.change(opened));
+    EXPECT_EQ(ReadFile("pack.rtl"), BuildLevelFile(t.expected));
+    EXPECT_EQ(ReadFile("pack.rtl.~1~"), replacement) << "what the name held is the backup";
+  }
+}
+
+// Whether two opens of a pack hold the same levels but in one slot: the
+// fields and packed bytes count, where the planes lie does not.
+TEST_F(LevelPackTest, SameOtherLevelsComparesFieldsAndBytes) {
+  const FixtureLevel a = MarkedLevel("Alpha", 1), b = MarkedLevel("Beta", 2),
+                     c = MarkedLevel("Gamma", 3), none = EmptySlot();
+  FixtureLevel bytesApart = b;
+  bytesApart.data[1][0] ^= 1;
+  FixtureLevel flagsApart = b;
+  flagsApart.flags += 1;
+  WriteFile("before.rtl", BuildLevelFile({a, b, c}));
+  const OpenPack before = Pack("before.rtl");
+  const struct {
+    const char* what;
+    std::vector<uint8_t> now;
+    int slot;
+    bool same;
+  } cases[] = {
+      {"the same file", BuildLevelFile({a, b, c}), 1, true},
+      {"laid out otherwise", BuildLevelFileStoring({a, b, c}, {{2, 1, 0}, {1, 0, 2}, {0, 2, 1}}, 7),
+       0, true},
+      {"only the slot apart", BuildLevelFile({a, MarkedLevel("New", 9), c}), 1, true},
+      {"the slot filled", BuildLevelFile({a, b, c, MarkedLevel("New", 9)}), 3, true},
+      {"a kept level's bytes apart", BuildLevelFile({a, bytesApart, c}), 0, false},
+      {"a kept level's flags apart", BuildLevelFile({a, flagsApart, c}), 2, false},
+      {"a kept level's name apart", BuildLevelFile({a, Renamed(b, "Beta2"), c}), 0, false},
+      {"a level more", BuildLevelFile({a, b, c, a}), 0, false},
+      {"a level less", BuildLevelFile({a, none, c}), 0, false},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.what);
+    WriteFile("now.rtl", t.now);
+    const OpenPack now = Pack("now.rtl");
+    EXPECT_EQ(SameOtherLevels(before, now, t.slot), t.same);
+    EXPECT_EQ(SameOtherLevels(now, before, t.slot), t.same);
+  }
+  OpenPack damaged = Pack("before.rtl");
+  damaged.directory.slots[2]->planeOffset[0] = 1'000'000;
+  EXPECT_FALSE(SameOtherLevels(before, damaged, 0)) << "a plane that cannot be read";
+  EXPECT_FALSE(SameOtherLevels(before, NewLevelPack("none.rtl", true), 5));
 }
 
 // A level packed for a slot: the tag a save would choose, used 1, reserved

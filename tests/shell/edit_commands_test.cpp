@@ -1,6 +1,11 @@
 // The New and Edit commands: the level list, the look-up by name, the map
 // editor on the level, and the save questions with their Esc paths.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
 #include "core/console.h"
+#include "platform/file_lock.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
 #include "shell/shell.h"
@@ -578,6 +583,153 @@ TEST_F(CommandTest, EditBySlotNumber) {
     }
     EXPECT_TRUE(Said("Reading level data...\n"));
     EXPECT_EQ(Pixel(5, 5), c.colour);
+  }
+}
+
+// Another program changes the open level file after OPEn: Edit says so
+// once, takes the level by name or slot from the file as it is now and
+// shows that level's planes; an unchanged file is taken without a word.
+TEST_F(CommandTest, EditReadsAFileChangedSinceItWasOpenedAfresh) {
+  const std::vector<FileLevel> opened = {{0, "one", 10}, {2, "two", 12}};
+  // Other offsets for the same names, and levels more.
+  const std::vector<FileLevel> changed = {
+      {0, "zero", 20}, {1, "new", 30}, {2, "two", 40}, {3, "one", 50}};
+  const auto replaceByRename = [&changed] {
+    testing_support::WriteFile("pack.new", LevelFileBytes(changed));
+    std::filesystem::rename("pack.new", "pack.rtl");
+  };
+  const auto writeInPlace = [&changed] {
+    testing_support::WriteFile("pack.rtl", LevelFileBytes(changed)); // same file, other size
+  };
+  const std::string line =
+      "'pack.rtl' was changed by another program since it was opened; its levels are read "
+      "again.\n";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::string keys;
+    int colour; // the walls shown
+    bool said;  // the line about the change
+  } cases[] = {
+      {"unchanged, by name", [] {}, "two\r", 12, false},
+      {"replaced, by name", replaceByRename, "two\r", 40, true},
+      {"replaced, by slot", replaceByRename, "1\r", 30, true},
+      {"replaced, the lowest slot of the name", replaceByRename, "ONE\r", 50, true},
+      {"written in place", writeInPlace, "two\r", 40, true},
+      {"replaced, the list", replaceByRename, "\rnew\r", 30, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::ResetAll();
+    SetUp();
+    testing_support::WriteFile("pack.rtl", LevelFileBytes(opened));
+    Keys("pack.rtl\r");
+    OpenCommand();
+    c.change();
+    script::ClearTranscript();
+    Keys(c.keys + "\x1b\x1b");
+    EditCommand();
+    EXPECT_EQ(Count(line), c.said ? 1u : 0u) << Said();
+    if (c.said) {
+      EXPECT_TRUE(Said().starts_with(line + "Level name <?>: ")) << Said();
+    }
+    EXPECT_TRUE(Said("Reading level data...\n")) << Said();
+    EXPECT_EQ(Pixel(5, 5), c.colour);
+    ASSERT_NE(gProgram.OpenLevelDirectory, nullptr);
+    EXPECT_EQ(gProgram.OpenLevelDirectory->slots[1] != nullptr, c.said)
+        << "the open directory is that of the file as it is now";
+    if (c.keys[0] == '\r') {
+      EXPECT_TRUE(Said("1: new\n2: two\n3: one\n")) << Said();
+    }
+
+    // Once read again, the file counts as unchanged.
+    script::ClearTranscript();
+    Keys("two\r\x1b\x1b");
+    EditCommand();
+    EXPECT_EQ(Count(line), 0u) << Said();
+  }
+
+  // A file that is gone: the line, the error, and the open file as it was.
+  testing_support::ResetAll();
+  SetUp();
+  testing_support::WriteFile("pack.rtl", LevelFileBytes(opened));
+  Keys("pack.rtl\r");
+  OpenCommand();
+  std::filesystem::remove("pack.rtl");
+  script::ClearTranscript();
+  Keys("two\r");
+  EditCommand();
+  EXPECT_EQ(Said(), line + "Error opening file 'pack.rtl'.\n");
+  EXPECT_EQ(*gProgram.OpenLevelFileName, "pack.rtl");
+  EXPECT_NE(gProgram.OpenLevelDirectory->slots[2], nullptr);
+  EXPECT_EQ(script::PendingInput(), 4u) << "nothing asked";
+}
+
+// A save over a regular file that is no level file asks first; No, Enter
+// and Esc go back to the first question, Yes replaces it with a backup.
+TEST_F(CommandTest, ASaveOverAFileThatIsNoLevelFileAsks) {
+  std::vector<uint8_t> cut = LevelFileBytes({{0, "Cut", 3}});
+  cut.resize(500);
+  const std::string question = "'target.dat' is not a level file. Replace it <No>: ";
+  for (const std::vector<uint8_t>& contents :
+       {std::vector<uint8_t>{'I', 'W', 'A', 'D', 0, 0, 0, 0, 12, 0, 0, 0}, cut}) {
+    for (const char* answer : {"\r", "no\r", "\x1b", "y\r"}) {
+      SCOPED_TRACE(answer);
+      testing_support::ResetAll();
+      SetUp();
+      level_fixture::RemoveBackups();
+      testing_support::WriteFile("target.dat", contents);
+      PaintAndLeave();
+      Keys(std::string("target.dat\rMine\r") + answer);
+      const bool yes = answer[0] == 'y';
+      if (!yes) Keys("\x1by\r"); // Esc at the file name, and the changes go
+      NewCommand();
+      ExpectPlanesReleased();
+      EXPECT_EQ(script::PendingInput(), 0u);
+      EXPECT_TRUE(Said("Level name: Mine\n" + question)) << Said();
+      if (!yes) {
+        EXPECT_TRUE(Said(question +
+                         (answer[0] == 27    ? ""
+                          : answer[0] == 'n' ? "no"
+                                             : "") +
+                         "\nLevel filename: "))
+            << Said();
+        EXPECT_EQ(testing_support::ReadFile("target.dat"), contents);
+        EXPECT_FALSE(std::filesystem::exists("target.dat.~1~"));
+        continue;
+      }
+      EXPECT_TRUE(Said(question + "y\nThe earlier 'target.dat' is kept as 'target.dat.~1~'.\n"))
+          << Said();
+      EXPECT_EQ(testing_support::ReadFile("target.dat.~1~"), contents);
+      ASSERT_NE(SavedWalls("target.dat"), nullptr);
+      EXPECT_EQ(SavedWalls("target.dat")->cells[4 * 128 + 4], 9);
+      EXPECT_EQ(*gProgram.OpenLevelFileName, "target.dat");
+    }
+  }
+}
+
+// While another program holds the file's lock, a save waits, says so, and
+// gives up; the save then asks again from its first question.
+TEST_F(CommandTest, ASaveWaitsForAnotherProgramsLockAndGivesUp) {
+  const level_fixture::ShortLockWaits waits;
+  for (const bool pack : {false, true}) {
+    SCOPED_TRACE(pack ? "into a pack" : "a file of its own");
+    testing_support::ResetAll();
+    SetUp();
+    const std::vector<uint8_t> original = LevelFileBytes({{0, "one", 10}, {1, "two", 12}});
+    testing_support::WriteFile("pack.rtl", original);
+    platform::FileLock other;
+    ASSERT_EQ(other.TakeWithin("pack.rtl", std::chrono::milliseconds{0}),
+              platform::LockState::kLocked);
+    PaintAndLeave();
+    Keys(std::string("pack.rtl\rMine\r") + (pack ? "\r" : "n\r") + "\x1by\r");
+    NewCommand();
+    EXPECT_TRUE(Said("<Yes>: " + std::string(pack ? "" : "n") +
+                     "\nWaiting for 'pack.rtl', which another program is changing...\n"
+                     "'pack.rtl' is being changed by another program; nothing was written.\n"
+                     "Level filename: "))
+        << Said();
+    EXPECT_EQ(testing_support::ReadFile("pack.rtl"), original);
   }
 }
 

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "level/level.h"
+#include "platform/file_lock.h"
 #include "platform/script.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
@@ -174,14 +177,20 @@ TEST_F(LevelCommandTest, BuiltEndings) {
   damaged.resize(damaged.size() - 1); // its planes run past the end of the file
   WriteFile("cut.rtl", damaged);
   WriteFile("text.txt", "not a level file");
+  const std::vector<uint8_t> old = BuildLevelFile({MarkedLevel("Old", 9), MarkedLevel("Older", 8)});
+  const std::string kept = "No level given: 'out.rtl' is left as it was.\n";
 
   const struct {
     const char* name;
     std::vector<std::string> answers;
-    std::string line; // the last line before the command ends
-    std::vector<FixtureLevel> levels;
+    std::string line;                 // the last lines before the command ends
+    std::vector<FixtureLevel> levels; // none: the old output is kept as it was
   } cases[] = {
-      {"empty first answer", {"out.rtl", ""}, "First level filename: \n", {}},
+      {"empty first answer", {"out.rtl", ""}, "First level filename: \n" + kept, {}},
+      {"a first source without a level",
+       {"out.rtl", "gone.rtl"},
+       "Error opening file 'gone.rtl'.\n" + kept,
+       {}},
       {"missing source", {"out.rtl", "a.rtl", "gone.rtl"}, "Error opening file 'gone.rtl'.\n", {a}},
       {"not a level file", {"out.rtl", "a.rtl", "text.txt"}, "Invalid file format.\n", {a}},
       {"level data cut short",
@@ -192,24 +201,33 @@ TEST_F(LevelCommandTest, BuiltEndings) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RemoveBackups();
-    WriteFile("out.rtl", "old output");
+    WriteFile("out.rtl", old);
     const std::string transcript = RunBuilt(c.answers);
     EXPECT_TRUE(transcript.ends_with(c.line)) << transcript;
-    EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile(c.levels));
-    EXPECT_EQ(testing_support::ReadText("out.rtl.~1~"), "old output");
-    EXPECT_EQ(DirectoryEntries(),
-              (std::vector<std::string>{"a.rtl", "cut.rtl", "out.rtl", "out.rtl.~1~", "text.txt"}));
+    std::vector<std::string> files = {"a.rtl", "cut.rtl", "out.rtl", "text.txt"};
+    if (c.levels.empty()) {
+      EXPECT_EQ(ReadFile("out.rtl"), old);
+    } else {
+      EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile(c.levels));
+      EXPECT_EQ(ReadFile("out.rtl.~1~"), old);
+      files.insert(files.begin() + 3, "out.rtl.~1~");
+    }
+    EXPECT_EQ(DirectoryEntries(), files);
   }
 
-  // Esc at the first source still leaves an output with no level, and a
-  // backup of the file it replaced; Esc at the output's name creates
-  // nothing.
+  // Esc at the first source leaves an existing output as it was and makes
+  // a new output of no level; Esc at the output's name creates nothing.
   script::ClearTranscript();
   WriteFile("esc.rtl", BuildLevelFile({a}));
   script::PushKeys("esc.rtl\r\x1b");
   BuiltCommand();
-  EXPECT_EQ(ReadFile("esc.rtl"), BuildLevelFile({}));
-  EXPECT_EQ(ReadFile("esc.rtl.~1~"), BuildLevelFile({a}));
+  EXPECT_TRUE(script::Transcript().ends_with("No level given: 'esc.rtl' is left as it was.\n"));
+  EXPECT_EQ(ReadFile("esc.rtl"), BuildLevelFile({a}));
+  EXPECT_FALSE(std::filesystem::exists("esc.rtl.~1~"));
+  script::PushKeys("fresh.rtl\r\x1b");
+  BuiltCommand();
+  EXPECT_EQ(ReadFile("fresh.rtl"), BuildLevelFile({}));
+  EXPECT_EQ(ReadFile("fresh.rtl").size(), kLevelDataStart);
   script::PushKeys("never\x1b");
   BuiltCommand();
   EXPECT_FALSE(std::filesystem::exists("never"));
@@ -217,6 +235,70 @@ TEST_F(LevelCommandTest, BuiltEndings) {
   WriteFile("blocker", "x");
   EXPECT_EQ(RunBuilt({"blocker/out.rtl"}),
             "Built filename: blocker/out.rtl\nError opening file 'blocker/out.rtl'.\n");
+}
+
+// An output that is a regular file but no level file is replaced only
+// after Yes to a question; No, Enter and Esc ask for the output's name again.
+TEST_F(LevelCommandTest, BuiltAsksBeforeReplacingAFileThatIsNoLevelFile) {
+  const FixtureLevel a = MarkedLevel("Alpha", 1);
+  WriteFile("a.rtl", BuildLevelFile({a}));
+  std::vector<uint8_t> header = BuildLevelFile({a});
+  header.resize(100); // ends inside the directory
+  const struct {
+    const char* what;
+    std::vector<uint8_t> contents;
+  } files[] = {
+      {"text", {'n', 'o', 't', 'e', 's', '\n'}},
+      {"a level file cut short", header},
+      {"another version", {'R', 'T', 'L', 0, 2, 1, 0, 0}},
+      {"empty", {}},
+  };
+  const std::string question = "'out.dat' is not a level file. Replace it <No>: ";
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.what);
+    RemoveBackups();
+    for (const char* answer : {"", "no", "\x1b"}) {
+      WriteFile("out.dat", file.contents);
+      script::ClearTranscript();
+      script::PushKeys(std::string("out.dat\r") + answer + (answer[0] == 27 ? "" : "\r") + "\x1b");
+      BuiltCommand();
+      EXPECT_TRUE(script::Transcript().starts_with("Built filename: out.dat\n" + question))
+          << script::Transcript();
+      EXPECT_TRUE(script::Transcript().ends_with("\nBuilt filename: \n")) << script::Transcript();
+      EXPECT_EQ(ReadFile("out.dat"), file.contents);
+      EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"a.rtl", "out.dat"}));
+    }
+    EXPECT_EQ(RunBuilt({"out.dat", "y", "a.rtl", ""}),
+              "Built filename: out.dat\n" + question +
+                  "y\nFirst level filename: a.rtl\nAdding Alpha...\nNext level filename: \n");
+    EXPECT_EQ(ReadFile("out.dat"), BuildLevelFile({a}));
+    EXPECT_EQ(ReadFile("out.dat.~1~"), file.contents);
+  }
+}
+
+// While another program holds the output's lock, Built waits for it at the
+// end, says so, and gives up with the output as it was.
+TEST_F(LevelCommandTest, BuiltWaitsForAnotherProgramsChangeOfTheOutput) {
+  const FixtureLevel a = MarkedLevel("Alpha", 1);
+  WriteFile("a.rtl", BuildLevelFile({a}));
+  const std::vector<uint8_t> old = BuildLevelFile({MarkedLevel("Old", 9)});
+  WriteFile("out.rtl", old);
+  const ShortLockWaits waits;
+  platform::FileLock other;
+  ASSERT_EQ(other.TakeWithin("out.rtl", std::chrono::milliseconds{0}),
+            platform::LockState::kLocked);
+  EXPECT_EQ(RunBuilt({"out.rtl", "a.rtl", ""}),
+            "Built filename: out.rtl\nFirst level filename: a.rtl\nAdding Alpha...\n"
+            "Next level filename: \n"
+            "Waiting for 'out.rtl', which another program is changing...\n"
+            "'out.rtl' is being changed by another program; nothing was written.\n");
+  EXPECT_EQ(ReadFile("out.rtl"), old);
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{".out.rtl.lock", "a.rtl", "out.rtl"}));
+  other.Release();
+  RunBuilt({"out.rtl", "a.rtl", ""});
+  EXPECT_EQ(ReadFile("out.rtl"), BuildLevelFile({a}));
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"a.rtl", "out.rtl", "out.rtl.~1~"}))
+      << "the lock file is gone with the lock";
 }
 
 // The output is written beside the target and moved over it at the end, so

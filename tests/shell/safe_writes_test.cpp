@@ -73,7 +73,7 @@ TEST_F(SafeWritesTest, BackupsAreNumberedAndOnlyTheNewestTenKept) {
   for (const Writer& writer : kWriters) {
     SCOPED_TRACE(writer.name);
     RemoveBackups();
-    WriteFile("x.rtl", "the first file");
+    WriteFile("x.rtl", BuildLevelFile({MarkedLevel("First", 1)}));
     WriteFile("other.rtl.~1~", "a backup of another file");
     WriteFile("x.rtl.~old~", "not a numbered backup");
     std::vector<std::vector<uint8_t>> before; // what x.rtl held before write k
@@ -118,7 +118,8 @@ TEST_F(SafeWritesTest, SymbolicLinksAreWrittenThrough) {
     SCOPED_TRACE(writer.name);
     fs::remove_all("levels");
     fs::create_directory("levels");
-    WriteFile("levels/real.rtl", "the old level");
+    const std::vector<uint8_t> oldLevel = BuildLevelFile({MarkedLevel("Old", 2)});
+    WriteFile("levels/real.rtl", oldLevel);
     fs::create_symlink("levels/real.rtl", "link.rtl");
     fs::create_symlink("link.rtl", "chain.rtl"); // a link to a link
 
@@ -135,7 +136,7 @@ TEST_F(SafeWritesTest, SymbolicLinksAreWrittenThrough) {
       // The backup lies beside the file replaced, not beside the link.
       EXPECT_FALSE(fs::exists(std::string(name) + ".~1~"));
     }
-    EXPECT_EQ(testing_support::ReadText("levels/real.rtl.~1~"), "the old level");
+    EXPECT_EQ(ReadFile("levels/real.rtl.~1~"), oldLevel);
     EXPECT_TRUE(fs::exists("levels/real.rtl.~2~"));
     fs::remove("link.rtl");
     fs::remove("chain.rtl");
@@ -177,7 +178,8 @@ TEST_F(SafeWritesTest, AFileThatMayNotBeWrittenIsRefused) {
   WriteFile("source.rtl", BuildLevelFile({MarkedLevel("L1", 1)}));
   for (const Writer& writer : kWriters) {
     SCOPED_TRACE(writer.name);
-    WriteFile("locked.rtl", "locked level");
+    const std::vector<uint8_t> locked = BuildLevelFile({MarkedLevel("Locked", 3)});
+    WriteFile("locked.rtl", locked);
     fs::permissions("locked.rtl",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     int channel[2];
@@ -202,7 +204,7 @@ TEST_F(SafeWritesTest, AFileThatMayNotBeWrittenIsRefused) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(transcript.ends_with("Error opening file 'locked.rtl'.\n")) << transcript;
-    EXPECT_EQ(testing_support::ReadText("locked.rtl"), "locked level");
+    EXPECT_EQ(ReadFile("locked.rtl"), locked);
     EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"locked.rtl", "source.rtl"}));
     fs::remove("locked.rtl");
   }

@@ -3,11 +3,14 @@
 // its exit code and the file as it was; diff's lines and exit codes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "level/level.h"
+#include "platform/file_lock.h"
 #include "programs/vexlan-tool/tool.h"
 #include "tests/level/level_fixture.h"
 #include "tests/support/test_support.h"
@@ -39,6 +42,18 @@ class PackCommandTest : public LevelTest {
   const std::vector<uint8_t> original_ =
       BuildLevelFileStoring({a_, b_, c_}, {{2, 0, 1}, {1, 2, 0}, {0, 1, 2}}, 3);
 };
+
+// A level as import reads it: the name and three planes of zeros.
+std::string LevelJsonOf(const std::string& name) {
+  std::string row = "[0";
+  for (int x = 1; x < kPlaneSide; ++x) row += ",0";
+  row += "]";
+  std::string plane = "[" + row;
+  for (int y = 1; y < kPlaneSide; ++y) plane += "," + row;
+  plane += "]";
+  return "{\"name\": \"" + name + "\", \"walls\": " + plane + ", \"sprites\": " + plane +
+         ", \"info\": " + plane + "}";
+}
 
 FixtureLevel Renamed(FixtureLevel level, const std::string& name) {
   level.name = name;
@@ -105,7 +120,8 @@ TEST_F(PackCommandTest, AFailureIsOneLineAndLeavesTheFiles) {
   std::vector<uint8_t> damaged = BuildLevelFile({x_});
   damaged.resize(damaged.size() - 1);
   WriteFile("damaged.rtl", damaged);
-  WriteFile("out.rtl", "an older output");
+  const std::vector<uint8_t> older = BuildLevelFile({y_});
+  WriteFile("out.rtl", older);
   const struct {
     std::vector<std::string> arguments;
     int code;
@@ -117,7 +133,9 @@ TEST_F(PackCommandTest, AFailureIsOneLineAndLeavesTheFiles) {
       {{"put", "pack.rtl", "1", "gone.rtl"}, 1, "gone.rtl: "},
       {{"put", "pack.rtl", "1", "src.rtl", "Nothing"}, 1, "src.rtl: no level 'Nothing'"},
       {{"put", "pack.rtl", "1", "damaged.rtl"}, 1, "damaged.rtl: cut short or damaged"},
-      {{"put", "text.rtl", "1", "src.rtl"}, 1, "text.rtl: Invalid file format."},
+      {{"put", "text.rtl", "1", "src.rtl"},
+       1,
+       "text.rtl: not a level file (Invalid file format); --force replaces it"},
       {{"remove", "pack.rtl", "1", "7"}, 1, "pack.rtl: slot 7 is empty"},
       {{"remove", "pack.rtl"}, 2, "wrong number of arguments for remove"},
       {{"remove", "pack.rtl", "1a"}, 2, "'1a' is no slot number"},
@@ -141,9 +159,95 @@ TEST_F(PackCommandTest, AFailureIsOneLineAndLeavesTheFiles) {
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(ReadFile("pack.rtl"), original_);
-    EXPECT_EQ(testing_support::ReadText("out.rtl"), "an older output");
+    EXPECT_EQ(ReadFile("out.rtl"), older);
     EXPECT_EQ(DirectoryEntries(), files) << "no backup, no new file";
   }
+}
+
+// A level file is written over a file that is none (text, a level file cut
+// short inside its directory, an empty file) only with --force; build
+// leaves an existing output as it was when its sources hold no level.
+TEST_F(PackCommandTest, NoLevelFileIsReplacedWithoutForce) {
+  std::vector<uint8_t> cut = BuildLevelFile({x_});
+  cut.resize(3000);
+  WriteFile("level.json", LevelJsonOf("Imported"));
+  WriteFile("empty.rtl", BuildLevelFile({}));
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<uint8_t> written; // what the file holds after --force
+  } cases[] = {
+      {{"put", "out.dat", "2", "src.rtl"}, BuildLevelFile({none_, none_, x_})},
+      {{"build", "out.dat", "src.rtl"}, BuildLevelFile({x_, y_})},
+      {{"import", "level.json", "-o", "out.dat"}, {}},
+  };
+  for (const auto& contents : {std::vector<uint8_t>{'t', 'e', 'x', 't'}, cut, {}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.arguments[0] + " over " + std::to_string(contents.size()) + " bytes");
+      RemoveBackups();
+      WriteFile("out.dat", contents);
+      const ToolRun refused = Tool(c.arguments);
+      EXPECT_EQ(refused.code, 1);
+      EXPECT_TRUE(refused.err.starts_with("vexlan-tool: out.dat: not a level file ("))
+          << refused.err;
+      EXPECT_TRUE(refused.err.ends_with("); --force replaces it\n")) << refused.err;
+      EXPECT_EQ(ReadFile("out.dat"), contents);
+      EXPECT_FALSE(std::filesystem::exists("out.dat.~1~"));
+
+      std::vector<std::string> forced = c.arguments;
+      forced.push_back("--force");
+      const ToolRun run = Tool(forced);
+      EXPECT_EQ(run.code, 0) << run.err;
+      if (!c.written.empty()) {
+        EXPECT_EQ(ReadFile("out.dat"), c.written);
+      }
+      const Result<LevelDirectory> directory = ReadLevelDirectory("out.dat");
+      EXPECT_TRUE(directory) << "a level file now";
+      EXPECT_EQ(ReadFile("out.dat.~1~"), contents);
+    }
+  }
+
+  // Sources without a level leave an existing output as it was, and make
+  // a new one of no level.
+  WriteFile("out.rtl", original_);
+  const ToolRun kept = Tool({"build", "out.rtl", "empty.rtl"});
+  EXPECT_EQ(kept.code, 1);
+  EXPECT_EQ(kept.err, "vexlan-tool: out.rtl: no level given; it is left as it was\n");
+  EXPECT_EQ(ReadFile("out.rtl"), original_);
+  EXPECT_FALSE(std::filesystem::exists("out.rtl.~1~"));
+  const ToolRun fresh = Tool({"build", "fresh.rtl", "empty.rtl"});
+  EXPECT_EQ(fresh.code, 0) << fresh.err;
+  EXPECT_EQ(ReadFile("fresh.rtl"), BuildLevelFile({}));
+}
+
+// While another program holds the pack's lock, every change waits, says so
+// once, and gives up with the files as they were.
+TEST_F(PackCommandTest, AChangeWaitsForAnotherProgramsLockAndGivesUp) {
+  const ShortLockWaits waits;
+  platform::FileLock other;
+  ASSERT_EQ(other.TakeWithin("pack.rtl", std::chrono::milliseconds{0}),
+            platform::LockState::kLocked);
+  WriteFile("level.json", LevelJsonOf("Imported"));
+  const std::vector<std::vector<std::string>> changes = {
+      {"put", "pack.rtl", "1", "src.rtl"}, {"remove", "pack.rtl", "0"},
+      {"move", "pack.rtl", "0", "2"},      {"rename", "pack.rtl", "0", "New"},
+      {"build", "pack.rtl", "src.rtl"},    {"import", "level.json", "-o", "pack.rtl"},
+  };
+  const std::vector<std::string> files = DirectoryEntries();
+  for (const auto& arguments : changes) {
+    SCOPED_TRACE(arguments[0]);
+    const ToolRun run = Tool(arguments);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err,
+              "vexlan-tool: Waiting for 'pack.rtl', which another program is changing...\n"
+              "vexlan-tool: pack.rtl: being changed by another program; nothing was written\n");
+    EXPECT_EQ(ReadFile("pack.rtl"), original_);
+    EXPECT_EQ(DirectoryEntries(), files);
+  }
+  other.Release();
+  const ToolRun run = Tool(changes[0]);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile("pack.rtl"), BuildLevelFile({a_, x_, c_}));
 }
 
 TEST_F(PackCommandTest, DiffPrintsOneLinePerDifference) {
