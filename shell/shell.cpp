@@ -10,6 +10,7 @@
 #include "level/level.h"
 #include "objects/objects.h"
 #include "platform/file.h"
+#include "platform/pending_files.h"
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
@@ -35,6 +36,16 @@ std::string StepLine(const StartupEvent& event) {
       return std::string("Compiling '") + files.definitionFile + "'...";
   }
   return {};
+}
+
+// The temporary files of killed programs that the writes just made removed
+// from their folders, one line each.
+void ReportRemovedLeftovers() {
+  for (const std::string& path : platform::TakeRemovedLeftovers()) {
+    PrintText("Removed '");
+    PrintFileText(path);
+    PrintLine("', left by a program that ended during a save.");
+  }
 }
 
 bool gQuitRequested = false;
@@ -76,6 +87,7 @@ void Startup() {
     const size_t begun = load.events.size();
     TakeStartupStep(load);
     for (size_t k = begun + 1; k < load.events.size(); ++k) PrintError(*load.events[k].report);
+    ReportRemovedLeftovers(); // a compiled catalogue written back
   }
   if (load.failure) platform::ExitProgram(1);
   StartupData& data = load.data;
@@ -121,6 +133,7 @@ void CommandLoop() {
       continue;
     }
     chosen->action();
+    ReportRemovedLeftovers();
   }
   gQuitRequested = false;
 }

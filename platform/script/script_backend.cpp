@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pending_files.h"
 #include "platform/platform.h"
 #include "platform/pointer_queue.h"
 #include "platform/script.h"
@@ -409,6 +410,9 @@ uint32_t TickMilliseconds() { return State().clock; }
 
 void ExitProgram(int code) { throw script::ProgramExit{code}; }
 
-void OutOfMemory() { _exit(203); }
+void OutOfMemory() {
+  RemovePendingTemporaryFiles();
+  _exit(203);
+}
 
 } // namespace platform

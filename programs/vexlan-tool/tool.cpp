@@ -13,6 +13,7 @@
 
 #include "gfx/gfx.h"
 #include "platform/file.h"
+#include "platform/pending_files.h"
 #include "platform/replacement_file.h"
 #include "programs/vexlan-tool/tool_internal.h"
 
@@ -462,15 +463,21 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
 int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
             Terminals terminals) {
+  int code = kProblem;
   // The last resort: whatever a library throws ends the run with one line.
   try {
-    return Run(arguments, out, err, terminals);
+    code = Run(arguments, out, err, terminals);
   } catch (const std::exception& failure) {
     err << "vexlan-tool: " << TerminalText(failure.what(), terminals.err) << "\n";
   } catch (...) {
     err << "vexlan-tool: an unexpected error ended the run\n";
   }
-  return kProblem;
+  // The temporary files of killed programs that this run's writes removed.
+  for (const std::string& path : platform::TakeRemovedLeftovers()) {
+    err << "vexlan-tool: Removed '" << TerminalText(path, terminals.err)
+        << "', left by a program that ended during a save.\n";
+  }
+  return code;
 }
 
 int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
