@@ -7,6 +7,7 @@
 #include "level/level_builder.h"
 #include "level/level_io.h"
 #include "platform/replacement_file.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -103,7 +104,9 @@ Result<PackEntry> PackLevel(const std::string& fileName, std::string_view levelN
     entry.slot.planeLength[plane] = packed->length;
     entry.planes.insert(entry.planes.end(), packed->bytes.begin(), packed->bytes.end());
   }
-  std::memcpy(entry.slot.name, levelName.data(), std::min(levelName.size(), kLevelNameBytes));
+  // A UTF-8 name loses whole characters, any other one bytes.
+  std::memcpy(entry.slot.name, levelName.data(),
+              platform::Utf8CutLength(levelName, kLevelNameBytes));
   return entry;
 }
 

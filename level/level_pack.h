@@ -50,7 +50,8 @@ Result<void> WritePack(const std::string& fileName, bool gameLevels, const PackL
 
 // A level packed for a slot as a save packs it: the run-length tag chosen
 // (the first of the two that no cell holds), used 1, reserved 0, the flags
-// and the name given. Fails with "Unable to find valid RLE tag." (for the
+// and the name given, cut to 23 bytes (on a character boundary when it is
+// valid UTF-8). Fails with "Unable to find valid RLE tag." (for the
 // file `fileName`) when the planes hold both tags.
 Result<PackEntry> PackLevel(const std::string& fileName, std::string_view levelName,
                             const Plane& walls, const Plane& sprites, const Plane& info,

@@ -32,6 +32,7 @@
 #include "platform/platform.h"
 #include "platform/signals.h"
 #include "platform/uncounted.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -287,12 +288,9 @@ void ConsolePrintFileText(std::string_view text) {
     ConsolePrint(text);
     return;
   }
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool control = byte < 32 || (byte >= 127 && byte < 160);
-    std::fputc(control ? '?' : byte, stdout);
-    ++t.column;
-  }
+  const std::string shown = ShowableText(text, true);
+  Write(shown);
+  t.column += static_cast<int>(shown.size());
 }
 
 void ConsoleLineEnd() {

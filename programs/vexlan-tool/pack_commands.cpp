@@ -2,7 +2,6 @@
 // levels. The changes are level/level_pack.h's; each writes the whole file
 // anew beside the old one and moves it over the old one only when complete,
 // with a numbered backup, so a failure leaves the file as it was.
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,26 +61,6 @@ bool SlotUsed(const Invocation& call, const std::string& pack, const LevelDirect
 
 int Outcome(const Invocation& call, const Result<void>& written) {
   return written ? kSuccess : Failed(call, written.error());
-}
-
-// A name as diff shows it: in double quotes, with \" and \\ and any byte
-// outside printable ASCII as \xHH.
-std::string QuotedName(const std::string& name) {
-  std::string out = "\"";
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 32 || byte > 126) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 } // namespace
@@ -184,7 +163,8 @@ int DiffCommand(Invocation& call) {
     call.out << d.what << " ";
     if (d.x >= 0) call.out << d.x << " " << d.y << " ";
     if (d.what == "name") {
-      call.out << QuotedName(d.before) << " " << QuotedName(d.after) << "\n";
+      call.out << NameText(d.before, NameForm::kQuoted) << " "
+               << NameText(d.after, NameForm::kQuoted) << "\n";
     } else {
       call.out << d.before << " " << d.after << "\n";
     }

@@ -15,6 +15,7 @@
 #include "platform/file.h"
 #include "platform/pending_files.h"
 #include "platform/replacement_file.h"
+#include "platform/utf8.h"
 #include "programs/vexlan-tool/tool_internal.h"
 
 namespace vexlan_tool {
@@ -520,13 +521,32 @@ std::optional<std::string> PictureOutput(const Invocation& call) {
 }
 
 std::string TerminalText(std::string_view text, bool terminal) {
-  std::string shown(text);
-  if (!terminal) return shown;
-  for (char& c : shown) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < 32 || (byte >= 127 && byte < 160)) c = '?';
+  return terminal ? platform::ShowableText(text, true) : std::string(text);
+}
+
+std::string NameText(std::string_view name, NameForm form) {
+  const bool quoted = form == NameForm::kQuoted;
+  std::string text = quoted ? "\"" : "";
+  for (size_t at = 0; at < name.size();) {
+    const auto byte = static_cast<uint8_t>(name[at]);
+    const size_t length = platform::Utf8CharacterLength(name, at);
+    const bool control = byte < 32 || byte == 127 ||
+                         (length == 2 && byte == 0xC2 && static_cast<uint8_t>(name[at + 1]) < 0xA0);
+    if (byte == '\\' || (quoted && byte == '"')) {
+      text += '\\';
+      text += static_cast<char>(byte);
+    } else if (length == 0 || (quoted && control)) {
+      char escaped[8];
+      for (size_t k = 0; k < std::max<size_t>(length, 1); ++k) {
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<uint8_t>(name[at + k]));
+        text += escaped;
+      }
+    } else {
+      text.append(name.substr(at, length));
+    }
+    at += std::max<size_t>(length, 1);
   }
-  return shown;
+  return quoted ? text + "\"" : text;
 }
 
 SystemOutput::SystemOutput(int descriptor) : descriptor_(descriptor) {

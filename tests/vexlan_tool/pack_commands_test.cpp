@@ -151,6 +151,12 @@ TEST_F(PackCommandTest, DiffPrintsOneLinePerDifference) {
   renamed.flags = -9;
   WriteFile("other.rtl", BuildLevelFile({a_, renamed, none_, x_}));
   WriteFile("same.rtl", BuildLevelFile({a_, b_, c_}));
+  // UTF-8 names shown as they are; other bytes, C1 controls and \ escaped.
+  WriteFile("utf8.rtl", BuildLevelFile({a_,
+                                        Renamed(b_,
+                                                "\xC3\x9C"
+                                                "ber\\\xDC\xC2\x85"),
+                                        c_}));
   // A cell apart: walls (3, 1) 7 instead of 0.
   FixtureLevel plain = UniformLevel("Plain", 0);
   WriteFile("plain.rtl", BuildLevelFile({plain}, "RTC"));
@@ -168,6 +174,9 @@ TEST_F(PackCommandTest, DiffPrintsOneLinePerDifference) {
       {"pack.rtl", "other.rtl", 1,
        "1 name \"Beta\" \"Be\\\"ta\\x01\"\n1 flags 9 -9\n2 slot used empty\n3 slot empty used\n"},
       {"plain.rtl", "cell.rtl", 1, "kind combat game\n0 walls 3 1 0 7\n"},
+      {"pack.rtl", "utf8.rtl", 1,
+       "1 name \"Beta\" \"\xC3\x9C"
+       "ber\\\\\\xDC\\xC2\\x85\"\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.b);
