@@ -56,6 +56,9 @@ void ConsoleColumn(int column);           // cursor to this column (1-based) of 
 // move the cursor nor send the terminal a command, while well-formed UTF-8
 // characters stay whole; elsewhere the bytes are written unchanged.
 void ConsolePrintFileText(std::string_view text);
+// True when the console is a terminal that a person reads (not a pipe, a
+// file or a test's transcript): for lines meant only for a person.
+bool ConsoleIsTerminal();
 
 // ---- Keyboard service ---------------------------------------------------
 // The same byte stream serves the text console and the graphics screens:

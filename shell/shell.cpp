@@ -1,6 +1,7 @@
 // Start-up, the command loop, Help and Quit, and shutdown.
 #include "shell/shell.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,18 @@ void ReportRemovedLeftovers() {
   }
 }
 
+// Whether start-up found no settings file or no WAD file at all.
+bool FilesMissing(const StartupLoad& load) {
+  for (const StartupEvent& event : load.events) {
+    const bool file = event.step == StartupStep::ReadSettings || event.step == StartupStep::ReadWad;
+    if (file && event.report && event.report->kind == ErrorKind::Open &&
+        event.report->systemError == ENOENT) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool gQuitRequested = false;
 
 void QuitCommand() { gQuitRequested = true; }
@@ -88,6 +101,11 @@ void Startup() {
     TakeStartupStep(load);
     for (size_t k = begun + 1; k < load.events.size(); ++k) PrintError(*load.events[k].report);
     ReportRemovedLeftovers(); // a compiled catalogue written back
+  }
+  // A person who started the editor in a folder without its files is told
+  // where to get some; a script is not.
+  if (FilesMissing(load) && platform::ConsoleIsTerminal()) {
+    PrintLine("Hint: vexlan-demo DIR writes a demo directory to try the editor in.");
   }
   if (load.failure) platform::ExitProgram(1);
   StartupData& data = load.data;

@@ -293,6 +293,8 @@ void ConsolePrintFileText(std::string_view text) {
   t.column += static_cast<int>(shown.size());
 }
 
+bool ConsoleIsTerminal() { return EnsureTerminal().outputTerminal; }
+
 void ConsoleLineEnd() {
   Terminal& t = TerminalForMode();
   Write("\n");

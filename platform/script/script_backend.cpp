@@ -278,6 +278,7 @@ void ConsolePrint(std::string_view text) {
 }
 // The transcript keeps a file's bytes as they are.
 void ConsolePrintFileText(std::string_view text) { ConsolePrint(text); }
+bool ConsoleIsTerminal() { return false; }
 void ConsoleLineEnd() {
   const platform::UncountedScope uncounted;
   State().transcript += '\n';
