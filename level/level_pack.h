@@ -100,6 +100,22 @@ struct PackDifference {
 Result<std::vector<PackDifference>> ComparePacks(const std::string& before,
                                                  const std::string& after);
 
+// One side of a comparison: a level file, or one slot of it.
+struct ComparedSide {
+  std::string file;
+  std::optional<int> slot; // none: the whole file
+};
+// The same for two sides; when either names a slot, one level is compared
+// with one: the slot named, and on a side that names none its only level
+// (so that a level file of one level, exported and imported again, can be
+// compared with the slot of a pack it came from). The differences carry the
+// slot of the first side that names one; the kind is compared as for whole
+// files. Fails, besides the file errors, with a Format error for a slot that
+// is empty or out of range ("slot N is empty") and for a side without a
+// slot that holds no level or several ("holds N levels, not one").
+Result<std::vector<PackDifference>> ComparePacks(const ComparedSide& before,
+                                                 const ComparedSide& after);
+
 // The name of the newest numbered backup NAME.~N~ kept of the file (of the
 // file it links to, for a symbolic link); none when there is none.
 std::optional<std::string> NewestBackup(const std::string& fileName);

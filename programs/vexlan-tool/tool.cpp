@@ -229,17 +229,26 @@ NAME, 1 to 23 bytes. An empty slot is refused.
       {"diff",
        2,
        2,
+       {{"-L", true}},
        {},
-       {},
-       R"(usage: vexlan-tool diff FILE1 FILE2 [-C DIR]
+       R"(usage: vexlan-tool diff FILE1[:SLOT] FILE2[:SLOT] [-L LABEL1 [-L LABEL2]] [-C DIR]
 Compares two level files slot by slot and prints one line per difference:
   SLOT PLANE X Y OLD NEW   a cell (PLANE is walls, sprites or info)
   SLOT FIELD OLD NEW       a slot field: name (in double quotes), flags,
                            used, tag or reserved
   SLOT slot OLD NEW        a slot used on one side only (used or empty)
   kind OLD NEW             game levels on one side, combat levels on the other
+FILE:SLOT (SLOT 0 to 99) on either side compares one level with one: that
+slot with the other side's slot, or with the only level of the other file
+(a level exported and imported again against its slot of the pack). SLOT
+in the lines is then the first slot named. A name that is an existing file
+is always the whole file.
 Numbers are decimal. Exit code 0: the same, 1: they differ, 2: trouble (a
-file or a plane that cannot be read), as diff(1).
+file or a plane that cannot be read, an empty slot, a file without a slot
+named that holds more levels than one), as diff(1).
+  -L, --label LABEL   when they differ, first the lines "--- LABEL1" and
+                      "+++ LABEL2" (FILE2 without a second -L), as diff -u
+                      names the files
   -C DIR   change to DIR first
 )",
        DiffCommand},
@@ -260,7 +269,7 @@ The Vexlan Editor's batch companion.
   remove PACK SLOT...                  slots of a level file emptied
   move PACK FROM TO                    a slot moved, the slots between shifted
   rename PACK SLOT NAME                a level renamed
-  diff FILE1 FILE2                     two level files compared, cell by cell
+  diff FILE1[:SLOT] FILE2[:SLOT]       two level files (or levels) compared, cell by cell
 Every subcommand takes --help. -C DIR (--directory=DIR) changes to DIR
 first, so the data files and every file name are taken from there. Options
 take their value as -o FILE, -oFILE, --output FILE or --output=FILE; --
@@ -277,6 +286,7 @@ constexpr const char* kVersion = "vexlan-tool (Vexlan Editor) " VEXLAN_VERSION "
 constexpr std::pair<const char*, const char*> kLongForms[] = {
     {"-o", "--output"},
     {"-C", "--directory"},
+    {"-L", "--label"},
 };
 
 std::string ShortForm(const std::string& name) {
@@ -441,6 +451,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
       directory = *option.value;
     } else {
       call.options[option.name] = option.value.value_or("");
+      call.given.emplace_back(option.name, option.value.value_or(""));
     }
   }
   if (call.positional.size() < subcommand->minimumArguments ||
@@ -505,6 +516,14 @@ int Invocation::WriteFailed() const {
 
 int Invocation::OutputFailed(const std::string& name) const {
   return name == "-" ? WriteFailed() : Fail(name + ": cannot be written");
+}
+
+std::vector<std::string> Invocation::All(const std::string& option) const {
+  std::vector<std::string> values;
+  for (const auto& [name, value] : given) {
+    if (name == option) values.push_back(value);
+  }
+  return values;
 }
 
 std::string Invocation::OutText(std::string_view text) const {

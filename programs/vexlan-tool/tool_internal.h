@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -29,9 +30,14 @@ struct Invocation {
   bool outTerminal = false; // `out` is a terminal
   std::string subcommand;   // named by usage errors
   mutable bool writeFailureShown = false;
+  // Every option with its value in the order given, repeated ones too;
+  // `options` keeps the last of each.
+  std::vector<std::pair<std::string, std::string>> given;
 
   bool Has(const std::string& option) const { return options.count(option) != 0; }
   const std::string& Value(const std::string& option) const { return options.at(option); }
+  // The values of every `option` given, in order.
+  std::vector<std::string> All(const std::string& option) const;
   // "vexlan-tool: <message>" on the error stream; returns kProblem.
   int Fail(std::string_view message) const;
   // The same with the pointer to the subcommand's --help; returns kUsage.

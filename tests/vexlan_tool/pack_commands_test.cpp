@@ -191,6 +191,47 @@ TEST_F(PackCommandTest, DiffPrintsOneLinePerDifference) {
   EXPECT_TRUE(trouble.err.starts_with("vexlan-tool: gone.rtl: ")) << trouble.err;
 }
 
+// FILE:SLOT compares one level with one: a file of one level against the
+// slot of the pack it came from, either way round; a name that is a file
+// stays a file. -L names the two sides first, as diff -u does.
+TEST_F(PackCommandTest, DiffComparesASlotWithALevelAndNamesTheSides) {
+  WriteFile("beta.rtl", BuildLevelFile({b_}));
+  WriteFile("beta2.rtl", BuildLevelFile({Renamed(b_, "Beta 2")}));
+  WriteFile("copy.rtl:1", original_); // a file whose name looks like FILE:SLOT
+  const std::string renamed = "1 name \"Beta\" \"Beta 2\"\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int code;
+    std::string out;
+    std::string err; // its beginning
+  } cases[] = {
+      {{"diff", "beta.rtl", "pack.rtl:1"}, 0, "", ""},
+      {{"diff", "pack.rtl:01", "beta.rtl"}, 0, "", ""},
+      {{"diff", "pack.rtl:1", "beta2.rtl"}, 1, renamed, ""},
+      {{"diff", "beta2.rtl:0", "pack.rtl:1"}, 1, "0 name \"Beta 2\" \"Beta\"\n", ""},
+      {{"diff", "copy.rtl:1", "pack.rtl"}, 0, "", ""},
+      {{"diff", "pack.rtl:1", "src.rtl"}, 2, "", "vexlan-tool: src.rtl: holds 2 levels, not one\n"},
+      {{"diff", "pack.rtl:7", "beta.rtl"}, 2, "", "vexlan-tool: pack.rtl: slot 7 is empty\n"},
+      {{"diff", "beta.rtl", "pack.rtl:100"}, 2, "", "vexlan-tool: pack.rtl:100: "},
+      {{"diff", "-L", "a/p.rtl", "--label=b/p.rtl", "beta.rtl", "pack.rtl:1"}, 0, "", ""},
+      {{"diff", "--label", "a/p.rtl", "-Lb/p.rtl", "pack.rtl:1", "beta2.rtl"},
+       1,
+       "--- a/p.rtl\n+++ b/p.rtl\n" + renamed,
+       ""},
+      {{"diff", "-L", "old", "pack.rtl:1", "beta2.rtl"},
+       1,
+       "--- old\n+++ beta2.rtl\n" + renamed,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[1] + " " + c.arguments[2]);
+    const ToolRun run = Tool(c.arguments);
+    EXPECT_EQ(run.code, c.code) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_TRUE(run.err.starts_with(c.err) && (c.err.empty() == run.err.empty())) << run.err;
+  }
+}
+
 TEST_F(PackCommandTest, HelpForEveryPackCommand) {
   for (const char* command : {"build", "put", "remove", "move", "rename", "diff"}) {
     const ToolRun help = Tool({command, "--help"});
