@@ -32,7 +32,7 @@ struct Invocation {
   mutable bool writeFailureShown = false;
   // Every option with its value in the order given, repeated ones too;
   // `options` keeps the last of each.
-  std::vector<std::pair<std::string, std::string>> given;
+  std::vector<std::pair<std::string, std::string>> given{};
 
   bool Has(const std::string& option) const { return options.count(option) != 0; }
   const std::string& Value(const std::string& option) const { return options.at(option); }
