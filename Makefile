@@ -45,9 +45,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the two programs that run needs.
+# Only the programs that run and demo need, and the batch companion that
+# the README's examples run in the demo directory.
 programs: configure
-	cmake --build $(BUILD) -j $(JOBS) --target vexlan vexlan-demo
+	cmake --build $(BUILD) -j $(JOBS) --target vexlan vexlan-demo vexlan-tool
 
 # The demo directory is outside the build folders, so make clean keeps the
 # levels saved in it.

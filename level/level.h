@@ -103,7 +103,8 @@ Result<std::unique_ptr<Plane>> ReadPlane(const char* fileName, uint32_t offset, 
 Result<std::unique_ptr<Plane>> ReadPlaneFrom(std::FILE* file, const char* fileName, uint32_t offset,
                                              uint32_t length, uint32_t tag);
 // Writes a level file holding the one level, as game or combat level with
-// the flags that `options` gives, and returns its directory. Fails with
+// the flags that `options` gives, and returns its directory. A name longer
+// than 23 bytes is cut as PackLevel cuts it. Fails with
 // "Unable to find valid RLE tag." when the planes hold both tags, or with
 // the open or write error line; the file that had the name is then as it
 // was.

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr size_t kLevelNameBytes = 23; // the 24th byte is the terminator
-
 // Packed planes are read and unpacked a block at a time.
 constexpr size_t kReadBlock = 64 * 1024;
 
@@ -71,9 +69,8 @@ Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelNam
                                       const Plane& walls, const Plane& sprites, const Plane& info,
                                       const Options& options) {
   const bool gameLevels = options.CreateGameLevels;
-  Result<PackEntry> level =
-      PackLevel(fileName, std::string_view(levelName, strnlen(levelName, kLevelNameBytes)), walls,
-                sprites, info, gameLevels ? options.GameFlags : options.CombatFlags);
+  Result<PackEntry> level = PackLevel(fileName, levelName, walls, sprites, info,
+                                      gameLevels ? options.GameFlags : options.CombatFlags);
   if (!level) return level.error();
 
   ReplacementFile file;

@@ -7,6 +7,7 @@
 #include "level/level_builder.h"
 #include "level/level_io.h"
 #include "platform/replacement_file.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -137,7 +138,9 @@ Result<PackEntry> PackLevel(const std::string& fileName, std::string_view levelN
     entry.slot.planeLength[plane] = packed->length;
     entry.planes.insert(entry.planes.end(), packed->bytes.begin(), packed->bytes.end());
   }
-  std::memcpy(entry.slot.name, levelName.data(), std::min(levelName.size(), kLevelNameBytes));
+  // A UTF-8 name loses whole characters, any other one bytes.
+  std::memcpy(entry.slot.name, levelName.data(),
+              platform::Utf8CutLength(levelName, kLevelNameBytes));
   return entry;
 }
 
@@ -237,16 +240,91 @@ ChangeLock TakeChangeLock(platform::FileLock& lock, const std::string& fileName,
   return ChangeLock::kNone;
 }
 
+namespace {
+
+// The fields, then the cells, of level `a` of the file `before` against
+// level `b` of the file `after`, as differences of the slot `shown`.
+Result<void> CompareLevels(std::vector<PackDifference>& out, int shown, const std::string& before,
+                           const LevelSlot& a, const std::string& after, const LevelSlot& b) {
+  if (LevelSlotName(a) != LevelSlotName(b)) {
+    out.push_back({shown, "name", -1, -1, LevelSlotName(a), LevelSlotName(b)});
+  }
+  // Flags are signed; they are compared and shown as such.
+  if (a.flags != b.flags) {
+    out.push_back({shown, "flags", -1, -1, std::to_string(a.flags), std::to_string(b.flags)});
+  }
+  CompareField(out, shown, "used", a.used, b.used);
+  CompareField(out, shown, "tag", a.rleTag, b.rleTag);
+  CompareField(out, shown, "reserved", a.reserved, b.reserved);
+  for (size_t plane = 0; plane < 3; ++plane) {
+    Result<std::unique_ptr<Plane>> cellsA = ReadSlotPlane(before, a, plane);
+    if (!cellsA) return cellsA.error();
+    Result<std::unique_ptr<Plane>> cellsB = ReadSlotPlane(after, b, plane);
+    if (!cellsB) return cellsB.error();
+    static constexpr const char* kPlanes[3] = {"walls", "sprites", "info"};
+    for (int cell = 0; cell < kPlaneCells; ++cell) {
+      const uint16_t x = (*cellsA)->cells[static_cast<size_t>(cell)];
+      const uint16_t y = (*cellsB)->cells[static_cast<size_t>(cell)];
+      if (x != y) {
+        out.push_back({shown, kPlanes[plane], cell % kPlaneSide, cell / kPlaneSide,
+                       std::to_string(x), std::to_string(y)});
+      }
+    }
+  }
+  return {};
+}
+
+// The level that a side of a one-level comparison stands for.
+Result<const LevelSlot*> ComparedLevel(const ComparedSide& side, const LevelDirectory& directory) {
+  if (side.slot) {
+    const LevelSlot* level = SlotOf(directory, *side.slot);
+    if (level == nullptr) {
+      return FormatError(side.file, "slot " + std::to_string(*side.slot) + " is empty");
+    }
+    return level;
+  }
+  const LevelSlot* only = nullptr;
+  int count = 0;
+  for (const auto& slot : directory.slots) {
+    if (!slot) continue;
+    only = slot.get();
+    ++count;
+  }
+  if (count != 1) {
+    return FormatError(side.file, "holds " + std::to_string(count) + " levels, not one");
+  }
+  return only;
+}
+
+} // namespace
+
 Result<std::vector<PackDifference>> ComparePacks(const std::string& before,
                                                  const std::string& after) {
-  const Result<LevelDirectory> left = ReadComparedDirectory(before);
+  return ComparePacks(ComparedSide{before, std::nullopt}, ComparedSide{after, std::nullopt});
+}
+
+Result<std::vector<PackDifference>> ComparePacks(const ComparedSide& before,
+                                                 const ComparedSide& after) {
+  const Result<LevelDirectory> left = ReadComparedDirectory(before.file);
   if (!left) return left.error();
-  const Result<LevelDirectory> right = ReadComparedDirectory(after);
+  const Result<LevelDirectory> right = ReadComparedDirectory(after.file);
   if (!right) return right.error();
   std::vector<PackDifference> out;
   const auto kind = [](const LevelDirectory& d) { return d.combatLevels ? "combat" : "game"; };
-  if (left->combatLevels != right->combatLevels && !NoFile(before) && !NoFile(after)) {
+  if (left->combatLevels != right->combatLevels && !NoFile(before.file) && !NoFile(after.file)) {
     out.push_back({-1, "kind", -1, -1, kind(*left), kind(*right)});
+  }
+  if (before.slot || after.slot) {
+    const Result<const LevelSlot*> a = ComparedLevel(before, *left);
+    if (!a) return a.error();
+    const Result<const LevelSlot*> b = ComparedLevel(after, *right);
+    if (!b) return b.error();
+    const int shown = before.slot ? *before.slot : *after.slot;
+    if (Result<void> compared = CompareLevels(out, shown, before.file, **a, after.file, **b);
+        !compared) {
+      return compared.error();
+    }
+    return out;
   }
   for (int slot = 0; slot < kLevelSlots; ++slot) {
     const LevelSlot* a = SlotOf(*left, slot);
@@ -256,30 +334,9 @@ Result<std::vector<PackDifference>> ComparePacks(const std::string& before,
       out.push_back({slot, "slot", -1, -1, a ? "used" : "empty", b ? "used" : "empty"});
       continue;
     }
-    if (LevelSlotName(*a) != LevelSlotName(*b)) {
-      out.push_back({slot, "name", -1, -1, LevelSlotName(*a), LevelSlotName(*b)});
-    }
-    // Flags are signed; they are compared and shown as such.
-    if (a->flags != b->flags) {
-      out.push_back({slot, "flags", -1, -1, std::to_string(a->flags), std::to_string(b->flags)});
-    }
-    CompareField(out, slot, "used", a->used, b->used);
-    CompareField(out, slot, "tag", a->rleTag, b->rleTag);
-    CompareField(out, slot, "reserved", a->reserved, b->reserved);
-    for (size_t plane = 0; plane < 3; ++plane) {
-      Result<std::unique_ptr<Plane>> cellsA = ReadSlotPlane(before, *a, plane);
-      if (!cellsA) return cellsA.error();
-      Result<std::unique_ptr<Plane>> cellsB = ReadSlotPlane(after, *b, plane);
-      if (!cellsB) return cellsB.error();
-      static constexpr const char* kPlanes[3] = {"walls", "sprites", "info"};
-      for (int cell = 0; cell < kPlaneCells; ++cell) {
-        const uint16_t x = (*cellsA)->cells[static_cast<size_t>(cell)];
-        const uint16_t y = (*cellsB)->cells[static_cast<size_t>(cell)];
-        if (x != y) {
-          out.push_back({slot, kPlanes[plane], cell % kPlaneSide, cell / kPlaneSide,
-                         std::to_string(x), std::to_string(y)});
-        }
-      }
+    if (Result<void> compared = CompareLevels(out, slot, before.file, *a, after.file, *b);
+        !compared) {
+      return compared.error();
     }
   }
   return out;

@@ -82,7 +82,8 @@ Result<void> WritePack(const std::string& fileName, bool gameLevels, const PackL
 
 // A level packed for a slot as a save packs it: the run-length tag chosen
 // (the first of the two that no cell holds), used 1, reserved 0, the flags
-// and the name given. Fails with "Unable to find valid RLE tag." (for the
+// and the name given, cut to 23 bytes (on a character boundary when it is
+// valid UTF-8). Fails with "Unable to find valid RLE tag." (for the
 // file `fileName`) when the planes hold both tags.
 Result<PackEntry> PackLevel(const std::string& fileName, std::string_view levelName,
                             const Plane& walls, const Plane& sprites, const Plane& info,
@@ -152,6 +153,22 @@ struct PackDifference {
 // error: a directory or a plane that cannot be read.
 Result<std::vector<PackDifference>> ComparePacks(const std::string& before,
                                                  const std::string& after);
+
+// One side of a comparison: a level file, or one slot of it.
+struct ComparedSide {
+  std::string file;
+  std::optional<int> slot; // none: the whole file
+};
+// The same for two sides; when either names a slot, one level is compared
+// with one: the slot named, and on a side that names none its only level
+// (so that a level file of one level, exported and imported again, can be
+// compared with the slot of a pack it came from). The differences carry the
+// slot of the first side that names one; the kind is compared as for whole
+// files. Fails, besides the file errors, with a Format error for a slot that
+// is empty or out of range ("slot N is empty") and for a side without a
+// slot that holds no level or several ("holds N levels, not one").
+Result<std::vector<PackDifference>> ComparePacks(const ComparedSide& before,
+                                                 const ComparedSide& after);
 
 // The name of the newest numbered backup NAME.~N~ kept of the file (of the
 // file it links to, for a symbolic link); none when there is none.

@@ -7,8 +7,23 @@
 //
 // Registering a name takes the ending signals (signals.h), whose handler
 // removes the files before the program ends. A normal exit() removes them
-// too.
+// too, and so does std::terminate (an exception that nothing caught):
+// the handler taken at the first registration removes them and then calls
+// the one it replaced.
+//
+// Leftovers: a program killed outright (kill -9) runs no code, so its file
+// stays. Our temporary names are TARGET.tmpPID-N, so the next program that
+// writes into that folder tells a leftover by its PID: a process that no
+// longer exists (kill(PID, 0) fails with ESRCH) cannot come back for it.
+// Only regular files of exactly that pattern are removed; a name whose PID
+// is alive (or may belong to another user's process) is kept. This layer
+// prints nothing: the removed names are collected for the program to show.
 #pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -19,5 +34,16 @@ bool AddPendingTemporaryFile(const char* path);
 void ForgetPendingTemporaryFile(const char* path);
 // Removes every registered file. Async-signal-safe.
 void RemovePendingTemporaryFiles();
+
+// The PID in a file name of our temporary pattern NAME.tmpPID-N (NAME not
+// empty, PID and N plain decimals without leading zeros); none for any
+// other name.
+std::optional<int> TemporaryFileOwner(std::string_view fileName);
+// Removes the temporary files in `directory` whose owner has ended (see the
+// notes) and keeps their paths (the directory joined to the name, the name
+// alone for ".") for TakeRemovedLeftovers.
+void RemoveLeftoverTemporaryFiles(const std::string& directory);
+// The paths removed since the last call, oldest first.
+std::vector<std::string> TakeRemovedLeftovers();
 
 } // namespace platform

@@ -54,10 +54,14 @@ void ConsoleColumn(int column);           // cursor to this column (1-based) of 
 void ConsoleFlush();
 // Prints text that was read from a file (a level or lump name, a line of a
 // settings or definition file, a file name from the settings). On a
-// terminal every control byte in it (0-31, 127, 128-159) is shown as '?',
-// so that such text can neither move the cursor nor send the terminal a
-// command; elsewhere the bytes are written unchanged.
+// terminal every control character in it (0-31, 127, and 128-159 as a byte
+// or as a UTF-8 character) is shown as '?', so that such text can neither
+// move the cursor nor send the terminal a command, while well-formed UTF-8
+// characters stay whole; elsewhere the bytes are written unchanged.
 void ConsolePrintFileText(std::string_view text);
+// True when the console is a terminal that a person reads (not a pipe, a
+// file or a test's transcript): for lines meant only for a person.
+bool ConsoleIsTerminal();
 
 // ---- Keyboard service ---------------------------------------------------
 // The same byte stream serves the text console and the graphics screens:

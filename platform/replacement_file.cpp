@@ -115,6 +115,7 @@ bool ReplacementFile::Create(const std::string& name, Backups backups) {
   const bool exists = ::stat(target->c_str(), &existing) == 0;
   if (exists && (!S_ISREG(existing.st_mode) || ::access(target->c_str(), W_OK) != 0)) return false;
   const std::string directory = DirectoryOf(*target);
+  platform::RemoveLeftoverTemporaryFiles(directory);
 
   int fd = -1;
   if (gUnnamedAllowed) {

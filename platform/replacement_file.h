@@ -12,6 +12,8 @@
 //   leaves it behind (complete, flushed). Where unnamed files are not available, the file is
 //   written under a temporary name from the start. Every temporary name is registered with
 //   platform/pending_files.h before it exists, so that a terminating signal removes it.
+//   Create first removes the temporary files that killed programs left in the
+//   target's directory (pending_files.h says how they are told apart).
 // - A target that is a symbolic link is resolved when the file is created:
 //   the file the link names is replaced and the link stays. A dangling link
 //   or a loop cannot be created.

@@ -1,6 +1,7 @@
 // Start-up, the command loop, Help and Quit, and shutdown.
 #include "shell/shell.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "level/level.h"
 #include "objects/objects.h"
 #include "platform/file.h"
+#include "platform/pending_files.h"
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
@@ -35,6 +37,28 @@ std::string StepLine(const StartupEvent& event) {
       return std::string("Compiling '") + files.definitionFile + "'...";
   }
   return {};
+}
+
+// The temporary files of killed programs that the writes just made removed
+// from their folders, one line each.
+void ReportRemovedLeftovers() {
+  for (const std::string& path : platform::TakeRemovedLeftovers()) {
+    PrintText("Removed '");
+    PrintFileText(path);
+    PrintLine("', left by a program that ended during a save.");
+  }
+}
+
+// Whether start-up found no settings file or no WAD file at all.
+bool FilesMissing(const StartupLoad& load) {
+  for (const StartupEvent& event : load.events) {
+    const bool file = event.step == StartupStep::ReadSettings || event.step == StartupStep::ReadWad;
+    if (file && event.report && event.report->kind == ErrorKind::Open &&
+        event.report->systemError == ENOENT) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool gQuitRequested = false;
@@ -76,6 +100,12 @@ void Startup() {
     const size_t begun = load.events.size();
     TakeStartupStep(load);
     for (size_t k = begun + 1; k < load.events.size(); ++k) PrintError(*load.events[k].report);
+    ReportRemovedLeftovers(); // a compiled catalogue written back
+  }
+  // A person who started the editor in a folder without its files is told
+  // where to get some; a script is not.
+  if (FilesMissing(load) && platform::ConsoleIsTerminal()) {
+    PrintLine("Hint: vexlan-demo DIR writes a demo directory to try the editor in.");
   }
   if (load.failure) platform::ExitProgram(1);
   StartupData& data = load.data;
@@ -121,6 +151,7 @@ void CommandLoop() {
       continue;
     }
     chosen->action();
+    ReportRemovedLeftovers();
   }
   gQuitRequested = false;
 }

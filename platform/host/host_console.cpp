@@ -32,12 +32,14 @@
 #include "platform/platform.h"
 #include "platform/signals.h"
 #include "platform/uncounted.h"
+#include "platform/utf8.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a lone ESC waits for the rest of a key sequence.
+// How long a lone ESC waits for the rest of a key sequence, whatever the
+// input is: a sequence's bytes come in one write, a person's keys later.
 constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 
 // Shared with the signal handlers, hence plain and volatile.
@@ -160,7 +162,8 @@ void ReadSome(Terminal& t) {
   }
 }
 
-// A pending ESC on a terminal becomes Escape once the wait has run out.
+// A pending ESC becomes Escape once the wait has run out, on a terminal and
+// on a pipe alike: a script that sends ESC and then waits gets its Escape.
 int EscapeWaitLeftMs(const Terminal& t) {
   const auto left = t.lastByte + kEscapeWait - Clock::now();
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
@@ -189,7 +192,7 @@ Terminal& TerminalForMode() {
 // Takes what the input holds now, without waiting; true when a key is there.
 bool PollTerminal(Terminal& t) {
   while (!t.decoder.HasKey() && !t.ended && WaitForInput(0)) ReadSome(t);
-  if (!t.decoder.HasKey() && t.decoder.Pending() && t.inputTerminal && EscapeWaitLeftMs(t) == 0) {
+  if (!t.decoder.HasKey() && t.decoder.Pending() && EscapeWaitLeftMs(t) == 0) {
     PauseDecoder(t);
   }
   return t.decoder.HasKey();
@@ -212,7 +215,7 @@ platform::host::KeyByte TerminalReadKeyByte() {
   for (;;) {
     if (t.decoder.HasKey()) return TakeTerminalKey(t);
     if (t.ended) return {27, 0};
-    if (t.decoder.Pending() && t.inputTerminal && !WaitForInput(EscapeWaitLeftMs(t))) {
+    if (t.decoder.Pending() && !WaitForInput(EscapeWaitLeftMs(t))) {
       PauseDecoder(t);
       continue;
     }
@@ -285,13 +288,12 @@ void ConsolePrintFileText(std::string_view text) {
     ConsolePrint(text);
     return;
   }
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool control = byte < 32 || (byte >= 127 && byte < 160);
-    std::fputc(control ? '?' : byte, stdout);
-    ++t.column;
-  }
+  const std::string shown = ShowableText(text, true);
+  Write(shown);
+  t.column += static_cast<int>(shown.size());
 }
+
+bool ConsoleIsTerminal() { return EnsureTerminal().outputTerminal; }
 
 void ConsoleLineEnd() {
   Terminal& t = TerminalForMode();

@@ -50,6 +50,7 @@
 #include "platform/pending_files.h"
 #include "platform/platform.h"
 #include "platform/uncounted.h"
+#include "platform/utf8.h"
 
 namespace platform::host {
 
@@ -383,59 +384,9 @@ void DrawPicture(bool whole) {
   sdl.RenderCopy(v.renderer, v.scaleHere ? v.scaled : v.texture, nullptr, &target);
 }
 
-// The length of the well-formed UTF-8 character that starts text[at] (its
-// lead byte at 0x80 or above), or 0 when none starts there.
-size_t Utf8Length(std::string_view text, size_t at) {
-  const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[at + k]); };
-  const uint8_t lead = byte(0);
-  size_t length = 0;
-  uint8_t low = 0x80; // the range of the byte after the lead
-  uint8_t high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;  // no overlong forms
-    if (lead == 0xED) high = 0x9F; // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F; // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (at + length > text.size() || byte(1) < low || byte(1) > high) return 0;
-  for (size_t k = 2; k < length; ++k) {
-    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
-  }
-  return length;
-}
-
 } // namespace
 
-std::string WindowTitleText(std::string_view text) {
-  std::string title;
-  title.reserve(text.size());
-  for (size_t at = 0; at < text.size();) {
-    const auto byte = static_cast<uint8_t>(text[at]);
-    if (byte < 0x80) {
-      title += byte < 0x20 || byte == 0x7F ? '?' : static_cast<char>(byte);
-      ++at;
-      continue;
-    }
-    const size_t length = Utf8Length(text, at);
-    // U+0080..U+009F, the C1 controls, are C2 80..C2 9F.
-    const bool control = length == 2 && byte == 0xC2 && static_cast<uint8_t>(text[at + 1]) < 0xA0;
-    if (length == 0 || control) {
-      title += '?';
-      at += length == 0 ? 1 : length;
-    } else {
-      title.append(text.substr(at, length));
-      at += length;
-    }
-  }
-  return title;
-}
+std::string WindowTitleText(std::string_view text) { return ShowableText(text, false); }
 
 Video& V() {
   static Video* video = [] {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pending_files.h"
 #include "platform/platform.h"
 #include "platform/pointer_queue.h"
 #include "platform/script.h"
@@ -277,6 +278,7 @@ void ConsolePrint(std::string_view text) {
 }
 // The transcript keeps a file's bytes as they are.
 void ConsolePrintFileText(std::string_view text) { ConsolePrint(text); }
+bool ConsoleIsTerminal() { return false; }
 void ConsoleLineEnd() {
   const platform::UncountedScope uncounted;
   State().transcript += '\n';
@@ -411,6 +413,9 @@ uint32_t TickMilliseconds() { return State().clock; }
 
 void ExitProgram(int code) { throw script::ProgramExit{code}; }
 
-void OutOfMemory() { _exit(203); }
+void OutOfMemory() {
+  RemovePendingTemporaryFiles();
+  _exit(203);
+}
 
 } // namespace platform

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/pending_files.h"
 #include "programs/demo/demo_data.h"
 
 namespace {
@@ -105,6 +106,10 @@ int main(int argc, char** argv) {
     return Failure(refusal);
   }
   const int result = MakeDemoDirectory(directory);
+  for (const std::string& path : platform::TakeRemovedLeftovers()) {
+    std::cerr << "vexlan-demo: Removed '" << path
+              << "', left by a program that ended during a save.\n";
+  }
   if (result == 0) std::cout << "Demo directory written to " << directory << "\n";
   return result;
 }

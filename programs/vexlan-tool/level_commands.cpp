@@ -211,7 +211,7 @@ int ListCommand(Invocation& call) {
     char line[96];
     std::snprintf(line, sizeof line, "%4d %-6s %11d %6u %7u %6u ", slot, kind.c_str(), entry->flags,
                   entry->planeLength[0], entry->planeLength[1], entry->planeLength[2]);
-    table += line + call.OutText(name) + "\n";
+    table += line + call.OutText(NameText(name)) + "\n";
     levels.push_back({{"slot", slot},
                       {"name", BytesToUtf8(name)},
                       {"kind", kind},

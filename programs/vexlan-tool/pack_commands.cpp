@@ -67,24 +67,17 @@ int Outcome(const Invocation& call, const Result<void>& written) {
   return written ? kSuccess : Failed(call, written.error());
 }
 
-// A name as diff shows it: in double quotes, with \" and \\ and any byte
-// outside printable ASCII as \xHH.
-std::string QuotedName(const std::string& name) {
-  std::string out = "\"";
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 32 || byte > 126) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
+// A side of diff: FILE, or FILE:SLOT for one level of it. A name that is an
+// existing file is always the whole file, whatever it ends in.
+ComparedSide ComparedSideOf(const std::string& argument) {
+  std::error_code ignored;
+  const size_t colon = argument.rfind(':');
+  if (colon == std::string::npos || std::filesystem::exists(argument, ignored)) {
+    return {argument, std::nullopt};
   }
-  return out + "\"";
+  const std::optional<int> slot = ParseSlot(argument.substr(colon + 1));
+  if (!slot) return {argument, std::nullopt};
+  return {argument.substr(0, colon), slot};
 }
 
 } // namespace
@@ -217,17 +210,24 @@ int RenameCommand(Invocation& call) {
 
 int DiffCommand(Invocation& call) {
   const Result<std::vector<PackDifference>> differences =
-      ComparePacks(call.positional[0], call.positional[1]);
+      ComparePacks(ComparedSideOf(call.positional[0]), ComparedSideOf(call.positional[1]));
   if (!differences) {
     Failed(call, differences.error());
     return kUsage; // trouble, as diff(1) says it
+  }
+  // The two names first, as diff -u gives them, when labels were asked for.
+  const std::vector<std::string> labels = call.All("-L");
+  if (!labels.empty() && !differences->empty()) {
+    call.out << "--- " << labels[0] << "\n+++ "
+             << (labels.size() > 1 ? labels[1] : call.positional[1]) << "\n";
   }
   for (const PackDifference& d : *differences) {
     if (d.slot >= 0) call.out << d.slot << " ";
     call.out << d.what << " ";
     if (d.x >= 0) call.out << d.x << " " << d.y << " ";
     if (d.what == "name") {
-      call.out << QuotedName(d.before) << " " << QuotedName(d.after) << "\n";
+      call.out << NameText(d.before, NameForm::kQuoted) << " "
+               << NameText(d.after, NameForm::kQuoted) << "\n";
     } else {
       call.out << d.before << " " << d.after << "\n";
     }

@@ -13,7 +13,9 @@
 
 #include "gfx/gfx.h"
 #include "platform/file.h"
+#include "platform/pending_files.h"
 #include "platform/replacement_file.h"
+#include "platform/utf8.h"
 #include "programs/vexlan-tool/tool_internal.h"
 
 namespace vexlan_tool {
@@ -237,17 +239,26 @@ NAME, 1 to 23 bytes. An empty slot is refused.
       {"diff",
        2,
        2,
+       {{"-L", true}},
        {},
-       {},
-       R"(usage: vexlan-tool diff FILE1 FILE2 [-C DIR]
+       R"(usage: vexlan-tool diff FILE1[:SLOT] FILE2[:SLOT] [-L LABEL1 [-L LABEL2]] [-C DIR]
 Compares two level files slot by slot and prints one line per difference:
   SLOT PLANE X Y OLD NEW   a cell (PLANE is walls, sprites or info)
   SLOT FIELD OLD NEW       a slot field: name (in double quotes), flags,
                            used, tag or reserved
   SLOT slot OLD NEW        a slot used on one side only (used or empty)
   kind OLD NEW             game levels on one side, combat levels on the other
+FILE:SLOT (SLOT 0 to 99) on either side compares one level with one: that
+slot with the other side's slot, or with the only level of the other file
+(a level exported and imported again against its slot of the pack). SLOT
+in the lines is then the first slot named. A name that is an existing file
+is always the whole file.
 Numbers are decimal. Exit code 0: the same, 1: they differ, 2: trouble (a
-file or a plane that cannot be read), as diff(1).
+file or a plane that cannot be read, an empty slot, a file without a slot
+named that holds more levels than one), as diff(1).
+  -L, --label LABEL   when they differ, first the lines "--- LABEL1" and
+                      "+++ LABEL2" (FILE2 without a second -L), as diff -u
+                      names the files
   -C DIR   change to DIR first
 )",
        DiffCommand},
@@ -268,7 +279,7 @@ The Vexlan Editor's batch companion.
   remove PACK SLOT...                  slots of a level file emptied
   move PACK FROM TO                    a slot moved, the slots between shifted
   rename PACK SLOT NAME                a level renamed
-  diff FILE1 FILE2                     two level files compared, cell by cell
+  diff FILE1[:SLOT] FILE2[:SLOT]       two level files (or levels) compared, cell by cell
 Every subcommand takes --help. -C DIR (--directory=DIR) changes to DIR
 first, so the data files and every file name are taken from there. Options
 take their value as -o FILE, -oFILE, --output FILE or --output=FILE; --
@@ -285,6 +296,7 @@ constexpr const char* kVersion = "vexlan-tool (Vexlan Editor) " VEXLAN_VERSION "
 constexpr std::pair<const char*, const char*> kLongForms[] = {
     {"-o", "--output"},
     {"-C", "--directory"},
+    {"-L", "--label"},
 };
 
 std::string ShortForm(const std::string& name) {
@@ -449,6 +461,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
       directory = *option.value;
     } else {
       call.options[option.name] = option.value.value_or("");
+      call.given.emplace_back(option.name, option.value.value_or(""));
     }
   }
   if (call.positional.size() < subcommand->minimumArguments ||
@@ -472,15 +485,21 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
 int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
             Terminals terminals) {
+  int code = kProblem;
   // The last resort: whatever a library throws ends the run with one line.
   try {
-    return Run(arguments, out, err, terminals);
+    code = Run(arguments, out, err, terminals);
   } catch (const std::exception& failure) {
     err << "vexlan-tool: " << TerminalText(failure.what(), terminals.err) << "\n";
   } catch (...) {
     err << "vexlan-tool: an unexpected error ended the run\n";
   }
-  return kProblem;
+  // The temporary files of killed programs that this run's writes removed.
+  for (const std::string& path : platform::TakeRemovedLeftovers()) {
+    err << "vexlan-tool: Removed '" << TerminalText(path, terminals.err)
+        << "', left by a program that ended during a save.\n";
+  }
+  return code;
 }
 
 int RunTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -509,6 +528,14 @@ int Invocation::OutputFailed(const std::string& name) const {
   return name == "-" ? WriteFailed() : Fail(name + ": cannot be written");
 }
 
+std::vector<std::string> Invocation::All(const std::string& option) const {
+  std::vector<std::string> values;
+  for (const auto& [name, value] : given) {
+    if (name == option) values.push_back(value);
+  }
+  return values;
+}
+
 std::string Invocation::OutText(std::string_view text) const {
   return TerminalText(text, outTerminal);
 }
@@ -523,13 +550,32 @@ std::optional<std::string> PictureOutput(const Invocation& call) {
 }
 
 std::string TerminalText(std::string_view text, bool terminal) {
-  std::string shown(text);
-  if (!terminal) return shown;
-  for (char& c : shown) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < 32 || (byte >= 127 && byte < 160)) c = '?';
+  return terminal ? platform::ShowableText(text, true) : std::string(text);
+}
+
+std::string NameText(std::string_view name, NameForm form) {
+  const bool quoted = form == NameForm::kQuoted;
+  std::string text = quoted ? "\"" : "";
+  for (size_t at = 0; at < name.size();) {
+    const auto byte = static_cast<uint8_t>(name[at]);
+    const size_t length = platform::Utf8CharacterLength(name, at);
+    const bool control = byte < 32 || byte == 127 ||
+                         (length == 2 && byte == 0xC2 && static_cast<uint8_t>(name[at + 1]) < 0xA0);
+    if (byte == '\\' || (quoted && byte == '"')) {
+      text += '\\';
+      text += static_cast<char>(byte);
+    } else if (length == 0 || (quoted && control)) {
+      char escaped[8];
+      for (size_t k = 0; k < std::max<size_t>(length, 1); ++k) {
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<uint8_t>(name[at + k]));
+        text += escaped;
+      }
+    } else {
+      text.append(name.substr(at, length));
+    }
+    at += std::max<size_t>(length, 1);
   }
-  return shown;
+  return quoted ? text + "\"" : text;
 }
 
 SystemOutput::SystemOutput(int descriptor) : descriptor_(descriptor) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -31,9 +32,14 @@ struct Invocation {
   bool outTerminal = false; // `out` is a terminal
   std::string subcommand;   // named by usage errors
   mutable bool writeFailureShown = false;
+  // Every option with its value in the order given, repeated ones too;
+  // `options` keeps the last of each.
+  std::vector<std::pair<std::string, std::string>> given{};
 
   bool Has(const std::string& option) const { return options.count(option) != 0; }
   const std::string& Value(const std::string& option) const { return options.at(option); }
+  // The values of every `option` given, in order.
+  std::vector<std::string> All(const std::string& option) const;
   // "vexlan-tool: <message>" on the error stream; returns kProblem.
   int Fail(std::string_view message) const;
   // The same with the pointer to the subcommand's --help; returns kUsage.
@@ -47,10 +53,20 @@ struct Invocation {
   std::string OutText(std::string_view text) const;
 };
 
-// The text as it may be shown: on a terminal every control byte (0-31, 127,
-// 128-159) becomes '?', so that a name can neither move the cursor nor send
-// the terminal a command; elsewhere it is unchanged.
+// The text as it may be shown: on a terminal every control character (0-31,
+// 127, 128-159 as a byte or as a UTF-8 character) becomes '?', so that a
+// name can neither move the cursor nor send the terminal a command, and
+// well-formed UTF-8 stays whole; elsewhere it is unchanged.
 std::string TerminalText(std::string_view text, bool terminal);
+
+// A level name (its slot's bytes) as the tool's text output shows it: the
+// well-formed UTF-8 characters as they are, every other byte as \xHH and a
+// backslash as \\, so that any name reads back to its bytes. kQuoted is
+// diff's form: in double quotes, a quote as \", and the control
+// characters (0-31, 127, U+0080 to U+009F) as \xHH too. The plain form is
+// shown on a terminal through TerminalText.
+enum class NameForm { kPlain, kQuoted };
+std::string NameText(std::string_view name, NameForm form = NameForm::kPlain);
 
 int ListCommand(Invocation& call);
 int CheckCommand(Invocation& call);

@@ -92,6 +92,54 @@ TEST_F(ConsoleTest, AskLineEditsOneLine) {
   }
 }
 
+// A line of valid UTF-8 is cut at the maximum between two characters: a
+// character that does not fit whole is dropped with every key after it
+// until a Backspace, which takes a character away whole. Bytes that are no
+// UTF-8 are taken one by one, as ever.
+TEST_F(ConsoleTest, AskLineCutsUtf8TextBetweenCharacters) {
+  const std::string a19(19, 'a');
+  const std::string a20(20, 'a');
+  const std::string a21(21, 'a');
+  const std::string a22(22, 'a');
+  const std::string e = "\xC3\xA9";             // U+00E9, two bytes
+  const std::string euro = "\xE2\x82\xAC";      // U+20AC, three bytes
+  const std::string smile = "\xF0\x9F\x99\x82"; // U+1F642, four bytes
+  const struct {
+    const char* what;
+    std::string keys;
+    std::string result;
+    std::string shown; // after the prompt
+  } cases[] = {
+      {"24 bytes, a 2-byte character at the cut", a22 + e + "\r", a22, a22},
+      {"a 3-byte character at the cut", a21 + euro + "\r", a21, a21},
+      {"a 3-byte character that just fits", a20 + euro + "\r", a20 + euro, a20 + euro},
+      {"a 4-byte character at the cut", a20 + smile + "\r", a20, a20},
+      {"a 4-byte character that just fits", a19 + smile + "\r", a19 + smile, a19 + smile},
+      {"nothing after a character that did not fit", a22 + e + "x\r", a22, a22},
+      {"Backspace makes room again", a22 + e + "\bx\r", a21 + "x", a22 + "\b \bx"},
+      {"Backspace takes a character whole", "a" + smile + e + "\b\b\r", "a",
+       "a" + smile + e + "\b \b\b \b"},
+      {"a text of other bytes is cut as ever", a22 + "\xE9\xE9\r", a22 + "\xE9", a22 + "\xE9"},
+      {"a character broken off is taken byte by byte", a22 + "\xC3x\r", a22 + "\xC3", a22 + "\xC3"},
+      {"an unfinished character at Enter", "ab\xE2\x82\r", "ab\xE2\x82", "ab\xE2\x82"},
+      {"Backspace after a broken character takes a byte", "a\xE9\b\r", "a", "a\xE9\b \b"},
+      {"an overlong form is no character",
+       "\xC0\xAF"
+       "z\r",
+       "\xC0\xAF"
+       "z",
+       "\xC0\xAF"
+       "z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    script::Reset();
+    script::PushKeys(c.keys);
+    EXPECT_EQ(AskLine("P", nullptr, 23), c.result);
+    EXPECT_EQ(script::Transcript(), "P: " + c.shown + "\n");
+  }
+}
+
 TEST_F(ConsoleTest, AskLineStopsAtEnterAndLeavesLaterKeys) {
   script::PushKeys("ab\rcd\r");
   EXPECT_EQ(AskLine("P", nullptr, 8), "ab");

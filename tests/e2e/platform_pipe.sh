@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program on pipes: plain text without escape sequences, nothing on
 # standard error, the input byte protocol (CR LF one Enter, DEL as
-# Backspace, terminal key sequences ignored at a prompt), the end of input
+# Backspace, terminal key sequences ignored at a prompt, a lone Esc taken
+# after the terminal's pause), the end of input
 # ending the program as after Quit, the text shell running without the
 # graphics library loaded, and graphics mode without a display or without a
 # usable graphics library reported in one line while the shell goes on.
@@ -38,6 +39,37 @@ exec 3>&-
 wait "$pid" || fail "text mode: exit code $?"
 grep -q '/vexlan$' <<<"$maps" || fail "text mode: the program's own mappings were not read"
 if grep -qi 'libSDL2' <<<"$maps"; then fail "text mode: the SDL library was loaded"; fi
+
+# Esc on a pipe that stays open: taken when no byte follows it within the
+# terminal's pause, without waiting for the next one, so the prompt comes
+# again at once; the bytes that come after the pause are keys of their own
+# ("[A" typed, not the Up key); a whole sequence in one write is still one key.
+mkfifo "$work/esc"
+"$build/vexlan" <"$work/esc" >"$work/esc.txt" 2>/dev/null &
+pid=$!
+exec 3>"$work/esc"
+# wait_for COUNT PATTERN: until COUNT lines of esc.txt match PATTERN.
+wait_for() {
+  for _ in $(seq 200); do
+    [ "$(grep -c "$2" "$work/esc.txt")" -ge "$1" ] && return 0
+    sleep 0.05
+  done
+  kill "$pid"
+  cat "$work/esc.txt"
+  fail "Esc on a pipe: $3"
+}
+wait_for 1 '^Command <Help>: ' "no first prompt"
+printf 'x\033' >&3
+wait_for 2 '^Command <Help>: ' "a lone Esc as the last byte so far was not taken"
+printf '[A\r' >&3
+wait_for 1 "^Command <Help>: \[A$" "the bytes after the pause were not typed"
+grep -qxF "Unknown command '[A'." "$work/esc.txt" || fail "Esc on a pipe: '[A' was not a command word"
+printf '\033[Ah\r' >&3
+wait_for 1 '^Commands$' "a key sequence in one write was not ignored"
+printf 'q\r' >&3
+exec 3>&-
+wait "$pid" || fail "Esc on a pipe: exit code $?"
+grep -qx 'Command <Help>: x' "$work/esc.txt" || fail "Esc on a pipe: x not shown before the Esc"
 
 # Graphics mode without a display: one line, then the shell goes on.
 printf 'w\rv\r\033\rs\rq\r' |

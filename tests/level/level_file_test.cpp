@@ -206,17 +206,33 @@ TEST_F(LevelFileTest, WrittenFileBytes) {
   }
 }
 
+// A name longer than 23 bytes is cut there, a valid UTF-8 one between two
+// characters.
 TEST_F(LevelFileTest, LevelNameFillsTheSlotName) {
   const auto plane = NewPlane();
+  const std::string a20(20, 'a');
+  const std::string a21(21, 'a');
+  const std::string a22(22, 'a');
+  const auto padded = [](const std::string& name) {
+    return name + std::string(24 - name.size(), '\0');
+  };
   const struct {
-    const char* name;
+    std::string name;
     std::string stored; // 24 bytes
   } cases[] = {
-      {"", std::string(24, '\0')},
-      {"ABCDEFGHIJKLMNOPQRSTUVW", "ABCDEFGHIJKLMNOPQRSTUVW" + std::string(1, '\0')},
+      {"", padded("")},
+      {"ABCDEFGHIJKLMNOPQRSTUVW", padded("ABCDEFGHIJKLMNOPQRSTUVW")},
+      {"ABCDEFGHIJKLMNOPQRSTUVWX", padded("ABCDEFGHIJKLMNOPQRSTUVW")},
+      {a22 + "\xC3\xA9", padded(a22)},                            // 2 bytes across the cut
+      {a21 + "\xE2\x82\xAC", padded(a21)},                        // 3 bytes
+      {a21 + "\xC3\xA9", padded(a21 + "\xC3\xA9")},               // 23 bytes: whole
+      {a20 + "\xF0\x9F\x99\x82", padded(a20)},                    // 4 bytes
+      {a22 + "\xE9\xE9", padded(a22 + "\xE9")},                   // no UTF-8: bytes
+      {"\xFF" + a21 + "\xC3\xA9", padded("\xFF" + a21 + "\xC3")}, // no UTF-8 as a whole
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(WriteLevelFile("n.rtl", c.name, *plane, *plane, *plane, gProgram.options));
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteLevelFile("n.rtl", c.name.c_str(), *plane, *plane, *plane, gProgram.options));
     const std::vector<uint8_t> bytes = ReadFile("n.rtl");
     EXPECT_EQ(std::string(bytes.begin() + 48, bytes.begin() + 72), c.stored);
   }

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "level/level.h"
+#include "platform/platform.h"
 #include "platform/replacement_file.h"
 #include "platform/script.h"
 #include "shell/commands.h"
@@ -273,10 +275,10 @@ TEST_F(SafeWritesTest, AFullDiskLeavesTheOldFile) {
 }
 
 // Runs a writer in a child process that stops in the middle of its file and
-// is then ended by `signal` (or ends itself by exit() when `signal` is 0).
+// is then ended by `signal`, or, when `signal` is 0, ends itself by `end`.
 // Returns how the child ended; `sawTemporary` tells whether a named
 // temporary file was visible while it waited.
-int InterruptWrite(bool unnamed, int signal, bool& sawTemporary) {
+int InterruptWrite(bool unnamed, int signal, void (*end)(), bool& sawTemporary) {
   int channel[2], go[2];
   if (::pipe(channel) != 0 || ::pipe(go) != 0) return -1;
   const pid_t child = ::fork();
@@ -291,7 +293,7 @@ int InterruptWrite(bool unnamed, int signal, bool& sawTemporary) {
     if (!file.Create("out.rtl") || !file.WriteAt(0, half)) ::_exit(2);
     if (::write(channel[1], "w", 1) != 1) ::_exit(3);
     char byte = 0;
-    if (signal == 0 && ::read(go[0], &byte, 1) >= 0) std::exit(203); // as when memory runs out
+    if (signal == 0 && ::read(go[0], &byte, 1) >= 0) end();
     for (;;) ::pause();
   }
   ::close(channel[1]);
@@ -303,36 +305,47 @@ int InterruptWrite(bool unnamed, int signal, bool& sawTemporary) {
   for (const std::string& name : DirectoryEntries())
     sawTemporary = sawTemporary || name.starts_with("out.rtl.tmp");
   if (waiting && signal != 0) ::kill(child, signal);
-  ::close(go[1]); // lets the exit() case go on
+  ::close(go[1]); // lets the cases that end themselves go on
   int status = 0;
   ::waitpid(child, &status, 0);
   return status;
 }
 
+[[noreturn]] void ExitAsWhenMemoryRunsOut() { std::exit(203); }
+
 TEST_F(SafeWritesTest, AnInterruptedWriteLeavesNoTemporaryFile) {
   const struct {
     const char* name;
     bool unnamed;
-    int signal; // 0: exit()
+    int signal;    // 0: the program ends itself by `end`
+    void (*end)(); // with this exit code, or with `endSignal`
+    int exitCode;
+    int endSignal;
   } cases[] = {
-      {"unnamed file, kill -9", true, SIGKILL},   {"unnamed file, SIGTERM", true, SIGTERM},
-      {"named temporary, SIGINT", false, SIGINT}, {"named temporary, SIGTERM", false, SIGTERM},
-      {"named temporary, SIGHUP", false, SIGHUP}, {"named temporary, SIGQUIT", false, SIGQUIT},
-      {"named temporary, exit()", false, 0},
+      {"unnamed file, kill -9", true, SIGKILL, nullptr, 0, SIGKILL},
+      {"unnamed file, SIGTERM", true, SIGTERM, nullptr, 0, SIGTERM},
+      {"named temporary, SIGINT", false, SIGINT, nullptr, 0, SIGINT},
+      {"named temporary, SIGTERM", false, SIGTERM, nullptr, 0, SIGTERM},
+      {"named temporary, SIGHUP", false, SIGHUP, nullptr, 0, SIGHUP},
+      {"named temporary, SIGQUIT", false, SIGQUIT, nullptr, 0, SIGQUIT},
+      {"named temporary, exit()", false, 0, ExitAsWhenMemoryRunsOut, 203, 0},
+      {"named temporary, out of memory", false, 0, platform::OutOfMemory, 203, 0},
+      // What an exception that nothing catches comes to.
+      {"named temporary, std::terminate", false, 0, std::terminate, 0, SIGABRT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile("out.rtl", "old contents");
     bool sawTemporary = true;
-    const int status = InterruptWrite(c.unnamed, c.signal, sawTemporary);
+    const int status = InterruptWrite(c.unnamed, c.signal, c.end, sawTemporary);
     // Tells the two ways of writing apart: only the fallback has a name.
     EXPECT_EQ(sawTemporary, !c.unnamed);
-    if (c.signal != 0) {
+    if (c.endSignal != 0) {
       ASSERT_TRUE(WIFSIGNALED(status)) << status;
-      EXPECT_EQ(WTERMSIG(status), c.signal);
+      EXPECT_EQ(WTERMSIG(status), c.endSignal);
     } else {
       ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 203);
+      EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
     }
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"out.rtl"});
     EXPECT_EQ(testing_support::ReadText("out.rtl"), "old contents");

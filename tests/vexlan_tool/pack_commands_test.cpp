@@ -255,6 +255,12 @@ TEST_F(PackCommandTest, DiffPrintsOneLinePerDifference) {
   renamed.flags = -9;
   WriteFile("other.rtl", BuildLevelFile({a_, renamed, none_, x_}));
   WriteFile("same.rtl", BuildLevelFile({a_, b_, c_}));
+  // UTF-8 names shown as they are; other bytes, C1 controls and \ escaped.
+  WriteFile("utf8.rtl", BuildLevelFile({a_,
+                                        Renamed(b_,
+                                                "\xC3\x9C"
+                                                "ber\\\xDC\xC2\x85"),
+                                        c_}));
   // A cell apart: walls (3, 1) 7 instead of 0.
   FixtureLevel plain = UniformLevel("Plain", 0);
   WriteFile("plain.rtl", BuildLevelFile({plain}, "RTC"));
@@ -272,6 +278,9 @@ TEST_F(PackCommandTest, DiffPrintsOneLinePerDifference) {
       {"pack.rtl", "other.rtl", 1,
        "1 name \"Beta\" \"Be\\\"ta\\x01\"\n1 flags 9 -9\n2 slot used empty\n3 slot empty used\n"},
       {"plain.rtl", "cell.rtl", 1, "kind combat game\n0 walls 3 1 0 7\n"},
+      {"pack.rtl", "utf8.rtl", 1,
+       "1 name \"Beta\" \"\xC3\x9C"
+       "ber\\\\\\xDC\\xC2\\x85\"\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.b);
@@ -284,6 +293,47 @@ TEST_F(PackCommandTest, DiffPrintsOneLinePerDifference) {
   EXPECT_EQ(trouble.code, 2);
   EXPECT_EQ(trouble.out, "");
   EXPECT_TRUE(trouble.err.starts_with("vexlan-tool: gone.rtl: ")) << trouble.err;
+}
+
+// FILE:SLOT compares one level with one: a file of one level against the
+// slot of the pack it came from, either way round; a name that is a file
+// stays a file. -L names the two sides first, as diff -u does.
+TEST_F(PackCommandTest, DiffComparesASlotWithALevelAndNamesTheSides) {
+  WriteFile("beta.rtl", BuildLevelFile({b_}));
+  WriteFile("beta2.rtl", BuildLevelFile({Renamed(b_, "Beta 2")}));
+  WriteFile("copy.rtl:1", original_); // a file whose name looks like FILE:SLOT
+  const std::string renamed = "1 name \"Beta\" \"Beta 2\"\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int code;
+    std::string out;
+    std::string err; // its beginning
+  } cases[] = {
+      {{"diff", "beta.rtl", "pack.rtl:1"}, 0, "", ""},
+      {{"diff", "pack.rtl:01", "beta.rtl"}, 0, "", ""},
+      {{"diff", "pack.rtl:1", "beta2.rtl"}, 1, renamed, ""},
+      {{"diff", "beta2.rtl:0", "pack.rtl:1"}, 1, "0 name \"Beta 2\" \"Beta\"\n", ""},
+      {{"diff", "copy.rtl:1", "pack.rtl"}, 0, "", ""},
+      {{"diff", "pack.rtl:1", "src.rtl"}, 2, "", "vexlan-tool: src.rtl: holds 2 levels, not one\n"},
+      {{"diff", "pack.rtl:7", "beta.rtl"}, 2, "", "vexlan-tool: pack.rtl: slot 7 is empty\n"},
+      {{"diff", "beta.rtl", "pack.rtl:100"}, 2, "", "vexlan-tool: pack.rtl:100: "},
+      {{"diff", "-L", "a/p.rtl", "--label=b/p.rtl", "beta.rtl", "pack.rtl:1"}, 0, "", ""},
+      {{"diff", "--label", "a/p.rtl", "-Lb/p.rtl", "pack.rtl:1", "beta2.rtl"},
+       1,
+       "--- a/p.rtl\n+++ b/p.rtl\n" + renamed,
+       ""},
+      {{"diff", "-L", "old", "pack.rtl:1", "beta2.rtl"},
+       1,
+       "--- old\n+++ beta2.rtl\n" + renamed,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[1] + " " + c.arguments[2]);
+    const ToolRun run = Tool(c.arguments);
+    EXPECT_EQ(run.code, c.code) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_TRUE(run.err.starts_with(c.err) && (c.err.empty() == run.err.empty())) << run.err;
+  }
 }
 
 TEST_F(PackCommandTest, HelpForEveryPackCommand) {

@@ -921,24 +921,37 @@ TEST_F(VexlanToolTest, HostileInputsGiveOneErrorLineEach) {
   }
 }
 
-// Names from files reach a terminal with their control bytes as '?'; into
-// files and pipes they go unchanged. A file name that is not UTF-8 still
-// gives valid JSON.
+// Names from files reach a terminal with their control characters as '?';
+// into files and pipes they go unchanged. Bytes that are no UTF-8 are shown
+// as \xHH everywhere. A file name that is not UTF-8 still gives valid JSON.
 TEST_F(VexlanToolTest, NamesFromFilesAreSafeOnATerminal) {
   const std::unique_ptr<Plane> empty = NewPlane();
   const std::string file = "bad\xFF\x1B[2J.rtl";
-  WriteRawLevelFile(file,
-                    {{"Ev\x1B]0;il\x07\x9B", {empty.get(), empty.get(), empty.get()}, 0x4344}});
+  WriteRawLevelFile(file, {{"Ev\x1B]0;il\x07\x9B", {empty.get(), empty.get(), empty.get()}, 0x4344},
+                           {"\xC3\x9C"
+                            "ber \xC2\x9B"
+                            "2J\\",
+                            {empty.get(), empty.get(), empty.get()},
+                            0x4344}});
   const std::string row = "   0 game             1      6       6      6 ";
-  EXPECT_EQ(Tool({"list", file}, true).out, std::string(kListHeader) + row + "Ev?]0;il??\n");
-  EXPECT_EQ(Tool({"list", file}, false).out,
-            std::string(kListHeader) + row + "Ev\x1B]0;il\x07\x9B\n");
+  const std::string second = "   1 game             1      6       6      6 ";
+  EXPECT_EQ(Tool({"list", file}, true).out, std::string(kListHeader) + row + "Ev?]0;il?\\x9B\n" +
+                                                second +
+                                                "\xC3\x9C"
+                                                "ber ?2J\\\\\n");
+  EXPECT_EQ(Tool({"list", file}, false).out, std::string(kListHeader) + row +
+                                                 "Ev\x1B]0;il\x07\\x9B\n" + second +
+                                                 "\xC3\x9C"
+                                                 "ber \xC2\x9B"
+                                                 "2J\\\\\n");
 
   const ToolRun json = Tool({"list", file, "--json"});
   ASSERT_EQ(json.code, 0) << json.err;
   const nlohmann::json parsed = nlohmann::json::parse(json.out);
   EXPECT_EQ(parsed["file"], "bad\uFFFD\u001B[2J.rtl");
   EXPECT_EQ(parsed["levels"][0]["name"], "Ev\u001B]0;il\u0007\u009B");
+  // JSON keeps the exact byte mapping of export and import.
+  EXPECT_EQ(parsed["levels"][1]["name"], "\u00C3\u009Cber \u00C2\u009B2J\\");
 
   const ToolRun missing = Tool({"check", file, "No\x1B[1mne"}, false, true);
   EXPECT_EQ(missing.err, "vexlan-tool: bad\xFF?[2J.rtl: no level 'No?[1mne'\n");
