@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor/cell_picture.h"
+#include "platform/utf8.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
 
@@ -95,7 +96,8 @@ std::optional<LevelData> LevelFromTiled(std::string_view text, const std::string
     if (!name) return std::nullopt;
     level.name = *name;
   } else {
-    level.name = stem.substr(0, kLevelNameBytes);
+    // A file name of UTF-8 loses whole characters, any other one bytes.
+    level.name = stem.substr(0, platform::Utf8CutLength(stem, kLevelNameBytes));
   }
   for (size_t plane = 0; plane < 3; ++plane) level.planes[plane] = std::move(map->planes[plane]);
   level.warnings = std::move(map->warnings);

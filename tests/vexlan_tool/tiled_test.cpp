@@ -396,6 +396,13 @@ TEST_F(TiledFixtureTest, TrickyCellsRoundTripAndLookAsRendered) {
   SaveXml(document, "unnamed.tmx");
   Succeeds({"import", "unnamed.tmx", "-o", "unnamed.rtl"});
   EXPECT_EQ(Planes("unnamed.rtl")["name"], "unnamed");
+  // A UTF-8 file name longer than a level name loses whole characters.
+  const std::string stem = std::string(22, 'k') + "\xC3\xA9"; // 22 letters and an e-acute
+  SaveXml(document, stem + ".tmx");
+  Succeeds({"import", stem + ".tmx", "-o", "long.rtl"});
+  const ::Result<LevelDirectory> imported = ReadLevelDirectory("long.rtl");
+  ASSERT_TRUE(imported && imported->slots[0]);
+  EXPECT_EQ(LevelSlotName(*imported->slots[0]), std::string(22, 'k'));
 }
 
 // Every layer encoding and compression that Tiled writes, in both formats,
