@@ -1,14 +1,12 @@
 // The planes and catalogues of the level being edited, the one writer of
-// plane cells, the redrawing of the cells it changed and the undo history
-// that it feeds.
+// plane cells, the record of the cells it changed and the undo history that
+// it feeds.
 #include "editor/edit_history.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "editor/editor_state.h"
-#include "editor/map_display.h"
-#include "gfx/input.h"
 
 namespace {
 
@@ -22,10 +20,6 @@ Plane* PlaneOf(LevelPlanes& planes, PlaneId plane) {
       return planes.info.get();
   }
   return nullptr;
-}
-
-size_t CellIndex(CellPosition cell) {
-  return static_cast<size_t>(cell.row) * kPlaneSide + static_cast<size_t>(cell.column);
 }
 
 uint16_t KeyOf(PlaneId plane, CellPosition cell) {
@@ -53,7 +47,7 @@ void WriteCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t va
   if (record == Record::Yes) state.history.open.push_back({KeyOf(plane, cell), stored, value});
   NoteCellChange(state.entryChanges, KeyOf(plane, cell), stored, value);
   stored = value;
-  if (CellOnScreen(state, cell)) state.changedCells.set(CellIndex(cell));
+  state.changedCells.Mark(cell);
   MarkStatusChanged(state);
 }
 
@@ -148,21 +142,20 @@ void SetCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t valu
   WriteCell(state, plane, cell, value, Record::Yes);
 }
 
-void RedrawChangedCells(EditorState& state) {
-  if (state.changedCells.none()) return;
-  HideMouse();
-  const int rows = ViewRows(state);
-  const int columns = ViewColumns(state);
-  for (int16_t j = 0; j < rows; ++j) {
-    for (int16_t i = 0; i < columns; ++i) {
-      const CellPosition cell{static_cast<int16_t>(state.originX + i),
-                              static_cast<int16_t>(state.originY + j)};
-      if (InsideLevel(cell) && state.changedCells.test(CellIndex(cell))) RedrawCell(state, cell);
-    }
+void ChangedCells::Mark(CellPosition cell) {
+  marks.set(CellIndex(cell));
+  if (!bounds) {
+    bounds = CellRect{cell.column, cell.row, cell.column, cell.row};
+    return;
   }
-  ShowMouse();
-  state.changedCells.reset();
-  state.framesDirty = true; // the redrawn cells may have covered a frame
+  bounds = CellRect{std::min(bounds->left, cell.column), std::min(bounds->top, cell.row),
+                    std::max(bounds->right, cell.column), std::max(bounds->bottom, cell.row)};
+}
+
+void ChangedCells::Clear() {
+  if (!bounds) return;
+  marks.reset();
+  bounds.reset();
 }
 
 // A cell changed twice in one step keeps its first old and its last new

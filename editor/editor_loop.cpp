@@ -218,6 +218,18 @@ class SessionEnd {
   EditorState& state_;
 };
 
+// The map area shows the cells that changed in this pass: all of them
+// with the map when it is drawn again, those of the record otherwise. The
+// record is then cleared for the next pass.
+void ShowChangedCells(EditorState& state) {
+  if (state.mapDirty) {
+    DrawMap(state);
+  } else {
+    DrawChangedCells(state, state.changedCells);
+  }
+  state.changedCells.Clear();
+}
+
 // Returns true when the key ends the editor.
 bool ActOnKey(EditorState& state, uint16_t key) {
   switch (key) {
@@ -364,8 +376,7 @@ bool RunEditor(EditorState& state) {
     EdgeScroll(state);
     WheelScroll(state);
     FollowPointer(state);
-    if (state.mapDirty) DrawMap(state);
-    RedrawChangedCells(state);
+    ShowChangedCells(state);
     UpdateFrames(state);
     if (state.statusDirty) DrawStatusLine(state);
     UpdateTitle(state);

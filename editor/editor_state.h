@@ -16,7 +16,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -88,8 +87,9 @@ struct EditorState {
   std::array<uint16_t, 3> savedValue{};
   uint16_t currentValue = 0;
 
-  // Level cells changed since the screen last showed them.
-  std::bitset<kPlaneCells> changedCells;
+  // Level cells changed since the views last drew them; the loop hands
+  // them to the map display after each pass and then clears them.
+  ChangedCells changedCells;
 
   EdgeScrolling edgeScrolling;
   IconTables icons;

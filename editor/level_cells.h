@@ -35,9 +35,13 @@ CellRect RectBetween(CellPosition a, CellPosition b);
 inline bool InsideLevel(CellPosition cell) {
   return cell.column >= 0 && cell.row >= 0 && cell.column < kPlaneSide && cell.row < kPlaneSide;
 }
+// The index of a cell inside the level in its plane, row after row.
+inline size_t CellIndex(CellPosition cell) {
+  return static_cast<size_t>(cell.row) * kPlaneSide + static_cast<size_t>(cell.column);
+}
 // The value of a cell inside the level.
 inline uint16_t CellValue(const Plane& plane, CellPosition cell) {
-  return plane.cells[static_cast<size_t>(cell.row) * kPlaneSide + static_cast<size_t>(cell.column)];
+  return plane.cells[CellIndex(cell)];
 }
 
 // The cells of a rectangle, row after row.

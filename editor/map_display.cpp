@@ -308,7 +308,6 @@ void DrawMap(EditorState& state) {
   if (state.showGrid) DrawGrid(0, 0, kScreenWidth, kMapBottom, GridSpacing(state), GridColour());
   ShowMouse();
   state.mapDirty = false;
-  state.changedCells.reset();
   state.shownFrames = {}; // drawn over
 }
 
@@ -338,6 +337,30 @@ void RedrawCell(const EditorState& state, CellPosition cell) {
   if (!CellOnScreen(state, cell)) return;
   DrawMapCell(state, static_cast<int16_t>(ViewLeft(state, cell.column)),
               static_cast<int16_t>(ViewTop(state, cell.row)), cell.column, cell.row);
+}
+
+// Only the part of the record's rectangle that the view shows is looked
+// at.
+void DrawChangedCells(EditorState& state, const ChangedCells& changed) {
+  if (changed.Empty()) return;
+  const CellRect& bounds = *changed.bounds;
+  const int left = std::max<int>(bounds.left, state.originX);
+  const int right = std::min<int>(bounds.right, state.originX + ViewColumns(state) - 1);
+  const int top = std::max<int>(bounds.top, state.originY);
+  const int bottom = std::min<int>(bounds.bottom, state.originY + ViewRows(state) - 1);
+  bool drawn = false;
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column) {
+      const CellPosition cell{static_cast<int16_t>(column), static_cast<int16_t>(row)};
+      if (!changed.Contains(cell) || !CellOnScreen(state, cell)) continue;
+      if (!drawn) HideMouse();
+      drawn = true;
+      RedrawCell(state, cell);
+    }
+  }
+  if (!drawn) return;
+  ShowMouse();
+  state.framesDirty = true; // the redrawn cells may have covered a frame
 }
 
 void RedrawFrameCells(EditorState& state, const Frame& frame) {

@@ -33,6 +33,9 @@ void DrawCellFrame(const EditorState& state, const Frame& frame);
 bool CellOnScreen(const EditorState& state, CellPosition cell);
 // Draws a level cell where the view shows it, when it is on screen.
 void RedrawCell(const EditorState& state, CellPosition cell);
+// Draws the cells of the record that are on screen (the pointer hidden
+// meanwhile); the record is the caller's to clear.
+void DrawChangedCells(EditorState& state, const ChangedCells& changed);
 // Redraws the cells that the outline of a frame lies on.
 void RedrawFrameCells(EditorState& state, const Frame& frame);
 uint8_t GridColour();

@@ -79,14 +79,12 @@ void PaintAtCursor(EditorState& state) { PaintCell(state, PointerCell(state)); }
 void PaintCell(EditorState& state, CellPosition cell) {
   const uint16_t value = state.tool == Tool::Eraser ? 0 : state.currentValue;
   SetCell(state, state.activePlane, cell, value);
-  RedrawChangedCells(state);
 }
 
 void PaintLine(EditorState& state, CellPosition from, CellPosition to) {
   const uint16_t value = state.tool == Tool::Eraser ? 0 : state.currentValue;
   ForEachLineCell(from, to,
                   [&](CellPosition cell) { SetCell(state, state.activePlane, cell, value); });
-  RedrawChangedCells(state);
 }
 
 void PickAtCursor(EditorState& state) { PickAt(state, PointerCell(state)); }

@@ -310,6 +310,14 @@ inline bool StatusLineBlank() {
   return true;
 }
 
+// What the editor's loop does with the cells that changed in a pass, for
+// operations called directly: the map display draws those on screen, then
+// the record is cleared.
+inline void DrawChanges(EditorState& state) {
+  DrawChangedCells(state, state.changedCells);
+  state.changedCells.Clear();
+}
+
 // ---- Queued input -----------------------------------------------------------
 // One mouse state is taken per editor pass; a button change is seen on a
 // pass whose position equals the last one.
