@@ -7,6 +7,8 @@
 // the loop runs. A pause between two passes longer than a normal pass (a
 // dialogue ran, the machine stalled) counts as one normal pass, so the view
 // never jumps. A pointer off the picture scrolls nothing.
+#include "editor/editor_loop.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -218,18 +220,6 @@ class SessionEnd {
   EditorState& state_;
 };
 
-// The map area shows the cells that changed in this pass: all of them
-// with the map when it is drawn again, those of the record otherwise. The
-// record is then cleared for the next pass.
-void ShowChangedCells(EditorState& state) {
-  if (state.mapDirty) {
-    DrawMap(state);
-  } else {
-    DrawChangedCells(state, state.changedCells);
-  }
-  state.changedCells.Clear();
-}
-
 // Returns true when the key ends the editor.
 bool ActOnKey(EditorState& state, uint16_t key) {
   switch (key) {
@@ -354,6 +344,25 @@ EditorState::EditorState(LevelPlanes& levelPlanes, const Catalogues& levelCatalo
       clipboard(context.clipboard != nullptr ? *context.clipboard : ProgramClipboard()),
       levelFile(context.levelFile),
       levelName(context.levelName) {}
+
+void ShowChangedCells(EditorState& state) {
+  if (state.mapDirty) {
+    DrawMap(state);
+  } else {
+    DrawChangedCells(state, state.changedCells);
+  }
+  state.changedCells.Clear();
+}
+
+// The preview is made only when the frames are drawn.
+void UpdateFrames(EditorState& state) {
+  const FrameSet wanted = WantedFrames(state);
+  if (!FramesNeedDrawing(state, wanted)) return;
+  const std::optional<Frame>& paste = wanted[2];
+  std::optional<StampPreview> preview;
+  if (paste && paste->kind == FrameKind::Paste) preview = PreviewStamp(state, paste->cells);
+  DrawFrames(state, wanted, preview);
+}
 
 bool RunEditor(LevelPlanes& planes, const Catalogues& catalogues, const EditorContext& context) {
   EditorState state(planes, catalogues, context);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/cell_picture.h"
 #include "editor/edit_history.h"
@@ -52,6 +53,14 @@ struct Frame {
   bool operator==(const Frame&) const = default;
 };
 using FrameSet = std::array<std::optional<Frame>, 3>; // drawn in this order
+
+// The cells under a pending paste's frame as they would look with the paste
+// stamped: each plane's value of every cell of `cells`, row after row. The
+// tools fill it; the map display draws it.
+struct StampPreview {
+  CellRect cells;
+  std::array<std::vector<uint16_t>, 3> planes; // by PlaneId
+};
 
 // The pixels a cell takes across and down: 16 on entry, then 8, 4 or 2.
 constexpr int16_t kZooms[] = {16, 8, 4, 2};

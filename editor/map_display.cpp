@@ -20,7 +20,6 @@
 
 #include "editor/cell_picture.h"
 #include "editor/editor.h"
-#include "editor/tools.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
@@ -274,14 +273,19 @@ void DrawMapCell(const EditorState& state, int16_t x, int16_t y, int16_t cx, int
   if (state.showGrid) DrawGrid(x, y, state.zoom, state.zoom, GridSpacing(state), GridColour());
 }
 
-void DrawStampPreview(const EditorState& state, const CellRect& rect) {
-  const CellPosition at{rect.left, rect.top};
+void DrawStampPreview(const EditorState& state, const StampPreview& preview) {
   const CellLayers layers = MapLayers(state);
-  ForEachCell(rect, [&](CellPosition cell) {
+  const auto valueOf = [&](PlaneId plane, size_t index) -> uint16_t {
+    const std::vector<uint16_t>& values = preview.planes[static_cast<size_t>(plane)];
+    return index < values.size() ? values[index] : 0;
+  };
+  size_t index = 0;
+  ForEachCell(preview.cells, [&](CellPosition cell) {
+    const size_t k = index++;
     if (!CellOnScreen(state, cell)) return;
-    const CellSources sources = CellSourcesOf(layers, StampedValue(state, PlaneId::Walls, at, cell),
-                                              StampedValue(state, PlaneId::Sprites, at, cell),
-                                              StampedValue(state, PlaneId::Info, at, cell));
+    const CellSources sources =
+        CellSourcesOf(layers, valueOf(PlaneId::Walls, k), valueOf(PlaneId::Sprites, k),
+                      valueOf(PlaneId::Info, k));
     const int x = ViewLeft(state, cell.column);
     const int y = ViewTop(state, cell.row);
     DrawCellsAtZoom(state, x, y, {&sources, 1});
@@ -491,4 +495,33 @@ void UpdateTitle(EditorState& state) {
   if (state.shownTitle == fields) return;
   platform::SetWindowTitle(EditorTitle(state));
   state.shownTitle = fields;
+}
+
+bool FramesNeedDrawing(const EditorState& state, const FrameSet& wanted) {
+  return wanted != state.shownFrames || state.framesDirty;
+}
+
+void DrawFrames(EditorState& state, const FrameSet& wanted,
+                const std::optional<StampPreview>& preview) {
+  HideMouse();
+  // A paste's frame holds the cells as they would look pasted: they are
+  // drawn again from the level when it moves.
+  if (wanted != state.shownFrames) {
+    for (const std::optional<Frame>& frame : state.shownFrames) {
+      if (!frame) continue;
+      if (frame->kind == FrameKind::Paste) {
+        ForEachCell(frame->cells, [&](CellPosition cell) { RedrawCell(state, cell); });
+      } else {
+        RedrawFrameCells(state, *frame);
+      }
+    }
+  }
+  // Every outline over the preview.
+  if (preview) DrawStampPreview(state, *preview);
+  for (const std::optional<Frame>& frame : wanted) {
+    if (frame) DrawCellFrame(state, *frame);
+  }
+  ShowMouse();
+  state.shownFrames = wanted;
+  state.framesDirty = false;
 }

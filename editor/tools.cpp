@@ -1,6 +1,6 @@
 // The tools chosen by letter (brush, bucket fill, shape fill, rectangular
-// selection, eraser), the clipboard, the frames drawn over the map and the
-// window title.
+// selection, eraser), the clipboard, and the frames and the paste preview
+// that the tools ask the map display for.
 #include "editor/tools.h"
 
 #include <algorithm>
@@ -170,6 +170,18 @@ uint16_t StampedValue(const EditorState& state, PlaneId plane, CellPosition at, 
   return cells != nullptr && InsideLevel(cell) ? CellValue(*cells, cell) : 0;
 }
 
+StampPreview PreviewStamp(const EditorState& state, const CellRect& rect) {
+  StampPreview preview{rect, {}};
+  const CellPosition at{rect.left, rect.top};
+  for (const PlaneId id : kPlanes) {
+    std::vector<uint16_t>& values = preview.planes[static_cast<size_t>(id)];
+    values.reserve(static_cast<size_t>(rect.Width()) * static_cast<size_t>(rect.Height()));
+    ForEachCell(rect,
+                [&](CellPosition cell) { values.push_back(StampedValue(state, id, at, cell)); });
+  }
+  return preview;
+}
+
 bool CancelPending(EditorState& state) {
   if (state.dragStart) {
     state.dragStart.reset();
@@ -215,33 +227,4 @@ FrameSet WantedFrames(const EditorState& state) {
     }
   }
   return frames;
-}
-
-void UpdateFrames(EditorState& state) {
-  const FrameSet wanted = WantedFrames(state);
-  const bool moved = wanted != state.shownFrames;
-  if (!moved && !state.framesDirty) return;
-  HideMouse();
-  // A paste's frame holds the cells as they would look pasted: they are
-  // drawn again from the level when it moves.
-  if (moved) {
-    for (const std::optional<Frame>& frame : state.shownFrames) {
-      if (!frame) continue;
-      if (frame->kind == FrameKind::Paste) {
-        ForEachCell(frame->cells, [&](CellPosition cell) { RedrawCell(state, cell); });
-      } else {
-        RedrawFrameCells(state, *frame);
-      }
-    }
-  }
-  // Every outline over every preview.
-  for (const std::optional<Frame>& frame : wanted) {
-    if (frame && frame->kind == FrameKind::Paste) DrawStampPreview(state, frame->cells);
-  }
-  for (const std::optional<Frame>& frame : wanted) {
-    if (frame) DrawCellFrame(state, *frame);
-  }
-  ShowMouse();
-  state.shownFrames = wanted;
-  state.framesDirty = false;
 }

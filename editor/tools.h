@@ -34,11 +34,12 @@ void StampLine(EditorState& state, CellPosition from, CellPosition to);
 // The value that a cell shows in a plane with the pending paste stamped at
 // `at`: the clipboard's where it writes, the level's elsewhere.
 uint16_t StampedValue(const EditorState& state, PlaneId plane, CellPosition at, CellPosition cell);
+// The cells of the rectangle as they would look with the pending paste
+// stamped at its top-left.
+StampPreview PreviewStamp(const EditorState& state, const CellRect& rect);
 // Esc: ends a pending drag, paste or selection, in that order; false when
 // none was pending (Esc then leaves the editor).
 bool CancelPending(EditorState& state);
 void ToggleGrid(EditorState& state);
 // The frames that the state asks for now.
 FrameSet WantedFrames(const EditorState& state);
-// Erases frames that changed and draws the wanted ones.
-void UpdateFrames(EditorState& state);

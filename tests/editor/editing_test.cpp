@@ -938,7 +938,7 @@ TEST_F(EditingTest, FramesAreDrawnOverTheMapAndErasedWhenTheyMove) {
       {"a cell under the frame painted",
        [](EditorState& s) {
          SetCell(s, PlaneId::Walls, {1, 1}, 44);
-         DrawChanges(s);
+         ShowChangedCells(s);
        },
        CellX(0),
        CellY(1),

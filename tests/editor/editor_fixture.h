@@ -20,6 +20,7 @@
 #include "editor/cell_picture.h"
 #include "editor/edit_history.h"
 #include "editor/editor.h"
+#include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "editor/map_display.h"
 #include "editor/object_selection.h"
@@ -308,14 +309,6 @@ inline bool StatusLineBlank() {
     for (int x = 0; x < 320; ++x)
       if (Pixel(x, y) != 0) return false;
   return true;
-}
-
-// What the editor's loop does with the cells that changed in a pass, for
-// operations called directly: the map display draws those on screen, then
-// the record is cleared.
-inline void DrawChanges(EditorState& state) {
-  DrawChangedCells(state, state.changedCells);
-  state.changedCells.Clear();
 }
 
 // ---- Queued input -----------------------------------------------------------
