@@ -10,18 +10,6 @@
 
 namespace {
 
-Plane* PlaneOf(LevelPlanes& planes, PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return planes.walls.get();
-    case PlaneId::Sprites:
-      return planes.sprites.get();
-    case PlaneId::Info:
-      return planes.info.get();
-  }
-  return nullptr;
-}
-
 uint16_t KeyOf(PlaneId plane, CellPosition cell) {
   return static_cast<uint16_t>(static_cast<size_t>(plane) * kPlaneCells + CellIndex(cell));
 }
@@ -40,7 +28,7 @@ enum class Record : bool { No, Yes };
 // the step being made unless undo or redo is writing it back.
 void WriteCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t value,
                Record record) {
-  Plane* target = PlaneOf(state.planes, plane);
+  Plane* target = PlaneIn(state.planes, plane);
   if (target == nullptr || !InsideLevel(cell)) return;
   uint16_t& stored = target->cells[CellIndex(cell)];
   if (stored == value) return;
@@ -99,22 +87,6 @@ void WriteBack(EditorState& state, const EditStep& step, bool undo) {
 }
 
 } // namespace
-
-const Plane* EditorPlane(const EditorState& state, PlaneId plane) {
-  return PlaneOf(state.planes, plane);
-}
-
-const ObjectCatalogue* EditorCatalogue(const EditorState& state, PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return state.catalogues.walls;
-    case PlaneId::Sprites:
-      return state.catalogues.sprites;
-    case PlaneId::Info:
-      return state.catalogues.info;
-  }
-  return nullptr;
-}
 
 EditScope::EditScope(EditorState& state, Kind kind) : state_(state), kind_(kind) {
   EndStroke(state_);

@@ -9,6 +9,9 @@
 // the map when it is to be drawn again, those of the state's record of
 // changed cells otherwise. The record is then cleared for the next pass.
 void ShowChangedCells(EditorState& state);
-// The frames that the tools ask for, and the pending paste's preview, drawn
-// when they changed or were drawn over.
+// The frames that the state asks for now: the selection, the tool's
+// (tool_table.h) and the pending paste's.
+FrameSet WantedFrames(const EditorState& state);
+// The wanted frames and the pending paste's preview, drawn when they
+// changed or were drawn over.
 void UpdateFrames(EditorState& state);

@@ -1,6 +1,7 @@
 // The map editor's state: the level it edits, the view and its switches,
-// the values painted, the tools' state and the history, and the operations
-// of the view and the plane switches.
+// the values painted, the tools' state and the history, and the plane
+// switch. The operations of the view (origin, scrolling, zoom, the
+// visibility switches) are in viewport.h.
 //
 // Design notes:
 // - Everything the editor works on is handed to it: the planes it edits and
@@ -148,31 +149,6 @@ inline void MarkScreenChanged(EditorState& state) {
   MarkStatusChanged(state);
 }
 
-// The level cell shown at a screen position of the map area, and the
-// screen position of a level cell's top-left pixel.
-CellPosition ViewCellAt(const EditorState& state, int x, int y);
-int ViewLeft(const EditorState& state, int16_t column);
-int ViewTop(const EditorState& state, int16_t row);
-// The view columns and rows that have pixels in the map area.
-int ViewColumns(const EditorState& state);
-int ViewRows(const EditorState& state);
-// The largest origin: 108 and 116 at zoom 16.
-int16_t MaxOriginX(const EditorState& state);
-int16_t MaxOriginY(const EditorState& state);
-// Sets the zoom, keeping the cell under the pointer under it as far as the
-// origin's clamp allows; ZoomIn and ZoomOut step through kZooms.
-void SetZoom(EditorState& state, int16_t zoom);
-void ZoomIn(EditorState& state);
-void ZoomOut(EditorState& state);
-// The cells to move along one axis for a pointer now on edge `direction`
-// (-1, 0 or 1) `elapsed` milliseconds after the previous pass: one at once,
-// then 15 a second.
-int16_t EdgeSteps(EdgeRun& run, int direction, uint32_t elapsed);
-
-void SetViewOrigin(EditorState& state, int16_t x, int16_t y);
-void ScrollView(EditorState& state, int16_t dx, int16_t dy);
-void EdgeScroll(EditorState& state);
-void ToggleWalls(EditorState& state);
-void ToggleSprites(EditorState& state);
-void ToggleInfo(EditorState& state);
+// F6: the next plane becomes the active one, with the value last used in
+// it; the active plane's value is kept for its turn.
 void NextPlane(EditorState& state);

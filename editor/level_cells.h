@@ -9,6 +9,19 @@
 
 enum class PlaneId : uint8_t { Walls = 0, Sprites = 1, Info = 2 };
 
+// The plane of a kind; none when absent.
+inline Plane* PlaneIn(LevelPlanes& planes, PlaneId plane) {
+  switch (plane) {
+    case PlaneId::Walls:
+      return planes.walls.get();
+    case PlaneId::Sprites:
+      return planes.sprites.get();
+    case PlaneId::Info:
+      return planes.info.get();
+  }
+  return nullptr;
+}
+
 struct CellPosition {
   int16_t column;
   int16_t row;

@@ -20,6 +20,7 @@
 
 #include "editor/cell_picture.h"
 #include "editor/editor.h"
+#include "editor/viewport.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
@@ -187,34 +188,6 @@ const char* PlaneLetter(PlaneId plane) {
   return "W";
 }
 
-const char* PlaneName(PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return "walls";
-    case PlaneId::Sprites:
-      return "sprites";
-    case PlaneId::Info:
-      return "info";
-  }
-  return "walls";
-}
-
-const char* ToolName(Tool tool) {
-  switch (tool) {
-    case Tool::Brush:
-      return "brush";
-    case Tool::BucketFill:
-      return "fill";
-    case Tool::ShapeFill:
-      return "shape fill";
-    case Tool::Select:
-      return "select";
-    case Tool::Eraser:
-      return "eraser";
-  }
-  return "brush";
-}
-
 void DrawInfoForm(uint16_t value) {
   if (value >= 0xE200) {
     DrawText(80, kStatusText, "Next level:");
@@ -235,10 +208,6 @@ void DrawInfoForm(uint16_t value) {
 }
 
 } // namespace
-
-const ObjectDef* FindObject(const ObjectCatalogue* catalogue, uint16_t value) {
-  return catalogue != nullptr ? FindObjectById(*catalogue, value) : nullptr;
-}
 
 void DrawWallCell(const EditorState& state, int16_t x, int16_t y, uint16_t value) {
   CopyIcon(x, y, LayerPixels(state, PlaneId::Walls, value), true);
@@ -385,11 +354,6 @@ void ClearStatusLine() {
               static_cast<size_t>(platform::kScreenHeight - kStatusTop) * kScreenWidth);
 }
 
-CellPosition PointerCell(const EditorState& state) {
-  const MouseReading mouse = ReadMouse();
-  return ViewCellAt(state, mouse.x, mouse.y);
-}
-
 void DrawStatusLine(EditorState& state) {
   // The pointer is read before the line is cleared: a read lets the window
   // show the screen, which would otherwise present the blank line first.
@@ -456,45 +420,6 @@ void ShowMapOverview(EditorState& state) {
   }
   FlushInput();
   MarkMapChanged(state);
-}
-
-// Bytes outside printable ASCII (a level or object name read from a file)
-// show as '?'.
-std::string EditorTitle(const EditorState& state) {
-  std::string title = "Vexlan Editor - ";
-  if (state.levelName.empty()) {
-    title += "new level";
-  } else {
-    if (!state.levelFile.empty()) title += state.levelFile + " - ";
-    title += state.levelName;
-  }
-  if (ChangedSinceEntry(state.entryChanges)) title += "*";
-  title += " - ";
-  title += PlaneName(state.activePlane);
-  title += " " + std::to_string(state.currentValue);
-  const ObjectDef* object =
-      FindObject(EditorCatalogue(state, state.activePlane), state.currentValue);
-  const std::optional<std::string_view> name =
-      object != nullptr ? ObjectName(*object) : std::nullopt;
-  if (name && !name->empty()) {
-    title += " ";
-    title += *name;
-  }
-  title += " - ";
-  title += ToolName(state.tool);
-  if (state.zoom != kCell) title += " - zoom " + std::to_string(state.zoom);
-  for (char& c : title) {
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
-  }
-  return title;
-}
-
-void UpdateTitle(EditorState& state) {
-  const TitleFields fields{state.activePlane, state.currentValue, state.tool,
-                           ChangedSinceEntry(state.entryChanges), state.zoom};
-  if (state.shownTitle == fields) return;
-  platform::SetWindowTitle(EditorTitle(state));
-  state.shownTitle = fields;
 }
 
 bool FramesNeedDrawing(const EditorState& state, const FrameSet& wanted) {

@@ -1,5 +1,5 @@
 // What the map editor shows: the map area, the frames over it, the status
-// line, the map overview and the window title.
+// line and the map overview.
 //
 // Design notes:
 // - Cells are written straight into screen memory, each pixel only inside
@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "editor/editor_state.h"
 #include "editor/level_cells.h"
@@ -47,7 +46,6 @@ bool FramesNeedDrawing(const EditorState& state, const FrameSet& wanted);
 void DrawFrames(EditorState& state, const FrameSet& wanted,
                 const std::optional<StampPreview>& preview);
 uint8_t GridColour();
-CellPosition PointerCell(const EditorState& state);
 // The status line: screen rows 190 to 199, its text with its top at 192.
 constexpr int kStatusTop = 190;
 constexpr int16_t kStatusText = 192;
@@ -55,7 +53,3 @@ constexpr int16_t kStatusText = 192;
 void ClearStatusLine();
 void DrawStatusLine(EditorState& state);
 void ShowMapOverview(EditorState& state);
-// The window title for the state, and its setting when what it shows has
-// changed since it was last set.
-std::string EditorTitle(const EditorState& state);
-void UpdateTitle(EditorState& state);

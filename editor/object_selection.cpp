@@ -8,8 +8,10 @@
 #include <optional>
 #include <string_view>
 
+#include "core/keys.h"
 #include "editor/edit_history.h"
-#include "editor/map_display.h"
+#include "editor/editor.h"
+#include "editor/viewport.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
@@ -22,8 +24,6 @@ constexpr int kIconSide = 16;
 constexpr int kPageObjects = 12; // the rows shown whole
 constexpr int kWheelObjects = 3;
 constexpr uint32_t kLongestPassMs = 100;
-constexpr uint16_t kKeyHome = 0x4700;
-constexpr uint16_t kKeyEnd = 0x4F00;
 
 // The place of an object in its catalogue, from 0, and the number of
 // objects.

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "editor/edit_history.h"
-#include "editor/map_display.h"
-#include "gfx/input.h"
+#include "editor/viewport.h"
 
 namespace {
 
@@ -204,27 +203,13 @@ void ToggleGrid(EditorState& state) {
   MarkMapChanged(state);
 }
 
-// The selection shows until a selection drag has moved; the drag's own
-// frame then takes its place.
-FrameSet WantedFrames(const EditorState& state) {
-  FrameSet frames;
-  const bool selecting = state.dragStart && state.tool == Tool::Select;
-  if (state.selection && !(selecting && state.dragMoved)) {
-    frames[0] = Frame{*state.selection, FrameKind::Selection};
-  }
-  if (state.dragStart && (state.tool == Tool::ShapeFill || (selecting && state.dragMoved))) {
-    frames[1] = Frame{RectBetween(*state.dragStart, ClampedPointerCell(state)),
-                      selecting ? FrameKind::Selection : FrameKind::Drag};
-  }
-  if (state.pastePending && !state.clipboard.Empty()) {
-    const CellPosition cell = PointerCell(state);
-    if (InsideLevel(cell)) {
-      const CellRect rect{
-          cell.column, cell.row,
-          static_cast<int16_t>(std::min<int>(cell.column + state.clipboard.width - 1, kLastCell)),
-          static_cast<int16_t>(std::min<int>(cell.row + state.clipboard.height - 1, kLastCell))};
-      frames[2] = Frame{rect, FrameKind::Paste};
-    }
-  }
-  return frames;
+std::optional<Frame> PasteFrame(const EditorState& state) {
+  if (!state.pastePending || state.clipboard.Empty()) return std::nullopt;
+  const CellPosition cell = PointerCell(state);
+  if (!InsideLevel(cell)) return std::nullopt;
+  const CellRect rect{
+      cell.column, cell.row,
+      static_cast<int16_t>(std::min<int>(cell.column + state.clipboard.width - 1, kLastCell)),
+      static_cast<int16_t>(std::min<int>(cell.row + state.clipboard.height - 1, kLastCell))};
+  return Frame{rect, FrameKind::Paste};
 }

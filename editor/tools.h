@@ -3,10 +3,16 @@
 // that the tools ask for.
 #pragma once
 
+#include <optional>
+
 #include "editor/editor_state.h"
 #include "editor/level_cells.h"
 
 void SelectTool(EditorState& state, Tool tool);
+// The frame of a pending paste with its top-left at the pointer, cut at
+// the level's edge; none when there is none or the pointer is outside the
+// level.
+std::optional<Frame> PasteFrame(const EditorState& state);
 // The pointer cell, or any cell, kept inside the level.
 CellPosition ClampedPointerCell(const EditorState& state);
 CellPosition ClampedCell(CellPosition cell);
@@ -41,5 +47,3 @@ StampPreview PreviewStamp(const EditorState& state, const CellRect& rect);
 // none was pending (Esc then leaves the editor).
 bool CancelPending(EditorState& state);
 void ToggleGrid(EditorState& state);
-// The frames that the state asks for now.
-FrameSet WantedFrames(const EditorState& state);

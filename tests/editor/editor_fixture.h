@@ -26,6 +26,8 @@
 #include "editor/object_selection.h"
 #include "editor/prompts.h"
 #include "editor/tools.h"
+#include "editor/viewport.h"
+#include "editor/window_title.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "level/level.h"
