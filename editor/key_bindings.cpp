@@ -2,6 +2,7 @@
 // letters of the tools.
 #include "editor/key_bindings.h"
 
+#include "core/ascii.h"
 #include "core/keys.h"
 #include "editor/edit_history.h"
 #include "editor/map_display.h"
@@ -99,10 +100,10 @@ constexpr KeyBinding kKeys[] = {
 
 // The tool whose letter the key is, in either case.
 const ToolEntry* ToolOfKey(uint16_t key) {
+  if (key > 0x7F) return nullptr;
+  const char letter = AsciiUpper(static_cast<char>(key));
   for (const ToolEntry& tool : ToolEntries()) {
-    const auto upper = static_cast<uint16_t>(tool.letter);
-    const auto lower = static_cast<uint16_t>(tool.letter - 'A' + 'a');
-    if (key == upper || key == lower) return &tool;
+    if (letter == tool.letter) return &tool;
   }
   return nullptr;
 }
