@@ -50,6 +50,7 @@ enum KeyCode : uint16_t {
   kKeyCtrlC = 3,
   kKeyCtrlG = 7,
   kKeyBackspace = 8,
+  kKeyTab = 9,
   kKeyEnter = 13,
   kKeyCtrlV = 22,
   kKeyCtrlX = 24,
