@@ -14,6 +14,12 @@
 //   not change while the state lives.
 // - The clipboard outlives the editor: the state refers to a Clipboard that
 //   its caller hands in, by default the program's clipboard.
+// - The model draws nothing: the history (edit_history.h) and the tools
+//   change the planes and the state and leave what changed in the state as
+//   data: the record of changed cells, the dirty flags, the frames and the
+//   paste preview that the tools ask for. After each pass the loop
+//   (editor_loop.h) hands it to the map display, today's one view; a second
+//   view would be handed the same before the record is cleared.
 #pragma once
 
 #include <array>

@@ -1,6 +1,6 @@
 // The tools chosen by letter (brush, bucket fill, shape fill, rectangular
-// selection, eraser), the clipboard, and the frames and the paste preview
-// that the tools ask the map display for.
+// selection, eraser), the clipboard, and the frame and the preview of a
+// pending paste.
 #include "editor/tools.h"
 
 #include <algorithm>
@@ -33,10 +33,6 @@ void SelectTool(EditorState& state, Tool tool) {
   EndStroke(state);
   state.dragStart.reset();
   state.tool = tool;
-}
-
-CellPosition ClampedPointerCell(const EditorState& state) {
-  return ClampedCell(PointerCell(state));
 }
 
 CellPosition ClampedCell(CellPosition cell) {

@@ -1,6 +1,7 @@
 // The tools chosen by letter (brush, bucket fill, shape fill, rectangular
-// selection, eraser), the clipboard's copy, cut and paste, and the frames
-// that the tools ask for.
+// selection, eraser), the clipboard's copy, cut and paste, and the frame
+// and the preview of a pending paste. The tool table (tool_table.h) names
+// what each tool does with the left button.
 #pragma once
 
 #include <optional>
@@ -13,8 +14,7 @@ void SelectTool(EditorState& state, Tool tool);
 // the level's edge; none when there is none or the pointer is outside the
 // level.
 std::optional<Frame> PasteFrame(const EditorState& state);
-// The pointer cell, or any cell, kept inside the level.
-CellPosition ClampedPointerCell(const EditorState& state);
+// The cell kept inside the level.
 CellPosition ClampedCell(CellPosition cell);
 // Fills the 4-connected region of equal value around the cell in the
 // active plane with currentValue; one step.
