@@ -1,9 +1,15 @@
-// The editor's state: its making from what the editor is handed, the
-// planes and catalogues by kind, and the plane switch.
+// The editor's state: its making from what the editor is handed (with the
+// program's clipboard by default), the planes and catalogues by kind, and
+// the plane switch.
 #include "editor/editor_state.h"
 
 #include "editor/editor.h"
 #include "platform/platform.h"
+
+Clipboard& ProgramClipboard() {
+  static Clipboard clipboard;
+  return clipboard;
+}
 
 EditorState::EditorState(LevelPlanes& levelPlanes, const Catalogues& levelCatalogues,
                          const EditorContext& context)

@@ -24,11 +24,6 @@ CellRect RectBetween(CellPosition a, CellPosition b) {
           std::max(a.row, b.row)};
 }
 
-Clipboard& ProgramClipboard() {
-  static Clipboard clipboard;
-  return clipboard;
-}
-
 void SelectTool(EditorState& state, Tool tool) {
   EndStroke(state);
   state.dragStart.reset();
