@@ -1,32 +1,14 @@
 // The planes and catalogues of the level being edited, the one writer of
-// plane cells, the redrawing of the cells it changed and the undo history
-// that it feeds.
+// plane cells, the record of the cells it changed and the undo history that
+// it feeds.
 #include "editor/edit_history.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "editor/editor_state.h"
-#include "editor/map_display.h"
-#include "gfx/input.h"
 
 namespace {
-
-Plane* PlaneOf(LevelPlanes& planes, PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return planes.walls.get();
-    case PlaneId::Sprites:
-      return planes.sprites.get();
-    case PlaneId::Info:
-      return planes.info.get();
-  }
-  return nullptr;
-}
-
-size_t CellIndex(CellPosition cell) {
-  return static_cast<size_t>(cell.row) * kPlaneSide + static_cast<size_t>(cell.column);
-}
 
 uint16_t KeyOf(PlaneId plane, CellPosition cell) {
   return static_cast<uint16_t>(static_cast<size_t>(plane) * kPlaneCells + CellIndex(cell));
@@ -46,14 +28,14 @@ enum class Record : bool { No, Yes };
 // the step being made unless undo or redo is writing it back.
 void WriteCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t value,
                Record record) {
-  Plane* target = PlaneOf(state.planes, plane);
+  Plane* target = PlaneIn(state.planes, plane);
   if (target == nullptr || !InsideLevel(cell)) return;
   uint16_t& stored = target->cells[CellIndex(cell)];
   if (stored == value) return;
   if (record == Record::Yes) state.history.open.push_back({KeyOf(plane, cell), stored, value});
   NoteCellChange(state.entryChanges, KeyOf(plane, cell), stored, value);
   stored = value;
-  if (CellOnScreen(state, cell)) state.changedCells.set(CellIndex(cell));
+  state.changedCells.Mark(cell);
   MarkStatusChanged(state);
 }
 
@@ -106,22 +88,6 @@ void WriteBack(EditorState& state, const EditStep& step, bool undo) {
 
 } // namespace
 
-const Plane* EditorPlane(const EditorState& state, PlaneId plane) {
-  return PlaneOf(state.planes, plane);
-}
-
-const ObjectCatalogue* EditorCatalogue(const EditorState& state, PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return state.catalogues.walls;
-    case PlaneId::Sprites:
-      return state.catalogues.sprites;
-    case PlaneId::Info:
-      return state.catalogues.info;
-  }
-  return nullptr;
-}
-
 EditScope::EditScope(EditorState& state, Kind kind) : state_(state), kind_(kind) {
   EndStroke(state_);
   EndEditStep(state_);
@@ -148,21 +114,20 @@ void SetCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t valu
   WriteCell(state, plane, cell, value, Record::Yes);
 }
 
-void RedrawChangedCells(EditorState& state) {
-  if (state.changedCells.none()) return;
-  HideMouse();
-  const int rows = ViewRows(state);
-  const int columns = ViewColumns(state);
-  for (int16_t j = 0; j < rows; ++j) {
-    for (int16_t i = 0; i < columns; ++i) {
-      const CellPosition cell{static_cast<int16_t>(state.originX + i),
-                              static_cast<int16_t>(state.originY + j)};
-      if (InsideLevel(cell) && state.changedCells.test(CellIndex(cell))) RedrawCell(state, cell);
-    }
+void ChangedCells::Mark(CellPosition cell) {
+  marks.set(CellIndex(cell));
+  if (!bounds) {
+    bounds = CellRect{cell.column, cell.row, cell.column, cell.row};
+    return;
   }
-  ShowMouse();
-  state.changedCells.reset();
-  state.framesDirty = true; // the redrawn cells may have covered a frame
+  bounds = CellRect{std::min(bounds->left, cell.column), std::min(bounds->top, cell.row),
+                    std::max(bounds->right, cell.column), std::max(bounds->bottom, cell.row)};
+}
+
+void ChangedCells::Clear() {
+  if (!bounds) return;
+  marks.reset();
+  bounds.reset();
 }
 
 // A cell changed twice in one step keeps its first old and its last new

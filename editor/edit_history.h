@@ -3,9 +3,10 @@
 // Design notes:
 // - SetCell is the one writer of plane cells: it sees the plane, the
 //   position, the old and the new value of every change. It draws nothing
-//   itself; it marks the changed cell, and RedrawChangedCells draws the
-//   marked cells that are on screen, so that a run of changes is drawn once
-//   when it is complete.
+//   and knows no view: it marks the changed cell in a record of changed
+//   cells (ChangedCells) that the editor's loop hands to the views after
+//   each pass and then clears, so that a run of changes is drawn once when
+//   it is complete, by every view that shows the level.
 // - Every user action is one undo step, held open by an EditScope for as
 //   long as the action runs: SetCell adds each change to the open step, and
 //   the scope's end closes it, on every way out of the action. A stroke of
@@ -20,9 +21,11 @@
 //   back through the same funnel without recording.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "editor/level_cells.h"
@@ -55,6 +58,21 @@ struct EditStep {
 
 constexpr size_t kHistorySteps = 1000;
 
+// The level cells changed since the views last drew them, in any plane and
+// wherever they lie: a mark by cell index and the rectangle around the
+// marks, so that a view looks only there.
+struct ChangedCells {
+  std::bitset<kPlaneCells> marks;
+  std::optional<CellRect> bounds; // none while no cell is marked
+
+  bool Empty() const { return !bounds.has_value(); }
+  bool Contains(CellPosition cell) const {
+    return bounds && bounds->Contains(cell) && marks.test(CellIndex(cell));
+  }
+  void Mark(CellPosition cell);
+  void Clear();
+};
+
 struct EditHistory {
   std::deque<EditStep> steps;   // oldest first, at most kHistorySteps
   size_t undone = 0;            // steps at the end that were undone; redo takes them back
@@ -85,11 +103,8 @@ void EndStroke(EditorState& state);
 
 // Sets a cell of a plane: nothing happens for a cell outside the level, an
 // absent plane or the value the cell holds already. A change marks the
-// status line and, when the cell is on screen, the cell for redrawing.
+// status line and the cell in the state's record of changed cells.
 void SetCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t value);
-// Draws the marked cells that are on screen (the pointer hidden meanwhile)
-// and clears every mark.
-void RedrawChangedCells(EditorState& state);
 // Closes the step being made, when it changed any cell: the steps undone
 // before it are dropped, and the oldest step beyond kHistorySteps. Called
 // by the end of an EditScope.

@@ -1,7 +1,8 @@
 // The map editor: one level's three planes painted with the mouse. This
 // header is what its callers need; the editor's parts have their own
-// headers (editor_state.h, edit_history.h, map_display.h, tools.h,
-// object_selection.h, prompts.h, cell_picture.h).
+// headers (editor_state.h, edit_history.h, viewport.h, map_display.h,
+// window_title.h, tools.h, tool_table.h, object_selection.h, prompts.h,
+// key_bindings.h, mouse_input.h, editor_loop.h, cell_picture.h).
 //
 // Design notes:
 // - The clipboard outlives the editor: a run of the editor uses a Clipboard

@@ -1,6 +1,7 @@
 // The map editor's state: the level it edits, the view and its switches,
-// the values painted, the tools' state and the history, and the operations
-// of the view and the plane switches.
+// the values painted, the tools' state and the history, and the plane
+// switch. The operations of the view (origin, scrolling, zoom, the
+// visibility switches) are in viewport.h.
 //
 // Design notes:
 // - Everything the editor works on is handed to it: the planes it edits and
@@ -13,14 +14,20 @@
 //   not change while the state lives.
 // - The clipboard outlives the editor: the state refers to a Clipboard that
 //   its caller hands in, by default the program's clipboard.
+// - The model draws nothing: the history (edit_history.h) and the tools
+//   change the planes and the state and leave what changed in the state as
+//   data: the record of changed cells, the dirty flags, the frames and the
+//   paste preview that the tools ask for. After each pass the loop
+//   (editor_loop.h) hands it to the map display, today's one view; a second
+//   view would be handed the same before the record is cleared.
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/cell_picture.h"
 #include "editor/edit_history.h"
@@ -53,6 +60,14 @@ struct Frame {
   bool operator==(const Frame&) const = default;
 };
 using FrameSet = std::array<std::optional<Frame>, 3>; // drawn in this order
+
+// The cells under a pending paste's frame as they would look with the paste
+// stamped: each plane's value of every cell of `cells`, row after row. The
+// tools fill it; the map display draws it.
+struct StampPreview {
+  CellRect cells;
+  std::array<std::vector<uint16_t>, 3> planes; // by PlaneId
+};
 
 // The pixels a cell takes across and down: 16 on entry, then 8, 4 or 2.
 constexpr int16_t kZooms[] = {16, 8, 4, 2};
@@ -88,8 +103,9 @@ struct EditorState {
   std::array<uint16_t, 3> savedValue{};
   uint16_t currentValue = 0;
 
-  // Level cells changed since the screen last showed them.
-  std::bitset<kPlaneCells> changedCells;
+  // Level cells changed since the views last drew them; the loop hands
+  // them to the map display after each pass and then clears them.
+  ChangedCells changedCells;
 
   EdgeScrolling edgeScrolling;
   IconTables icons;
@@ -139,31 +155,6 @@ inline void MarkScreenChanged(EditorState& state) {
   MarkStatusChanged(state);
 }
 
-// The level cell shown at a screen position of the map area, and the
-// screen position of a level cell's top-left pixel.
-CellPosition ViewCellAt(const EditorState& state, int x, int y);
-int ViewLeft(const EditorState& state, int16_t column);
-int ViewTop(const EditorState& state, int16_t row);
-// The view columns and rows that have pixels in the map area.
-int ViewColumns(const EditorState& state);
-int ViewRows(const EditorState& state);
-// The largest origin: 108 and 116 at zoom 16.
-int16_t MaxOriginX(const EditorState& state);
-int16_t MaxOriginY(const EditorState& state);
-// Sets the zoom, keeping the cell under the pointer under it as far as the
-// origin's clamp allows; ZoomIn and ZoomOut step through kZooms.
-void SetZoom(EditorState& state, int16_t zoom);
-void ZoomIn(EditorState& state);
-void ZoomOut(EditorState& state);
-// The cells to move along one axis for a pointer now on edge `direction`
-// (-1, 0 or 1) `elapsed` milliseconds after the previous pass: one at once,
-// then 15 a second.
-int16_t EdgeSteps(EdgeRun& run, int direction, uint32_t elapsed);
-
-void SetViewOrigin(EditorState& state, int16_t x, int16_t y);
-void ScrollView(EditorState& state, int16_t dx, int16_t dy);
-void EdgeScroll(EditorState& state);
-void ToggleWalls(EditorState& state);
-void ToggleSprites(EditorState& state);
-void ToggleInfo(EditorState& state);
+// F6: the next plane becomes the active one, with the value last used in
+// it; the active plane's value is kept for its turn.
 void NextPlane(EditorState& state);

@@ -20,7 +20,7 @@
 
 #include "editor/cell_picture.h"
 #include "editor/editor.h"
-#include "editor/tools.h"
+#include "editor/viewport.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
@@ -188,34 +188,6 @@ const char* PlaneLetter(PlaneId plane) {
   return "W";
 }
 
-const char* PlaneName(PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return "walls";
-    case PlaneId::Sprites:
-      return "sprites";
-    case PlaneId::Info:
-      return "info";
-  }
-  return "walls";
-}
-
-const char* ToolName(Tool tool) {
-  switch (tool) {
-    case Tool::Brush:
-      return "brush";
-    case Tool::BucketFill:
-      return "fill";
-    case Tool::ShapeFill:
-      return "shape fill";
-    case Tool::Select:
-      return "select";
-    case Tool::Eraser:
-      return "eraser";
-  }
-  return "brush";
-}
-
 void DrawInfoForm(uint16_t value) {
   if (value >= 0xE200) {
     DrawText(80, kStatusText, "Next level:");
@@ -236,10 +208,6 @@ void DrawInfoForm(uint16_t value) {
 }
 
 } // namespace
-
-const ObjectDef* FindObject(const ObjectCatalogue* catalogue, uint16_t value) {
-  return catalogue != nullptr ? FindObjectById(*catalogue, value) : nullptr;
-}
 
 void DrawWallCell(const EditorState& state, int16_t x, int16_t y, uint16_t value) {
   CopyIcon(x, y, LayerPixels(state, PlaneId::Walls, value), true);
@@ -274,14 +242,19 @@ void DrawMapCell(const EditorState& state, int16_t x, int16_t y, int16_t cx, int
   if (state.showGrid) DrawGrid(x, y, state.zoom, state.zoom, GridSpacing(state), GridColour());
 }
 
-void DrawStampPreview(const EditorState& state, const CellRect& rect) {
-  const CellPosition at{rect.left, rect.top};
+void DrawStampPreview(const EditorState& state, const StampPreview& preview) {
   const CellLayers layers = MapLayers(state);
-  ForEachCell(rect, [&](CellPosition cell) {
+  const auto valueOf = [&](PlaneId plane, size_t index) -> uint16_t {
+    const std::vector<uint16_t>& values = preview.planes[static_cast<size_t>(plane)];
+    return index < values.size() ? values[index] : 0;
+  };
+  size_t index = 0;
+  ForEachCell(preview.cells, [&](CellPosition cell) {
+    const size_t k = index++;
     if (!CellOnScreen(state, cell)) return;
-    const CellSources sources = CellSourcesOf(layers, StampedValue(state, PlaneId::Walls, at, cell),
-                                              StampedValue(state, PlaneId::Sprites, at, cell),
-                                              StampedValue(state, PlaneId::Info, at, cell));
+    const CellSources sources =
+        CellSourcesOf(layers, valueOf(PlaneId::Walls, k), valueOf(PlaneId::Sprites, k),
+                      valueOf(PlaneId::Info, k));
     const int x = ViewLeft(state, cell.column);
     const int y = ViewTop(state, cell.row);
     DrawCellsAtZoom(state, x, y, {&sources, 1});
@@ -308,7 +281,6 @@ void DrawMap(EditorState& state) {
   if (state.showGrid) DrawGrid(0, 0, kScreenWidth, kMapBottom, GridSpacing(state), GridColour());
   ShowMouse();
   state.mapDirty = false;
-  state.changedCells.reset();
   state.shownFrames = {}; // drawn over
 }
 
@@ -340,6 +312,30 @@ void RedrawCell(const EditorState& state, CellPosition cell) {
               static_cast<int16_t>(ViewTop(state, cell.row)), cell.column, cell.row);
 }
 
+// Only the part of the record's rectangle that the view shows is looked
+// at.
+void DrawChangedCells(EditorState& state, const ChangedCells& changed) {
+  if (changed.Empty()) return;
+  const CellRect& bounds = *changed.bounds;
+  const int left = std::max<int>(bounds.left, state.originX);
+  const int right = std::min<int>(bounds.right, state.originX + ViewColumns(state) - 1);
+  const int top = std::max<int>(bounds.top, state.originY);
+  const int bottom = std::min<int>(bounds.bottom, state.originY + ViewRows(state) - 1);
+  bool drawn = false;
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column) {
+      const CellPosition cell{static_cast<int16_t>(column), static_cast<int16_t>(row)};
+      if (!changed.Contains(cell) || !CellOnScreen(state, cell)) continue;
+      if (!drawn) HideMouse();
+      drawn = true;
+      RedrawCell(state, cell);
+    }
+  }
+  if (!drawn) return;
+  ShowMouse();
+  state.framesDirty = true; // the redrawn cells may have covered a frame
+}
+
 void RedrawFrameCells(EditorState& state, const Frame& frame) {
   const CellRect& rect = frame.cells;
   const auto redraw = [&](int16_t cx, int16_t cy) { RedrawCell(state, {cx, cy}); };
@@ -356,11 +352,6 @@ void RedrawFrameCells(EditorState& state, const Frame& frame) {
 void ClearStatusLine() {
   std::memset(Screen() + kStatusTop * kScreenWidth, 0,
               static_cast<size_t>(platform::kScreenHeight - kStatusTop) * kScreenWidth);
-}
-
-CellPosition PointerCell(const EditorState& state) {
-  const MouseReading mouse = ReadMouse();
-  return ViewCellAt(state, mouse.x, mouse.y);
 }
 
 void DrawStatusLine(EditorState& state) {
@@ -431,41 +422,31 @@ void ShowMapOverview(EditorState& state) {
   MarkMapChanged(state);
 }
 
-// Bytes outside printable ASCII (a level or object name read from a file)
-// show as '?'.
-std::string EditorTitle(const EditorState& state) {
-  std::string title = "Vexlan Editor - ";
-  if (state.levelName.empty()) {
-    title += "new level";
-  } else {
-    if (!state.levelFile.empty()) title += state.levelFile + " - ";
-    title += state.levelName;
-  }
-  if (ChangedSinceEntry(state.entryChanges)) title += "*";
-  title += " - ";
-  title += PlaneName(state.activePlane);
-  title += " " + std::to_string(state.currentValue);
-  const ObjectDef* object =
-      FindObject(EditorCatalogue(state, state.activePlane), state.currentValue);
-  const std::optional<std::string_view> name =
-      object != nullptr ? ObjectName(*object) : std::nullopt;
-  if (name && !name->empty()) {
-    title += " ";
-    title += *name;
-  }
-  title += " - ";
-  title += ToolName(state.tool);
-  if (state.zoom != kCell) title += " - zoom " + std::to_string(state.zoom);
-  for (char& c : title) {
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
-  }
-  return title;
+bool FramesNeedDrawing(const EditorState& state, const FrameSet& wanted) {
+  return wanted != state.shownFrames || state.framesDirty;
 }
 
-void UpdateTitle(EditorState& state) {
-  const TitleFields fields{state.activePlane, state.currentValue, state.tool,
-                           ChangedSinceEntry(state.entryChanges), state.zoom};
-  if (state.shownTitle == fields) return;
-  platform::SetWindowTitle(EditorTitle(state));
-  state.shownTitle = fields;
+void DrawFrames(EditorState& state, const FrameSet& wanted,
+                const std::optional<StampPreview>& preview) {
+  HideMouse();
+  // A paste's frame holds the cells as they would look pasted: they are
+  // drawn again from the level when it moves.
+  if (wanted != state.shownFrames) {
+    for (const std::optional<Frame>& frame : state.shownFrames) {
+      if (!frame) continue;
+      if (frame->kind == FrameKind::Paste) {
+        ForEachCell(frame->cells, [&](CellPosition cell) { RedrawCell(state, cell); });
+      } else {
+        RedrawFrameCells(state, *frame);
+      }
+    }
+  }
+  // Every outline over the preview.
+  if (preview) DrawStampPreview(state, *preview);
+  for (const std::optional<Frame>& frame : wanted) {
+    if (frame) DrawCellFrame(state, *frame);
+  }
+  ShowMouse();
+  state.shownFrames = wanted;
+  state.framesDirty = false;
 }

@@ -1,5 +1,5 @@
 // What the map editor shows: the map area, the frames over it, the status
-// line, the map overview and the window title.
+// line and the map overview.
 //
 // Design notes:
 // - Cells are written straight into screen memory, each pixel only inside
@@ -11,7 +11,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
 
 #include "editor/editor_state.h"
 #include "editor/level_cells.h"
@@ -23,9 +23,9 @@ void DrawSpriteCell(const EditorState& state, int16_t x, int16_t y, uint16_t val
 void DrawInfoCell(const EditorState& state, int16_t x, int16_t y, uint16_t value);
 // The layers that the map display composes its cells from now.
 CellLayers MapLayers(const EditorState& state);
-// The cells of the rectangle as they would look with the pending paste
-// stamped at its top-left.
-void DrawStampPreview(const EditorState& state, const CellRect& rect);
+// The cells of a pending paste as the preview gives them, where they are
+// on screen.
+void DrawStampPreview(const EditorState& state, const StampPreview& preview);
 // The one-pixel outline of a frame, clipped to the map area.
 void DrawCellFrame(const EditorState& state, const Frame& frame);
 // Whether the square of a level cell has pixels in the map area (x 0..319,
@@ -33,10 +33,19 @@ void DrawCellFrame(const EditorState& state, const Frame& frame);
 bool CellOnScreen(const EditorState& state, CellPosition cell);
 // Draws a level cell where the view shows it, when it is on screen.
 void RedrawCell(const EditorState& state, CellPosition cell);
+// Draws the cells of the record that are on screen (the pointer hidden
+// meanwhile); the record is the caller's to clear.
+void DrawChangedCells(EditorState& state, const ChangedCells& changed);
 // Redraws the cells that the outline of a frame lies on.
 void RedrawFrameCells(EditorState& state, const Frame& frame);
+// Whether the frames on screen differ from the wanted ones or were drawn
+// over.
+bool FramesNeedDrawing(const EditorState& state, const FrameSet& wanted);
+// Erases the frames on screen that changed and draws the wanted ones, the
+// paste's preview (if any) under every outline.
+void DrawFrames(EditorState& state, const FrameSet& wanted,
+                const std::optional<StampPreview>& preview);
 uint8_t GridColour();
-CellPosition PointerCell(const EditorState& state);
 // The status line: screen rows 190 to 199, its text with its top at 192.
 constexpr int kStatusTop = 190;
 constexpr int16_t kStatusText = 192;
@@ -44,7 +53,3 @@ constexpr int16_t kStatusText = 192;
 void ClearStatusLine();
 void DrawStatusLine(EditorState& state);
 void ShowMapOverview(EditorState& state);
-// The window title for the state, and its setting when what it shows has
-// changed since it was last set.
-std::string EditorTitle(const EditorState& state);
-void UpdateTitle(EditorState& state);

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string_view>
 
+#include "core/keys.h"
 #include "editor/edit_history.h"
-#include "editor/map_display.h"
+#include "editor/editor.h"
+#include "editor/viewport.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
@@ -22,8 +24,6 @@ constexpr int kIconSide = 16;
 constexpr int kPageObjects = 12; // the rows shown whole
 constexpr int kWheelObjects = 3;
 constexpr uint32_t kLongestPassMs = 100;
-constexpr uint16_t kKeyHome = 0x4700;
-constexpr uint16_t kKeyEnd = 0x4F00;
 
 // The place of an object in its catalogue, from 0, and the number of
 // objects.
@@ -79,14 +79,12 @@ void PaintAtCursor(EditorState& state) { PaintCell(state, PointerCell(state)); }
 void PaintCell(EditorState& state, CellPosition cell) {
   const uint16_t value = state.tool == Tool::Eraser ? 0 : state.currentValue;
   SetCell(state, state.activePlane, cell, value);
-  RedrawChangedCells(state);
 }
 
 void PaintLine(EditorState& state, CellPosition from, CellPosition to) {
   const uint16_t value = state.tool == Tool::Eraser ? 0 : state.currentValue;
   ForEachLineCell(from, to,
                   [&](CellPosition cell) { SetCell(state, state.activePlane, cell, value); });
-  RedrawChangedCells(state);
 }
 
 void PickAtCursor(EditorState& state) { PickAt(state, PointerCell(state)); }

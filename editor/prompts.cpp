@@ -4,10 +4,13 @@
 
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/parse_integer.h"
 #include "editor/map_display.h"
+#include "editor/tool_table.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
@@ -50,34 +53,36 @@ constexpr HelpLine kHelpLines[] = {
     {105, "  Right Select object at cursor"},
 };
 
-// The second page, for F1 pressed on the first: every key named in full.
-constexpr HelpLine kMoreHelpLines[] = {
-    {0, "More keys"},
-    {7, "  B              Brush: draw object (a stroke joins the points it passes)"},
-    {14, "  E              Eraser: clear cells"},
-    {21, "  F              Fill: fill the area of equal cells under the cursor"},
-    {28, "  P              Shape fill: drag a rectangle and fill it"},
-    {35, "  R              Select: drag a rectangle"},
-    {42, "  Ctrl-Z         Undo"},
-    {49, "  Ctrl-Y         Redo (also Ctrl-Shift-Z)"},
-    {56, "  Ctrl-C         Copy selection"},
-    {63, "  Ctrl-X         Cut selection"},
-    {70, "  Ctrl-V         Paste as a stamp: it follows the cursor, each left press"},
-    {77, "                 stamps it, empty sprite and info cells leave what is below"},
-    {84, "  Delete         Clear selection in active plane"},
-    {91, "  Ctrl-G         Toggle grid"},
-    {98, "  Esc            Cancel drag, paste or selection (Right button: the paste)"},
-    {105, "  Esc: leave the editor (after a pending drag, paste or selection)"},
-    {119, "Zoom and scrolling"},
-    {126, "  + or =        Zoom in: 2, 4, 8, 16 pixels a cell (also Ctrl-wheel up)"},
-    {133, "  -             Zoom out (also Ctrl-wheel down)"},
-    {140, "  Cursor keys   One cell"},
-    {147, "  PgUp PgDn     The rows on screen"},
-    {154, "  Home          Top left corner"},
-    {161, "  Mouse wheel   Three rows a notch; a screen edge scrolls"},
-    {175, "Object list (F7): Up Down one row, PgUp PgDn twelve, Home first,"},
-    {182, "  End last twelve, mouse wheel three a notch, Esc leaves"},
+// The second page, for F1 pressed on the first: every key named in full,
+// a line every 7 pixels from the top: the heading, a line for each tool
+// (tool_table.h), then the lines below ("" for a blank one).
+constexpr const char* kMoreHelpHeading = "More keys";
+constexpr int16_t kHelpLineHeight = 7;
+constexpr const char* kMoreHelpAfterTools[] = {
+    "  Ctrl-Z         Undo",
+    "  Ctrl-Y         Redo (also Ctrl-Shift-Z)",
+    "  Ctrl-C         Copy selection",
+    "  Ctrl-X         Cut selection",
+    "  Ctrl-V         Paste as a stamp: it follows the cursor, each left press",
+    "                 stamps it, empty sprite and info cells leave what is below",
+    "  Delete         Clear selection in active plane",
+    "  Ctrl-G         Toggle grid",
+    "  Esc            Cancel drag, paste or selection (Right button: the paste)",
+    "  Esc: leave the editor (after a pending drag, paste or selection)",
+    "",
+    "Zoom and scrolling",
+    "  + or =        Zoom in: 2, 4, 8, 16 pixels a cell (also Ctrl-wheel up)",
+    "  -             Zoom out (also Ctrl-wheel down)",
+    "  Cursor keys   One cell",
+    "  PgUp PgDn     The rows on screen",
+    "  Home          Top left corner",
+    "  Mouse wheel   Three rows a notch; a screen edge scrolls",
+    "",
+    "Object list (F7): Up Down one row, PgUp PgDn twelve, Home first,",
+    "  End last twelve, mouse wheel three a notch, Esc leaves",
 };
+// A tool's letter in the key column, which is 17 characters wide.
+constexpr int kKeyColumn = 17;
 
 constexpr const char* kPressAnyKey = "Press any key to continue...";
 
@@ -100,12 +105,33 @@ uint16_t MessageAndWait(EditorState& state, const char* message) {
   return key;
 }
 
-template <size_t N>
-void DrawHelpPage(const HelpLine (&lines)[N]) {
+void DrawHelpPage(std::span<const HelpLine> lines) {
   HideMouse();
   ClearScreen(0);
   for (const HelpLine& line : lines) DrawText(0, line.y, line.text);
   ShowMouse();
+}
+
+// The second page's lines: their texts live as long as `texts`.
+std::vector<HelpLine> MoreHelpLines(std::vector<std::string>& texts) {
+  texts.clear();
+  for (const ToolEntry& tool : ToolEntries()) {
+    std::string text = "  ";
+    text += tool.letter;
+    text.resize(kKeyColumn, ' ');
+    texts.push_back(text + tool.help);
+  }
+  std::vector<HelpLine> lines{{0, kMoreHelpHeading}};
+  int16_t y = kHelpLineHeight;
+  for (const std::string& text : texts) {
+    lines.push_back({y, text.c_str()});
+    y = static_cast<int16_t>(y + kHelpLineHeight);
+  }
+  for (const char* text : kMoreHelpAfterTools) {
+    if (*text != '\0') lines.push_back({y, text});
+    y = static_cast<int16_t>(y + kHelpLineHeight);
+  }
+  return lines;
 }
 
 } // namespace
@@ -176,7 +202,8 @@ void AskNextLevel(EditorState& state) {
 void ShowHelp(EditorState& state) {
   DrawHelpPage(kHelpLines);
   if (MessageAndWait(state, kPressAnyKey) == kKeyF1) {
-    DrawHelpPage(kMoreHelpLines);
+    std::vector<std::string> texts;
+    DrawHelpPage(MoreHelpLines(texts));
     MessageAndWait(state, kPressAnyKey);
   }
   MarkScreenChanged(state);

@@ -1,6 +1,6 @@
 // The tools chosen by letter (brush, bucket fill, shape fill, rectangular
-// selection, eraser), the clipboard, the frames drawn over the map and the
-// window title.
+// selection, eraser), the clipboard, and the frame and the preview of a
+// pending paste.
 #include "editor/tools.h"
 
 #include <algorithm>
@@ -9,8 +9,7 @@
 #include <string>
 
 #include "editor/edit_history.h"
-#include "editor/map_display.h"
-#include "gfx/input.h"
+#include "editor/viewport.h"
 
 namespace {
 
@@ -25,19 +24,10 @@ CellRect RectBetween(CellPosition a, CellPosition b) {
           std::max(a.row, b.row)};
 }
 
-Clipboard& ProgramClipboard() {
-  static Clipboard clipboard;
-  return clipboard;
-}
-
 void SelectTool(EditorState& state, Tool tool) {
   EndStroke(state);
   state.dragStart.reset();
   state.tool = tool;
-}
-
-CellPosition ClampedPointerCell(const EditorState& state) {
-  return ClampedCell(PointerCell(state));
 }
 
 CellPosition ClampedCell(CellPosition cell) {
@@ -170,6 +160,18 @@ uint16_t StampedValue(const EditorState& state, PlaneId plane, CellPosition at, 
   return cells != nullptr && InsideLevel(cell) ? CellValue(*cells, cell) : 0;
 }
 
+StampPreview PreviewStamp(const EditorState& state, const CellRect& rect) {
+  StampPreview preview{rect, {}};
+  const CellPosition at{rect.left, rect.top};
+  for (const PlaneId id : kPlanes) {
+    std::vector<uint16_t>& values = preview.planes[static_cast<size_t>(id)];
+    values.reserve(static_cast<size_t>(rect.Width()) * static_cast<size_t>(rect.Height()));
+    ForEachCell(rect,
+                [&](CellPosition cell) { values.push_back(StampedValue(state, id, at, cell)); });
+  }
+  return preview;
+}
+
 bool CancelPending(EditorState& state) {
   if (state.dragStart) {
     state.dragStart.reset();
@@ -192,56 +194,13 @@ void ToggleGrid(EditorState& state) {
   MarkMapChanged(state);
 }
 
-// The selection shows until a selection drag has moved; the drag's own
-// frame then takes its place.
-FrameSet WantedFrames(const EditorState& state) {
-  FrameSet frames;
-  const bool selecting = state.dragStart && state.tool == Tool::Select;
-  if (state.selection && !(selecting && state.dragMoved)) {
-    frames[0] = Frame{*state.selection, FrameKind::Selection};
-  }
-  if (state.dragStart && (state.tool == Tool::ShapeFill || (selecting && state.dragMoved))) {
-    frames[1] = Frame{RectBetween(*state.dragStart, ClampedPointerCell(state)),
-                      selecting ? FrameKind::Selection : FrameKind::Drag};
-  }
-  if (state.pastePending && !state.clipboard.Empty()) {
-    const CellPosition cell = PointerCell(state);
-    if (InsideLevel(cell)) {
-      const CellRect rect{
-          cell.column, cell.row,
-          static_cast<int16_t>(std::min<int>(cell.column + state.clipboard.width - 1, kLastCell)),
-          static_cast<int16_t>(std::min<int>(cell.row + state.clipboard.height - 1, kLastCell))};
-      frames[2] = Frame{rect, FrameKind::Paste};
-    }
-  }
-  return frames;
-}
-
-void UpdateFrames(EditorState& state) {
-  const FrameSet wanted = WantedFrames(state);
-  const bool moved = wanted != state.shownFrames;
-  if (!moved && !state.framesDirty) return;
-  HideMouse();
-  // A paste's frame holds the cells as they would look pasted: they are
-  // drawn again from the level when it moves.
-  if (moved) {
-    for (const std::optional<Frame>& frame : state.shownFrames) {
-      if (!frame) continue;
-      if (frame->kind == FrameKind::Paste) {
-        ForEachCell(frame->cells, [&](CellPosition cell) { RedrawCell(state, cell); });
-      } else {
-        RedrawFrameCells(state, *frame);
-      }
-    }
-  }
-  // Every outline over every preview.
-  for (const std::optional<Frame>& frame : wanted) {
-    if (frame && frame->kind == FrameKind::Paste) DrawStampPreview(state, frame->cells);
-  }
-  for (const std::optional<Frame>& frame : wanted) {
-    if (frame) DrawCellFrame(state, *frame);
-  }
-  ShowMouse();
-  state.shownFrames = wanted;
-  state.framesDirty = false;
+std::optional<Frame> PasteFrame(const EditorState& state) {
+  if (!state.pastePending || state.clipboard.Empty()) return std::nullopt;
+  const CellPosition cell = PointerCell(state);
+  if (!InsideLevel(cell)) return std::nullopt;
+  const CellRect rect{
+      cell.column, cell.row,
+      static_cast<int16_t>(std::min<int>(cell.column + state.clipboard.width - 1, kLastCell)),
+      static_cast<int16_t>(std::min<int>(cell.row + state.clipboard.height - 1, kLastCell))};
+  return Frame{rect, FrameKind::Paste};
 }

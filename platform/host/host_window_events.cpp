@@ -16,6 +16,7 @@
 #include "platform/host/host_sdl_library.h"
 #include "platform/host/host_window.h"
 #include "platform/host/pc_keys.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/uncounted.h"
 
@@ -97,19 +98,19 @@ void OnKeyDown(const SDL_Keysym& key) {
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
-      PushKey(13, flags);
+      PushKey(kKeyEnter, flags);
       return;
     case SDL_SCANCODE_ESCAPE:
-      PushKey(27, flags);
+      PushKey(kKeyEscape, flags);
       return;
     case SDL_SCANCODE_BACKSPACE:
-      PushKey(8, flags);
+      PushKey(kKeyBackspace, flags);
       return;
     case SDL_SCANCODE_TAB:
       if (mod & KMOD_SHIFT) {
         PushExtended(kScanShiftTab, flags);
       } else {
-        PushKey(9, flags);
+        PushKey(kKeyTab, flags);
       }
       return;
     default:
@@ -311,7 +312,7 @@ uint8_t VideoShiftFlags() {
 KeyByte VideoReadKeyByte() {
   Video& v = V();
   for (;;) {
-    if (v.closed) return {27, 0};
+    if (v.closed) return {kKeyEscape, 0};
     if (!v.keys.empty()) {
       const KeyByte key = v.keys.front();
       v.keys.pop_front();

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/host/pc_keys.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace platform::host {
@@ -29,7 +30,8 @@ uint8_t ShiftFlagsOf(int parameter) {
 // The shift flags that a plain byte implies.
 uint8_t ImpliedShiftFlags(uint8_t byte) {
   if (byte >= 'A' && byte <= 'Z') return kShiftLeft;
-  const bool ownKey = byte == 8 || byte == 9 || byte == 13 || byte == 27;
+  const bool ownKey =
+      byte == kKeyBackspace || byte == kKeyTab || byte == kKeyEnter || byte == kKeyEscape;
   return byte >= 1 && byte < 32 && !ownKey ? kCtrl : 0;
 }
 
@@ -153,7 +155,7 @@ void KeyDecoder::Feed(uint8_t byte) {
       sequence_.assign(1, static_cast<char>(byte));
       return;
     }
-    Emit(27);
+    Emit(kKeyEscape);
     state_ = State::kNormal;
   } else if (state_ == State::kSequence) {
     FeedSequence(byte);
@@ -163,7 +165,7 @@ void KeyDecoder::Feed(uint8_t byte) {
 }
 
 void KeyDecoder::Pause() {
-  if (state_ == State::kEscape) Emit(27);
+  if (state_ == State::kEscape) Emit(kKeyEscape);
   state_ = State::kNormal;
   sequence_.clear();
   overlong_ = false;
@@ -188,16 +190,16 @@ void KeyDecoder::FeedNormal(uint8_t byte) {
     case 0:
       return;
     case '\r':
-      Emit(13);
+      Emit(kKeyEnter);
       return;
     case '\n':
-      if (!afterCr) Emit(13);
+      if (!afterCr) Emit(kKeyEnter);
       return;
-    case 8:
+    case kKeyBackspace:
     case 127:
-      Emit(8);
+      Emit(kKeyBackspace);
       return;
-    case 27:
+    case kKeyEscape:
       state_ = State::kEscape;
       return;
     default:

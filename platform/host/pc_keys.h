@@ -1,9 +1,11 @@
-// PC keyboard scan codes that both host key sources (the terminal's byte
-// sequences and the window's key events) produce.
+// The PC keyboard's function-key rows that both host key sources (the
+// terminal's byte sequences and the window's key events) produce; the scan
+// codes themselves are in platform/keys.h.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace platform::host {
@@ -23,27 +25,11 @@ inline FunctionRow FunctionRowOf(uint8_t shiftFlags) {
 // F1..F12 (number 1..12) in a row.
 inline uint8_t FunctionScan(int number, FunctionRow row) {
   if (number <= 10) {
-    static constexpr uint8_t kF1[] = {0x3B, 0x54, 0x5E, 0x68};
+    static constexpr uint8_t kF1[] = {kScanF1, kScanShiftF1, kScanCtrlF1, kScanAltF1};
     return static_cast<uint8_t>(kF1[row] + number - 1);
   }
-  static constexpr uint8_t kF11[] = {0x85, 0x87, 0x89, 0x8B};
+  static constexpr uint8_t kF11[] = {kScanF11, kScanShiftF11, kScanCtrlF11, kScanAltF11};
   return static_cast<uint8_t>(kF11[row] + number - 11);
 }
-
-// The cursor block.
-enum NavigationScan : uint8_t {
-  kScanHome = 0x47,
-  kScanUp = 0x48,
-  kScanPgUp = 0x49,
-  kScanLeft = 0x4B,
-  kScanRight = 0x4D,
-  kScanEnd = 0x4F,
-  kScanDown = 0x50,
-  kScanPgDn = 0x51,
-  kScanInsert = 0x52,
-  kScanDelete = 0x53,
-};
-
-constexpr uint8_t kScanShiftTab = 0x0F;
 
 } // namespace platform::host

@@ -232,6 +232,40 @@ TEST_F(EditingTest, AnEditScopeClosesItsStepOnEveryWayOut) {
   }
 }
 
+// The funnel records every cell it changes, in any plane and whether or not
+// the view shows it, with the rectangle around them, and draws nothing;
+// undo's writing back is recorded the same way.
+TEST_F(EditingTest, TheRecordOfChangedCellsHoldsEveryChangeAndNoOther) {
+  EnterDirectly();
+  EditorState& s = state();
+  DrawMap(s);
+  const std::vector<uint8_t> shown = ScreenCopy();
+  SetCell(s, PlaneId::Walls, {3, 4}, 1000);             // on screen
+  SetCell(s, PlaneId::Sprites, {120, 100}, 7);          // far from the view
+  SetCell(s, PlaneId::Info, {3, 4}, 9);                 // the same cell, another plane
+  SetCell(s, PlaneId::Walls, {7, 7}, WallColour(7, 7)); // no change
+  SetCell(s, PlaneId::Walls, {200, 3}, 1);              // outside the level
+  EXPECT_EQ(ScreenCopy(), shown);
+
+  const auto expectMarks = [&](const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(s.changedCells.bounds);
+    EXPECT_EQ(*s.changedCells.bounds, (CellRect{3, 4, 120, 100}));
+    EXPECT_EQ(s.changedCells.marks.count(), 2u);
+    EXPECT_TRUE(s.changedCells.Contains({3, 4}));
+    EXPECT_TRUE(s.changedCells.Contains({120, 100}));
+    EXPECT_FALSE(s.changedCells.Contains({7, 7}));
+    EXPECT_FALSE(s.changedCells.Contains({4, 4}));
+  };
+  expectMarks("changes");
+  s.changedCells.Clear();
+  EXPECT_TRUE(s.changedCells.Empty());
+  EXPECT_EQ(s.changedCells.marks.count(), 0u);
+  EndEditStep(s);
+  Undo(s);
+  expectMarks("undo");
+}
+
 // A stroke's step stays open from the press to the release; an action
 // begun meanwhile ends the stroke first, so that each is a step of its own,
 // and leaving the editor with the button held closes the stroke.
@@ -904,7 +938,7 @@ TEST_F(EditingTest, FramesAreDrawnOverTheMapAndErasedWhenTheyMove) {
       {"a cell under the frame painted",
        [](EditorState& s) {
          SetCell(s, PlaneId::Walls, {1, 1}, 44);
-         RedrawChangedCells(s);
+         ShowChangedCells(s);
        },
        CellX(0),
        CellY(1),

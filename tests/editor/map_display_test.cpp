@@ -194,6 +194,38 @@ TEST_F(MapDisplayTest, CellValuesWithoutObjects) {
   }
 }
 
+// A paste's preview is drawn from its values alone, whatever the level and
+// the clipboard hold, by the layer rules and clipped to the map area: here
+// across the right edge and under the status line.
+TEST_F(MapDisplayTest, AStampPreviewIsDrawnFromItsValues) {
+  UseMixedCatalogues();
+  FillRandomLevel(3);
+  EnterDirectly();
+  const uint16_t walls[] = {0, 1, 2, 3, 300, 261};
+  const uint16_t sprites[] = {0, 1, 7, 0x2AB};
+  const uint16_t infos[] = {0, 1, 4, 0xE205, 6};
+  StampPreview preview{{18, 10, 21, 12}, {}};
+  for (int k = 0; k < 4 * 3; ++k) {
+    preview.planes[0].push_back(walls[k % 6]);
+    preview.planes[1].push_back(sprites[k % 4]);
+    preview.planes[2].push_back(infos[k % 5]);
+  }
+  std::vector<uint8_t> want(platform::kScreenBytes, 201);
+  for (int k = 0; k < 4 * 3; ++k) {
+    const int x = (18 + k % 4) * 16, y = (10 + k / 4) * 16;
+    const std::vector<uint8_t> px = ModelCell(preview.planes[0][static_cast<size_t>(k)],
+                                              preview.planes[1][static_cast<size_t>(k)],
+                                              preview.planes[2][static_cast<size_t>(k)]);
+    for (int j = 0; j < 16; ++j)
+      for (int i = 0; i < 16; ++i)
+        if (x + i < 320 && y + j < 190)
+          want[static_cast<size_t>((y + j) * 320 + x + i)] = px[j * 16 + i];
+  }
+  ClearScreen(201);
+  DrawStampPreview(state(), preview);
+  EXPECT_EQ(ScreenCopy(), want);
+}
+
 TEST_F(MapDisplayTest, FindObjectGivesTheFirstOfAnIdInCatalogueOrder) {
   const std::vector<ObjectEntry> entries = {{5, "A"}, {3, "B"},     {5, "C"}, {9, "D"},
                                             {0, "E"}, {65535, "F"}, {3, "G"}};

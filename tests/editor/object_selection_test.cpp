@@ -22,6 +22,7 @@ TEST_F(SelectionTest, PaintingRedrawsOnlyTheChangedCell) {
   state().statusDirty = false;
   PointAt(CellX(2), CellY(3));
   PaintAtCursor(state());
+  ShowChangedCells(state());
   EXPECT_EQ(Cell(PlaneId::Walls, 2, 3), 9);
   EXPECT_EQ(Square(32, 48), std::vector<uint8_t>(256, 9));
   EXPECT_EQ(Pixel(6 * 16, 6 * 16), 0) << "another cell was redrawn";
@@ -32,6 +33,7 @@ TEST_F(SelectionTest, PaintingRedrawsOnlyTheChangedCell) {
   Poison(32, 48);
   state().statusDirty = false;
   PaintAtCursor(state());
+  ShowChangedCells(state());
   EXPECT_EQ(Pixel(32, 48), 201);
   EXPECT_FALSE(state().statusDirty);
 }
@@ -62,6 +64,7 @@ TEST_F(SelectionTest, PaintingWhereNothingOrNoCellIsShown) {
     const std::vector<uint8_t> shown = ScreenCopy();
     PointAt(c.x, c.y);
     PaintAtCursor(state());
+    ShowChangedCells(state());
     EXPECT_EQ(ScreenCopy(), shown);
     Plane expected = before;
     if (c.cx >= 0) expected.cells[static_cast<size_t>(c.cy * 128 + c.cx)] = 0x77;
@@ -69,9 +72,9 @@ TEST_F(SelectionTest, PaintingWhereNothingOrNoCellIsShown) {
   }
 }
 
-// Every change goes through SetCell, which marks what is on screen;
-// RedrawChangedCells then draws the marked cells, each once, and nothing
-// else.
+// Every change goes through SetCell, which marks the cell in the record of
+// changed cells; the map display then draws the marked cells that are on
+// screen, each once, and nothing else.
 TEST_F(SelectionTest, ChangedCellsAreRedrawnOnceWhereTheyShow) {
   EnterDirectly();
   state().originX = 10;
@@ -100,7 +103,7 @@ TEST_F(SelectionTest, ChangedCellsAreRedrawnOnceWhereTheyShow) {
   };
   for (const auto& c : changes) SetCell(state(), c.plane, {c.cx, c.cy}, c.value);
   EXPECT_TRUE(state().statusDirty);
-  RedrawChangedCells(state());
+  ShowChangedCells(state());
   EXPECT_GE(script::ShowCount(), 0);
 
   Plane expectWalls = walls, expectSprites = sprites, expectInfo = info;
@@ -132,7 +135,7 @@ TEST_F(SelectionTest, ChangedCellsAreRedrawnOnceWhereTheyShow) {
 
   // The marks are gone once drawn.
   std::fill_n(gGraphics.screen, 190 * 320, 201);
-  RedrawChangedCells(state());
+  ShowChangedCells(state());
   EXPECT_EQ(std::vector<uint8_t>(script::Screen(), script::Screen() + 190 * 320),
             std::vector<uint8_t>(190 * 320, 201));
 }

@@ -266,6 +266,11 @@ TEST_F(PromptTest, HelpScreenSecondPage) {
       // Every key in full, Esc's two meanings, zoom and the list's keys.
       const std::pair<int, std::string> lines[] = {
           {0, "More keys"},
+          {7, "  B              Brush: draw object (a stroke joins the points it passes)"},
+          {14, "  E              Eraser: clear cells"},
+          {21, "  F              Fill: fill the area of equal cells under the cursor"},
+          {28, "  P              Shape fill: drag a rectangle and fill it"},
+          {35, "  R              Select: drag a rectangle"},
           {42, "  Ctrl-Z         Undo"},
           {49, "  Ctrl-Y         Redo (also Ctrl-Shift-Z)"},
           {84, "  Delete         Clear selection in active plane"},
@@ -274,6 +279,7 @@ TEST_F(PromptTest, HelpScreenSecondPage) {
           {133, "  -             Zoom out (also Ctrl-wheel down)"},
           {140, "  Cursor keys   One cell"},
           {175, "Object list (F7): Up Down one row, PgUp PgDn twelve, Home first,"},
+          {182, "  End last twelve, mouse wheel three a notch, Esc leaves"},
       };
       for (const auto& [y, text] : lines)
         EXPECT_EQ(ReadText(0, y, static_cast<int>(text.size()) + 1), text + " ");

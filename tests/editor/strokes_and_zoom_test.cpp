@@ -371,6 +371,7 @@ TEST_F(ZoomTest, ToolsAndFramesAtZoomFour) {
   BeginStroke(s);
   PaintLine(s, ViewCellAt(s, 41, 9), ViewCellAt(s, 61, 9));
   EndStroke(s);
+  ShowChangedCells(s);
   for (int cx = 20; cx <= 25; ++cx) EXPECT_EQ(Cell(PlaneId::Walls, cx, 22), 77) << cx;
   EXPECT_EQ(MapDifference(ZoomedModel(s)), "");
   EXPECT_EQ(Pixel(40, 8), 77);
