@@ -130,9 +130,9 @@ fuzz-smoke: fuzz-build
 # file unless given); TIDY_FOLDERS: the folders clang-tidy checks, in parallel. make
 # test runs both over every folder.
 FORMAT_FOLDERS ?= .
-TIDY_FOLDERS ?= core shell wad objects level editor gfx platform programs
+TIDY_FOLDERS ?= core shell wad objects level render startup editor gfx platform programs
 LINT_CLEAN_FORMAT = .
-LINT_CLEAN_TIDY = core shell wad objects level editor gfx platform programs
+LINT_CLEAN_TIDY = core shell wad objects level render startup editor gfx platform programs
 lint: build
 	git ls-files -- $(FORMAT_FOLDERS) | grep -E '\.(cpp|h)$$' | xargs clang-format --dry-run --Werror
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/($(subst $(eval) ,|,$(strip $(TIDY_FOLDERS))))/'

@@ -19,7 +19,6 @@
 #include <memory>
 #include <random>
 
-#include "editor/cell_picture.h"
 #include "editor/edit_history.h"
 #include "editor/editor.h"
 #include "editor/editor_state.h"
@@ -30,6 +29,7 @@
 #include "objects/objects.h"
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "render/cell_picture.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // header is what its callers need; the editor's parts have their own
 // headers (editor_state.h, edit_history.h, viewport.h, map_display.h,
 // window_title.h, tools.h, tool_table.h, object_selection.h, prompts.h,
-// key_bindings.h, mouse_input.h, editor_loop.h, cell_picture.h).
+// key_bindings.h, mouse_input.h, editor_loop.h); the cells are drawn as
+// render/cell_picture.h composes them.
 //
 // Design notes:
 // - The clipboard outlives the editor: a run of the editor uses a Clipboard

@@ -29,13 +29,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/cell_picture.h"
 #include "editor/edit_history.h"
 #include "editor/editor.h"
 #include "editor/entry_changes.h"
 #include "editor/level_cells.h"
 #include "level/level.h"
 #include "objects/objects.h"
+#include "render/cell_picture.h"
 
 // Scrolling along one axis while the pointer rests on one of its edges.
 struct EdgeRun {

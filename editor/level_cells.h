@@ -1,31 +1,11 @@
-// Level cells as the editor names them: the three planes, a cell's
-// position and rectangles of cells.
+// Level cells as the editor names them: the three planes and a cell's
+// position (level/plane_cells.h), rectangles and lines of cells.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "level/level.h"
-
-enum class PlaneId : uint8_t { Walls = 0, Sprites = 1, Info = 2 };
-
-// The plane of a kind; none when absent.
-inline Plane* PlaneIn(LevelPlanes& planes, PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return planes.walls.get();
-    case PlaneId::Sprites:
-      return planes.sprites.get();
-    case PlaneId::Info:
-      return planes.info.get();
-  }
-  return nullptr;
-}
-
-struct CellPosition {
-  int16_t column;
-  int16_t row;
-};
+#include "level/plane_cells.h"
 
 // A rectangle of level cells, both corners included, left <= right and
 // top <= bottom.
@@ -43,19 +23,6 @@ struct CellRect {
 };
 // The rectangle spanned by two cells, in any order.
 CellRect RectBetween(CellPosition a, CellPosition b);
-
-// True when the cell is one of the level's 128 x 128.
-inline bool InsideLevel(CellPosition cell) {
-  return cell.column >= 0 && cell.row >= 0 && cell.column < kPlaneSide && cell.row < kPlaneSide;
-}
-// The index of a cell inside the level in its plane, row after row.
-inline size_t CellIndex(CellPosition cell) {
-  return static_cast<size_t>(cell.row) * kPlaneSide + static_cast<size_t>(cell.column);
-}
-// The value of a cell inside the level.
-inline uint16_t CellValue(const Plane& plane, CellPosition cell) {
-  return plane.cells[CellIndex(cell)];
-}
 
 // The cells of a rectangle, row after row.
 template <typename Visit>

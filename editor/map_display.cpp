@@ -18,12 +18,12 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/cell_picture.h"
 #include "editor/editor.h"
 #include "editor/viewport.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
+#include "render/cell_picture.h"
 
 namespace {
 

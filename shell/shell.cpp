@@ -16,7 +16,7 @@
 #include "shell/commands.h"
 #include "shell/program_state.h"
 #include "shell/report.h"
-#include "shell/startup_data.h"
+#include "startup/startup_data.h"
 #include "wad/wad.h"
 
 namespace {

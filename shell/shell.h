@@ -1,7 +1,7 @@
 // Start-up, the command loop and shutdown.
 #pragma once
 
-#include "shell/startup_data.h"
+#include "startup/startup_data.h"
 
 // Module set-up, Startup, CommandLoop, Shutdown; returns the exit code.
 int RunProgram();

@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
+#include "startup/settings.h"
 
 namespace {
 

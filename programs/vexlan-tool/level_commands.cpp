@@ -14,8 +14,8 @@
 #include "programs/vexlan-tool/tiled.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
-#include "shell/settings.h"
-#include "shell/startup_data.h"
+#include "startup/settings.h"
+#include "startup/startup_data.h"
 
 namespace vexlan_tool {
 namespace {

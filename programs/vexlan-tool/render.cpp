@@ -1,7 +1,7 @@
 // render: the whole 128 x 128 level as one PNG picture.
 //
 // Every level cell is the picture that the map display draws for it
-// (editor/cell_picture.h), each pixel repeated `scale` times across and
+// (render/cell_picture.h), each pixel repeated `scale` times across and
 // down. The PNG is written a pixel row at a time: the pictures of one row of
 // level cells are chosen once, and each of its 16 pixel rows is composed
 // across the level into one line, written `scale` times. So the memory
@@ -12,10 +12,10 @@
 #include <charconv>
 #include <cstring>
 
-#include "editor/cell_picture.h"
 #include "gfx/gfx.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
+#include "render/cell_picture.h"
 
 namespace vexlan_tool {
 namespace {

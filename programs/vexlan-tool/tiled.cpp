@@ -4,10 +4,10 @@
 #include <bitset>
 #include <filesystem>
 
-#include "editor/cell_picture.h"
 #include "platform/utf8.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
+#include "render/cell_picture.h"
 
 namespace vexlan_tool {
 namespace {

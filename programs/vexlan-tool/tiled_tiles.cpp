@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "editor/cell_picture.h"
 #include "gfx/gfx.h"
 #include "programs/vexlan-tool/tiled.h"
+#include "render/cell_picture.h"
 
 namespace vexlan_tool {
 namespace {

@@ -19,7 +19,7 @@
 //   (ReadLevelDirectory, ReadPlane, WriteLevelFile, the level builder and
 //   pack operations, the start-up's loader LoadStartupData,
 //   ReadLumpPicture, ReadPaletteFile) and every level picture by the map
-//   display's cell pictures (editor/cell_picture.h); the tool only converts
+//   display's cell pictures (render/cell_picture.h); the tool only converts
 //   between them and JSON, Tiled's maps or PNG.
 // - RunTool takes its streams as arguments so that tests run it in-process.
 #pragma once

@@ -18,7 +18,7 @@
 #include "level/level.h"
 #include "level/level_pack.h"
 #include "platform/file_lock.h"
-#include "shell/shell.h"
+#include "startup/startup_data.h"
 
 namespace vexlan_tool {
 

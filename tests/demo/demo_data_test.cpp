@@ -23,7 +23,7 @@
 #include "objects/objects.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
+#include "startup/settings.h"
 #include "tests/support/result_value.h"
 #include "tests/support/test_support.h"
 #include "wad/wad.h"

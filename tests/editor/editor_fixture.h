@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/cell_picture.h"
 #include "editor/edit_history.h"
 #include "editor/editor.h"
 #include "editor/editor_loop.h"
@@ -33,6 +32,7 @@
 #include "level/level.h"
 #include "objects/objects.h"
 #include "platform/script.h"
+#include "render/cell_picture.h"
 #include "tests/support/test_support.h"
 
 namespace editor_test {

@@ -15,7 +15,7 @@
 #include "core/parse_integer.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
+#include "startup/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include "platform/script.h"
 #include "shell/program_state.h"
 #include "shell/shell.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/startup_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using shell_fixture::CatalogueBytes;
+using startup_files::CatalogueBytes;
 
 enum class Definition { Older, SameTime, Newer, Missing, Directory };
 
@@ -39,7 +39,7 @@ TEST(CatalogueFreshness, ACompiledFileOlderThanItsDefinitionsIsCompiledAgain) {
   for (const FreshnessCase& c : cases) {
     testing_support::ResetAll();
     testing_support::TempDir dir;
-    shell_fixture::WriteStartableDirectory();
+    startup_files::WriteStartableDirectory();
     testing_support::WriteFile("wall.bin", stored);
     testing_support::WriteFile("vexlan.ini", "");
     const auto binTime = fs::file_time_type::clock::now() - std::chrono::hours(1);

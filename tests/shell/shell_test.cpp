@@ -18,14 +18,14 @@
 #include "platform/script.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
-#include "tests/shell/shell_fixture.h"
+#include "startup/settings.h"
+#include "tests/support/startup_files.h"
 #include "tests/support/test_support.h"
 #include "wad/wad.h"
 
 namespace {
 
-using shell_fixture::CatalogueBytes;
+using startup_files::CatalogueBytes;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
@@ -73,7 +73,7 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, ReadsSettingsWadAndTheThreeCompiledCatalogues) {
-  shell_fixture::WriteWad("game.wad", 2);
+  startup_files::WriteWad("game.wad", 2);
   WriteFile("wall.def", "\"9\"\r\n"); // not newer than wall.bin: never compiled
   WriteFile("wall.bin", CatalogueBytes({1, 2}));
   WriteFile("sprite.bin", CatalogueBytes({3}));
@@ -101,7 +101,7 @@ TEST_F(StartupTest, ReadsSettingsWadAndTheThreeCompiledCatalogues) {
 }
 
 TEST_F(StartupTest, FirstStartCompilesTheDefinitionFilesAndWritesTheCompiledOnes) {
-  shell_fixture::WriteWad("zuzezad.wad", 0);
+  startup_files::WriteWad("zuzezad.wad", 0);
   WriteFile("vexlan.ini", "; defaults\r\n");
   WriteFile("wall.def", "\"7\"\r\n");
   WriteFile("sprite.def", "\"8\"\r\n");
@@ -139,7 +139,7 @@ TEST_F(StartupTest, EndsWithExitCodeOneWithoutWadOrCatalogue) {
        "Error opening file 'zuzezad.wad'.\n"},
       {"settings name an empty WAD file name",
        [] {
-         shell_fixture::WriteWad("zuzezad.wad", 0);
+         startup_files::WriteWad("zuzezad.wad", 0);
          WriteFile("vexlan.ini", "\"WadFilename\" \"\"\r\n");
        },
        "Reading wad file...\nError opening file ''.\n"},
@@ -151,7 +151,7 @@ TEST_F(StartupTest, EndsWithExitCodeOneWithoutWadOrCatalogue) {
        "Reading wad file...\nInvalid file format.\n"},
       {"sprite catalogue neither compiled nor defined",
        [] {
-         shell_fixture::WriteWad("zuzezad.wad", 0);
+         startup_files::WriteWad("zuzezad.wad", 0);
          WriteFile("vexlan.ini", "");
          WriteFile("wall.bin", CatalogueBytes({1}));
          WriteFile("info.bin", CatalogueBytes({2}));
@@ -262,7 +262,7 @@ TEST_F(CommandLoopTest, EndOfInputEndsTheLoopLikeQuit) {
 TEST_F(StartupTest, RunProgramQuitsWithExitCodeZero) {
   for (const char* keys : {"h\rq\r", "h\r"}) { // Quit, and the end of input
     testing_support::ResetAll();
-    shell_fixture::WriteStartableDirectory();
+    startup_files::WriteStartableDirectory();
     script::PushKeys(keys);
     EXPECT_EQ(RunProgram(), 0) << keys;
     const std::string shown = script::Transcript();
@@ -366,7 +366,7 @@ TEST_F(StatusTest, TwoIdenticalRunsShowTheSameUsedFigure) {
   for (std::string& figure : used) {
     testing_support::ResetAll();
     testing_support::TempDir runDir;
-    shell_fixture::WriteStartableDirectory();
+    startup_files::WriteStartableDirectory();
     WriteFile("vexlan.ini", "\"GameFlags\" \"4\"\r\n");
     script::PushKeys("s\rq\r");
     RunProgram();

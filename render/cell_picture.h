@@ -26,8 +26,8 @@
 #include <span>
 #include <vector>
 
-#include "editor/level_cells.h"
 #include "level/level.h"
+#include "level/plane_cells.h"
 #include "objects/objects.h"
 
 constexpr int kCellSide = 16;

@@ -1,5 +1,5 @@
 // The sources of cell pictures and their composition.
-#include "editor/cell_picture.h"
+#include "render/cell_picture.h"
 
 #include <cstring>
 #include <optional>

@@ -1,12 +1,12 @@
 // Start-up's reading of the settings, the WAD directory and the catalogues.
 // Nothing here prints: see startup_data.h.
-#include "shell/startup_data.h"
+#include "startup/startup_data.h"
 
 #include <cstdint>
 #include <optional>
 
 #include "platform/file.h"
-#include "shell/settings.h"
+#include "startup/settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "tests/support/test_support.h"
 
-namespace shell_fixture {
+namespace startup_files {
 
 // "IWAD", `count` entries of size 0 named LUMPnnnn, directory after the header.
 inline void WriteWad(const std::string& name, uint32_t count) {
@@ -43,4 +43,4 @@ inline void WriteStartableDirectory() {
   testing_support::WriteFile("info.bin", CatalogueBytes({4}));
 }
 
-} // namespace shell_fixture
+} // namespace startup_files

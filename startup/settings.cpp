@@ -1,5 +1,5 @@
 // The settings file "vexlan.ini" and the program's integer syntax.
-#include "shell/settings.h"
+#include "startup/settings.h"
 
 #include <cstdio>
 #include <memory>

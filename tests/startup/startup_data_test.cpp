@@ -1,6 +1,6 @@
 // Start-up's loader without a console: what it returns when start-up
 // cannot go on, and the steps it reports.
-#include "shell/startup_data.h"
+#include "startup/startup_data.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/script.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/startup_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using shell_fixture::CatalogueBytes;
+using startup_files::CatalogueBytes;
 using testing_support::WriteFile;
 
 class StartupDataTest : public ::testing::Test {
@@ -72,7 +72,7 @@ TEST_F(StartupDataTest, FailuresAreTheErrorsOfTheFailingStep) {
     SCOPED_TRACE(c.what);
     testing_support::ResetAll();
     testing_support::TempDir here;
-    if (c.kind != ErrorKind::Open || c.file != wad) shell_fixture::WriteWad(wad, 0);
+    if (c.kind != ErrorKind::Open || c.file != wad) startup_files::WriteWad(wad, 0);
     for (const auto& [name, contents] : c.files) WriteFile(name, contents);
     const StartupLoad load = LoadStartupData();
     ASSERT_TRUE(load.failure);
@@ -89,7 +89,7 @@ TEST_F(StartupDataTest, FailuresAreTheErrorsOfTheFailingStep) {
 // belongs to; a failed write of a compiled file is reported and passed
 // over.
 TEST_F(StartupDataTest, EventsFollowTheStepsInOrder) {
-  shell_fixture::WriteWad("zuzezad.wad", 0);
+  startup_files::WriteWad("zuzezad.wad", 0);
   WriteFile("wall.def", "\"7\"\r\n");
   std::filesystem::create_directory("wall.bin"); // neither read nor written
   WriteFile("sprite.bin", CatalogueBytes({3}));

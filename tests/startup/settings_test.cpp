@@ -1,5 +1,5 @@
 // The integer syntax and the settings file "vexlan.ini".
-#include "shell/settings.h"
+#include "startup/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,42 @@
+// The cells of a level's planes: which plane, where a cell is, whether a
+// position lies inside the level and the value a plane holds there. The
+// editor and the drawing of level pictures name cells alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "level/level.h"
+
+enum class PlaneId : uint8_t { Walls = 0, Sprites = 1, Info = 2 };
+
+// The plane of a kind; none when absent.
+inline Plane* PlaneIn(LevelPlanes& planes, PlaneId plane) {
+  switch (plane) {
+    case PlaneId::Walls:
+      return planes.walls.get();
+    case PlaneId::Sprites:
+      return planes.sprites.get();
+    case PlaneId::Info:
+      return planes.info.get();
+  }
+  return nullptr;
+}
+
+struct CellPosition {
+  int16_t column;
+  int16_t row;
+};
+
+// True when the cell is one of the level's 128 x 128.
+inline bool InsideLevel(CellPosition cell) {
+  return cell.column >= 0 && cell.row >= 0 && cell.column < kPlaneSide && cell.row < kPlaneSide;
+}
+// The index of a cell inside the level in its plane, row after row.
+inline size_t CellIndex(CellPosition cell) {
+  return static_cast<size_t>(cell.row) * kPlaneSide + static_cast<size_t>(cell.column);
+}
+// The value of a cell inside the level.
+inline uint16_t CellValue(const Plane& plane, CellPosition cell) {
+  return plane.cells[CellIndex(cell)];
+}
