@@ -5,8 +5,8 @@
 #             replaced kept as NAME.~N~)
 # make check  build and run the unit tests
 # make test   build and run every test (unit, end-to-end, the same under ASan
-#             and UBSan, fuzz smoke runs, a Release build); ends with the
-#             summary of the unit and end-to-end tests
+#             and UBSan, fuzz smoke runs, a Release build, a clang build);
+#             ends with the summary of the unit and end-to-end tests
 # make bench  build and run the benchmarks
 # make fuzz   build the fuzz harnesses and run each for FUZZ_SECONDS
 # make lint   clang-format and clang-tidy over the sources
@@ -16,10 +16,12 @@
 # make uninstall  remove what make install installed (below DESTDIR when given)
 # make deb    a Debian package of the programs (CPack), checked with lintian
 # make release-check  the programs built as Release without -Werror
+# make clang-check  everything built by clang as well, warnings as errors
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
 ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-release
+CLANG_BUILD ?= build-clang
 DEMO       ?= demo
 PREFIX     ?= /usr/local
 prefix     ?= $(PREFIX)
@@ -34,7 +36,7 @@ PACKAGES = cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
            man-db groff-base lintian libpugixml-dev libzstd-dev tiled
 
 .PHONY: deps configure build programs run demo check test sanitize bench fuzz fuzz-build \
-        fuzz-smoke lint clean release install install-strip uninstall deb release-check
+        fuzz-smoke lint clean release install install-strip uninstall deb release-check clang-check
 
 deps:
 	@bash scripts/install-deps.sh $(PACKAGES)
@@ -71,6 +73,7 @@ test: build
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-smoke
 	$(MAKE) --no-print-directory release-check
+	$(MAKE) --no-print-directory clang-check
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The programs as a user or a packager builds them: Release with Debian's
@@ -82,6 +85,14 @@ release: deps
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target vexlan vexlan-demo vexlan-tool vexlan_man vexlan_changelog
 
 release-check: release
+
+# The programs, libraries, tests and benchmarks compiled by clang too, with
+# warnings as errors, so that neither compiler's warnings slip in. Debug:
+# clang warns the same at every optimisation level, and -O0 compiles fastest.
+clang-check: deps
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	  -DVEXLAN_WERROR=ON >/dev/null
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 install: release
 	DESTDIR="$(DESTDIR)" bash scripts/install-tree.sh install $(RELEASE_BUILD) "$(prefix)"
@@ -138,4 +149,4 @@ lint: build
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/($(subst $(eval) ,|,$(strip $(TIDY_FOLDERS))))/'
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD)

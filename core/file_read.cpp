@@ -48,18 +48,3 @@ bool ReadAt(std::FILE* file, uint64_t offset, std::span<uint8_t> into) {
   }
   return true;
 }
-
-std::optional<std::vector<uint8_t>> ReadToEnd(std::FILE* file) {
-  constexpr size_t kBlock = 64 * 1024;
-  std::vector<uint8_t> bytes;
-  for (;;) {
-    const size_t had = bytes.size();
-    bytes.resize(had + kBlock);
-    const size_t got = std::fread(bytes.data() + had, 1, kBlock, file);
-    bytes.resize(had + got);
-    if (got < kBlock) break;
-  }
-  if (std::ferror(file) != 0) return std::nullopt;
-  bytes.shrink_to_fit();
-  return bytes;
-}

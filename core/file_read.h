@@ -36,8 +36,3 @@ inline constexpr size_t kReadFailed = static_cast<size_t>(-1);
 // moving its position: the number of bytes read, 0 at the end of the file,
 // kReadFailed when the read fails.
 size_t ReadSome(std::FILE* file, uint64_t offset, std::span<uint8_t> into);
-
-// The file's bytes from the current position to its end, or none when a read
-// fails. Read in blocks, so that nothing depends on a length the file
-// reports of itself.
-std::optional<std::vector<uint8_t>> ReadToEnd(std::FILE* file);

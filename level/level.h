@@ -50,7 +50,6 @@ struct LevelDirectory {
 // capitals; none when there is no such slot.
 std::optional<int> FindLevelByName(const LevelDirectory& directory, std::string_view name);
 
-std::unique_ptr<LevelDirectory> NewLevelDirectory();
 void FreeLevelDirectory(std::unique_ptr<LevelDirectory>& directory);
 // The file's header and directory. Fails with the open or read error line,
 // "Invalid file format." or "Invalid version.".
@@ -80,11 +79,9 @@ struct PackedPlane {
 };
 
 std::unique_ptr<Plane> NewPlane();
-void FreePlane(std::unique_ptr<Plane>& plane);
 bool TagIsAbsent(const Plane& plane, uint16_t tag);
 std::unique_ptr<PackedPlane> PackPlane(const Plane& plane, uint16_t tag);
 std::unique_ptr<PackedPlane> NewPackedPlane(uint32_t length);
-void FreePackedPlane(std::unique_ptr<PackedPlane>& packed);
 // Unpacks packed words into a new plane; never writes past the plane nor
 // reads past `packed`. None when the data would fill more than the plane's
 // cells or ends inside a run (a tag without its count or value); ReadPlane

@@ -49,8 +49,6 @@ std::string LevelSlotName(const LevelSlot& slot) {
   return std::string(slot.name, strnlen(slot.name, sizeof slot.name));
 }
 
-std::unique_ptr<LevelDirectory> NewLevelDirectory() { return std::make_unique<LevelDirectory>(); }
-
 void FreeLevelDirectory(std::unique_ptr<LevelDirectory>& directory) { directory.reset(); }
 
 Result<LevelDirectory> ReadLevelDirectory(const char* fileName) {

@@ -91,8 +91,6 @@ inline int RunEnd(const uint16_t* cells, int from, uint16_t value) {
 
 std::unique_ptr<Plane> NewPlane() { return std::make_unique<Plane>(); }
 
-void FreePlane(std::unique_ptr<Plane>& plane) { plane.reset(); }
-
 bool TagIsAbsent(const Plane& plane, uint16_t tag) {
   return std::find(plane.cells.begin(), plane.cells.end(), tag) == plane.cells.end();
 }
@@ -103,8 +101,6 @@ std::unique_ptr<PackedPlane> NewPackedPlane(uint32_t length) {
   packed->bytes.assign(length, 0);
   return packed;
 }
-
-void FreePackedPlane(std::unique_ptr<PackedPlane>& packed) { packed.reset(); }
 
 std::unique_ptr<PackedPlane> PackPlane(const Plane& plane, uint16_t tag) {
   // A packed run is never longer than the cells it stands for, so the

@@ -1,6 +1,7 @@
 // Seams between the two halves of the host backend: the terminal half
 // (host_console.cpp: console, keyboard dispatch, exit paths) and the SDL
-// half (host_window*.cpp: window, screen, DAC, mouse, window keys).
+// half (host_window*.cpp, host_video_mode.cpp: window, screen, DAC, mouse,
+// window keys).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// The graphics window that stands in for video mode 13h, the DAC and the
-// mouse driver.
+// The graphics window that shows video mode 13h's screen through the DAC:
+// opening it, the texture it is drawn from and the picture's place in it
+// (the mode set, the DAC and the mouse driver over it: host_video_mode.cpp).
 //
 // Screen memory and the DAC are plain arrays that the program writes at
 // will. Whenever the program polls for input the window is refreshed from
@@ -50,7 +51,6 @@
 #include "platform/pending_files.h"
 #include "platform/platform.h"
 #include "platform/uncounted.h"
-#include "platform/utf8.h"
 
 namespace platform::host {
 
@@ -76,11 +76,6 @@ Rect PictureRect(int width, int height) {
   r.x = (width - r.w) / 2;
   r.y = (height - r.h) / 2;
   return r;
-}
-
-void ApplyCursor() {
-  Video& v = V();
-  if (v.window != nullptr) sdl.ShowCursor(v.showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void CloseWindow() {
@@ -153,6 +148,8 @@ void EndProcess(int status, void*) {
   _exit(status);
 }
 
+} // namespace
+
 bool OpenWindow(std::string& error) {
   Video& v = V();
   if (!LoadSdl(error)) return false;
@@ -210,6 +207,8 @@ bool OpenWindow(std::string& error) {
   (void)registered;
   return true;
 }
+
+namespace {
 
 // The DAC's 6-bit values widened exactly to the texture's 8 bits.
 void ConvertDac(Video& v) {
@@ -386,8 +385,6 @@ void DrawPicture(bool whole) {
 
 } // namespace
 
-std::string WindowTitleText(std::string_view text) { return ShowableText(text, false); }
-
 Video& V() {
   static Video* video = [] {
     const UncountedScope uncounted;
@@ -449,76 +446,6 @@ WindowStats Stats() { return {V().presents, V().rowsUploaded}; }
 
 WindowPoint LastPointerInWindow() { return {V().pointerX, V().pointerY}; }
 
-const uint8_t* DacRegisters() { return V().dac.data(); }
-
-int MouseShowCount() { return V().showCount; }
-
-} // namespace platform::host
-
-namespace platform {
-
-using host::sdl;
-using host::V;
-using host::Video;
-
-bool SetVideoMode(uint8_t mode) {
-  Video& v = V();
-  if (mode == 0x13) {
-    if (v.window == nullptr) {
-      std::string error;
-      if (!host::OpenWindow(error)) {
-        ConsolePrint("Unable to open the graphics window: " + error + ".");
-        ConsoleLineEnd();
-        return false;
-      }
-    } else {
-      sdl.ShowWindow(v.window);
-      sdl.RaiseWindow(v.window);
-    }
-    v.screen.fill(0); // setting a mode clears display memory
-    v.active = true;
-    v.closed = false;
-    v.keys.clear();
-    v.buttons = 0;
-    v.pointerItems.clear();
-    v.wheel = 0;
-    v.presentWanted = true;
-    v.nextPresent = host::Clock::now();
-    sdl.FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    // The events just flushed may have told of the pointer; SDL still knows
-    // whether it is over the window.
-    v.onPicture = false;
-    if (sdl.GetMouseFocus() == v.window) {
-      int x = 0;
-      int y = 0;
-      sdl.GetMouseState(&x, &y);
-      host::PointerAt(x, y);
-    }
-    sdl.StartTextInput();
-    host::ApplyCursor();
-    host::Refresh();
-    return true;
-  }
-  if (mode == 0x03) {
-    if (v.window != nullptr) {
-      sdl.StopTextInput();
-      sdl.ShowCursor(SDL_ENABLE);
-      sdl.HideWindow(v.window);
-      sdl.PumpEvents();
-    }
-    v.active = false;
-    v.closed = false;
-    v.keys.clear();
-    v.pointerItems.clear();
-    v.wheel = 0;
-    v.onPicture = false;
-    return true;
-  }
-  return false;
-}
-
-namespace host {
-
 // The last position seen inside the window; in a bar beside the picture it
 // clamps onto the picture's nearest edge below.
 MouseStatus DriverPosition(const Video& v, int x, int y) {
@@ -536,57 +463,4 @@ MouseStatus DriverPosition(const Video& v, int x, int y) {
   return {v.buttons, static_cast<uint16_t>(cx), static_cast<uint16_t>(cy)};
 }
 
-} // namespace host
-
-uint8_t* ScreenMemory() { return V().screen.data(); }
-
-void SetWindowTitle(std::string_view title) {
-  Video& v = V();
-  {
-    const UncountedScope uncounted;
-    v.title = host::WindowTitleText(title);
-  }
-  if (v.window != nullptr) sdl.SetWindowTitle(v.window, v.title.c_str());
-}
-
-void SetDacRegisters(int first, int count, const uint8_t* rgb) {
-  Video& v = V();
-  for (int i = 0; i < count; ++i) {
-    const int reg = first + i;
-    if (reg < 0 || reg > 255) continue;
-    for (int c = 0; c < 3; ++c) v.dac[reg * 3 + c] = rgb[i * 3 + c] & 63;
-  }
-}
-
-void MouseReset() {
-  V().showCount = -1;
-  host::ApplyCursor();
-}
-
-void MouseLightPen() {}
-
-void MouseShow() {
-  if (V().showCount < 0) ++V().showCount;
-  host::ApplyCursor();
-}
-
-void MouseHide() {
-  --V().showCount;
-  host::ApplyCursor();
-}
-
-MouseStatus MouseRead() {
-  Video& v = V();
-  if (!host::WindowShown(v)) return {v.buttons, 0, 0};
-  host::Pump();
-  return host::DriverPosition(v, v.pointerX, v.pointerY);
-}
-
-bool MouseOnPicture() {
-  Video& v = V();
-  if (!host::WindowShown(v)) return false;
-  host::Pump();
-  return v.onPicture;
-}
-
-} // namespace platform
+} // namespace platform::host

@@ -1,6 +1,7 @@
 // The graphics window's state, shared by the window itself (host_window.cpp:
-// mode set, screen memory, DAC, rendering, mouse driver) and its input
-// (host_window_events.cpp: window keys, the event pump, the pacing).
+// opening, rendering, the picture's place in it), the services over it
+// (host_video_mode.cpp: mode set, screen memory, DAC, mouse driver) and its
+// input (host_window_events.cpp: window keys, the event pump, the pacing).
 #pragma once
 
 #include <SDL.h>
@@ -84,6 +85,12 @@ Video& V();
 inline bool WindowShown(const Video& v) { return v.active && v.window != nullptr; }
 
 // host_window.cpp
+// Opens the window with its renderer and texture; false with SDL's reason
+// (or "no display") in `error`.
+bool OpenWindow(std::string& error);
+// The driver's position (x 0..639, y 0..199) of a window position, clamped
+// onto the picture.
+MouseStatus DriverPosition(const Video& v, int x, int y);
 // Shows the screen when it or the DAC changed since it was last shown, or
 // when the window asked to be drawn again; at most once per display
 // refresh.
@@ -94,9 +101,6 @@ std::optional<Clock::time_point> HeldBackPresent();
 
 // host_window_events.cpp
 void PointerAt(int x, int y); // a pointer position in window coordinates
-// The driver's position (x 0..639, y 0..199) of a window position, clamped
-// onto the picture.
-MouseStatus DriverPosition(const Video& v, int x, int y);
-void Pump(); // takes every waiting window event, then refreshes
+void Pump();                  // takes every waiting window event, then refreshes
 
 } // namespace platform::host

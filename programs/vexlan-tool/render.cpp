@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <functional>
 
 #include "gfx/gfx.h"
 #include "programs/vexlan-tool/tool.h"
@@ -95,11 +96,12 @@ void ComposeLine(const std::array<CellSources, kPlaneSide>& cells, int j, int sc
   }
 }
 
-// The picture of the level, row by row into the writer: the grid, when
-// asked for, is a line of one pixel at every cell edge, each column and row
-// whose number is a multiple of the cell side.
-bool WriteLevel(IndexedPngWriter& png, const CellLayers& layers, int scale,
-                std::optional<uint8_t> grid) {
+} // namespace
+
+// The grid, when asked for, is a line of one pixel at every cell edge, each
+// column and row whose number is a multiple of the cell side.
+bool DrawLevelRows(const CellLayers& layers, int scale, std::optional<uint8_t> grid,
+                   const std::function<bool(std::span<const uint8_t>)>& take) {
   const size_t side = static_cast<size_t>(kPlaneSide) * kCellSide * static_cast<size_t>(scale);
   std::vector<uint8_t> line(side);
   const std::vector<uint8_t> gridLine(grid ? side : 0, grid.value_or(0));
@@ -112,14 +114,12 @@ bool WriteLevel(IndexedPngWriter& png, const CellLayers& layers, int scale,
       ComposeLine(cells, j, scale, grid, line);
       for (int k = 0; k < scale; ++k) {
         const bool edge = grid && j == 0 && k == 0;
-        if (!png.WriteRow(edge ? gridLine : line)) return false;
+        if (!take(edge ? gridLine : line)) return false;
       }
     }
   }
-  return png.Finish();
+  return true;
 }
-
-} // namespace
 
 int RenderCommand(Invocation& call) {
   const std::optional<RenderOptions> options = ParseOptions(call);
@@ -148,7 +148,9 @@ int RenderCommand(Invocation& call) {
   const auto side = static_cast<uint32_t>(kPlaneSide * kCellSide * options->scale);
   IndexedPngWriter png;
   if (!png.Begin(*output, call.out, side, side, *palette, Colour255::Opaque) ||
-      !WriteLevel(png, layers, options->scale, grid)) {
+      !DrawLevelRows(layers, options->scale, grid,
+                     [&png](std::span<const uint8_t> row) { return png.WriteRow(row); }) ||
+      !png.Finish()) {
     return call.OutputFailed(*output);
   }
   return kSuccess;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,8 @@
 #include "level/level_pack.h"
 #include "platform/file_lock.h"
 #include "startup/startup_data.h"
+
+struct CellLayers;
 
 namespace vexlan_tool {
 
@@ -217,5 +220,12 @@ class IndexedPngWriter {
  private:
   std::unique_ptr<Parts> parts_;
 };
+
+// ---- render -----------------------------------------------------------------
+// The rows of render's picture of the level at `scale` (1 to 31), top to
+// bottom, each handed to `take` and held only while it runs; false as soon
+// as `take` gives false.
+bool DrawLevelRows(const CellLayers& layers, int scale, std::optional<uint8_t> grid,
+                   const std::function<bool(std::span<const uint8_t>)>& take);
 
 } // namespace vexlan_tool

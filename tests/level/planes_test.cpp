@@ -158,16 +158,10 @@ TEST(TagIsAbsent, FindsTheTagInAnyCell) {
   EXPECT_TRUE(TagIsAbsent(*plane, 0x4D4B));
 }
 
-TEST(PackedPlane, NewIsZeroedAndFreeAcceptsNone) {
+TEST(PackedPlane, NewIsZeroed) {
   auto packed = NewPackedPlane(10);
   EXPECT_EQ(packed->length, 10u);
   EXPECT_EQ(packed->bytes, std::vector<uint8_t>(10, 0));
-  FreePackedPlane(packed);
-  EXPECT_EQ(packed, nullptr);
-  FreePackedPlane(packed);
-  std::unique_ptr<Plane> none;
-  FreePlane(none);
-  EXPECT_EQ(none, nullptr);
 }
 
 } // namespace

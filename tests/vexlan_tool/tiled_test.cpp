@@ -904,22 +904,36 @@ int Shell(const std::string& command) {
   return std::system(line.c_str());
 }
 
+// tmxrasterizer's pictures of level.tmx, one run for each (its options, its
+// picture), all at once; 0 when every run succeeded.
+int RasterizeAtOnce(const std::vector<std::pair<std::string, std::string>>& runs) {
+  std::string script = "pids=\n";
+  for (const auto& [options, picture] : runs) {
+    script += "tmxrasterizer --no-smoothing " + options + " level.tmx " + picture +
+              " & pids=\"$pids $!\"\n";
+  }
+  script += "status=0\nfor pid in $pids; do wait \"$pid\" || status=1; done\nexit $status\n";
+  WriteFile("rasterize.sh", script);
+  return Shell("sh rasterize.sh");
+}
+
 // tmxrasterizer draws every demo level's map as render draws the level,
 // whole and layer by layer.
 TEST_F(TiledTest, TiledsRasterizerDrawsTheMapAsRender) {
   if (!OnPath("tmxrasterizer")) GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is absent";
+  const std::vector<std::string> planes = {"walls", "sprites", "info"};
+  std::vector<std::pair<std::string, std::string>> runs = {{"", "tiled.png"}};
+  for (const std::string& plane : planes)
+    runs.emplace_back("--show-layer " + plane, plane + ".png");
   for (const int slot : {0, 1, 2, 3}) {
     SCOPED_TRACE(slot);
     const std::string level = std::to_string(slot);
     Succeeds({"export", "demo.rtl", level, "-o", "level.tmx"});
-    ASSERT_EQ(Shell("tmxrasterizer --no-smoothing level.tmx tiled.png"), 0)
-        << ReadText("tiled.log");
+    ASSERT_EQ(RasterizeAtOnce(runs), 0) << ReadText("tiled.log");
     EXPECT_EQ(Mismatches(ReadRgba("tiled.png"), Render("demo.rtl", level, "")), 0u);
-    for (const char* plane : {"walls", "sprites", "info"}) {
-      ASSERT_EQ(Shell(std::string("tmxrasterizer --no-smoothing --show-layer ") + plane +
-                      " level.tmx tiled.png"),
-                0);
-      EXPECT_EQ(Mismatches(ReadRgba("tiled.png"), Render("demo.rtl", level, plane)), 0u) << plane;
+    for (const std::string& plane : planes) {
+      EXPECT_EQ(Mismatches(ReadRgba(plane + ".png"), Render("demo.rtl", level, plane)), 0u)
+          << plane;
     }
   }
 }

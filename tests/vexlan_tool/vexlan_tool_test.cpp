@@ -21,6 +21,7 @@
 #include "level/level.h"
 #include "programs/demo/demo_data.h"
 #include "programs/vexlan-tool/tool.h"
+#include "programs/vexlan-tool/tool_internal.h"
 #include "shell/program_state.h"
 #include "shell/shell.h"
 #include "tests/level/level_fixture.h"
@@ -507,11 +508,11 @@ TEST_F(VexlanToolTest, RenderScaleAndGrid) {
 }
 
 // An indexed PNG read a row at a time, so that a picture of gigabytes is
-// never held whole.
+// never held whole. Bytes that end early end the rows without a message.
 class PngRows {
  public:
-  explicit PngRows(const std::string& file) : source_{ReadFile(file)} {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  explicit PngRows(std::vector<uint8_t> bytes) : source_{std::move(bytes)} {
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Quiet, nullptr);
     info_ = png_create_info_struct(png_);
     if (setjmp(png_jmpbuf(png_))) return;
     png_set_read_fn(png_, &source_, ReadFromSource);
@@ -526,7 +527,8 @@ class PngRows {
   PngRows(const PngRows&) = delete;
   PngRows& operator=(const PngRows&) = delete;
 
-  // The next row into `row` (resized to the width); false on a fault.
+  // The next row into `row` (resized to the width); false on a fault or
+  // where the bytes end.
   bool Next(std::vector<uint8_t>& row) {
     row.resize(width);
     if (!ok || setjmp(png_jmpbuf(png_))) return false;
@@ -539,60 +541,162 @@ class PngRows {
   bool ok = false;
 
  private:
+  [[noreturn]] static void Quiet(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
   PngSource source_;
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
 };
 
+// The rows of a picture of the level at `scale`, given one at a time from
+// the top, against the map display's picture of each cell with each pixel
+// repeated scale x scale times. Only every `every`th row and column of
+// cells is compared; the pictures of a row of cells are drawn side by side
+// into one buffer, 2048 pixels a line.
+class ScaledCellCheck {
+ public:
+  static constexpr size_t kLine = kPlaneSide * kRenderCell;
+
+  ScaledCellCheck(const CellLayers& layers, int scale, int every)
+      : layers_(layers),
+        scale_(static_cast<size_t>(scale)),
+        every_(every),
+        cellSide_(kRenderCell * scale_),
+        pictures_(kLine * kRenderCell) {}
+
+  void Row(std::span<const uint8_t> row) {
+    const size_t y = rows++;
+    if (row.size() != kLine * scale_) {
+      if (wrongWidths++ == 0) firstWrong = "width of row " + std::to_string(y);
+      return;
+    }
+    const auto cy = static_cast<int16_t>(y / cellSide_);
+    if (cy % every_ != 0) return;
+    if (y % cellSide_ == 0) {
+      for (int16_t cx = 0; cx < kPlaneSide; cx = static_cast<int16_t>(cx + every_)) {
+        DrawCellPicture(CellSourcesAt(layers_, {cx, cy}),
+                        std::span(pictures_).subspan(static_cast<size_t>(cx) * kRenderCell), kLine);
+      }
+    }
+    const size_t j = y % cellSide_ / scale_;
+    for (size_t cx = 0; cx < kPlaneSide; cx += static_cast<size_t>(every_)) {
+      for (size_t x = cx * cellSide_; x < (cx + 1) * cellSide_; ++x) {
+        ++compared;
+        if (row[x] == pictures_[j * kLine + x / scale_]) continue;
+        if (wrong++ == 0) firstWrong = std::to_string(x) + ", " + std::to_string(y);
+      }
+    }
+  }
+
+  // The pixels that `rows` whole rows hold in the cells compared.
+  size_t ComparedIn(size_t wholeRows) const {
+    const auto sampled = static_cast<size_t>((kPlaneSide + every_ - 1) / every_);
+    size_t sampledRows = 0;
+    for (size_t y = 0; y < wholeRows; ++y) sampledRows += y / cellSide_ % every_ == 0;
+    return sampledRows * sampled * cellSide_;
+  }
+
+  size_t rows = 0;
+  size_t compared = 0;
+  size_t wrong = 0;
+  size_t wrongWidths = 0;
+  std::string firstWrong;
+
+ private:
+  const CellLayers& layers_;
+  size_t scale_;
+  int every_;
+  size_t cellSide_;
+  std::vector<uint8_t> pictures_;
+};
+
+// An output stream that takes the first `limit` bytes and then fails, as a
+// full disk or a closed pipe does.
+class CutShortOutput : public std::streambuf {
+ public:
+  explicit CutShortOutput(size_t limit) : limit_(limit) {}
+  std::vector<uint8_t> bytes;
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize length) override {
+    const auto taken = std::min(static_cast<size_t>(length), limit_ - bytes.size());
+    bytes.insert(bytes.end(), data, data + taken);
+    return static_cast<std::streamsize>(taken);
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof()) || bytes.size() == limit_) {
+      return traits_type::eof();
+    }
+    bytes.push_back(static_cast<uint8_t>(c));
+    return c;
+  }
+
+ private:
+  size_t limit_;
+};
+
 // At each scale every cell of the picture is the map display's picture of
-// the cell, each pixel repeated scale x scale times. The pictures of a row
-// of cells are drawn side by side into one buffer, 2048 pixels a line. At
-// scale 31 (a picture of 3.7 GiB) every 9th row and column of cells is
-// compared.
+// the cell, each pixel repeated scale x scale times. Scales 1 and 8 are
+// written and read back whole. Scale 31 (a picture of 3.7 GiB) is checked
+// on the rows that render draws, every 9th row and column of cells, and on
+// the top of the PNG that it writes: the first 256 KiB, where the output is
+// cut short.
 TEST_F(VexlanToolTest, RenderShowsTheCellPicturesAtEveryScale) {
   const std::unique_ptr<ShownLevel> shown = ShowLevel("demo.rtl", 1);
   const CellLayers layers = MapLayers(*shown->state);
-  constexpr size_t kLine = kPlaneSide * kRenderCell;
-  for (const int scale : {1, 8, 31}) {
+  const std::vector<std::string> render = {"render", "demo.rtl", "Stone cellars", "--scale"};
+  auto expectAllMatch = [](const ScaledCellCheck& check, size_t side) {
+    EXPECT_EQ(check.wrongWidths, 0u) << check.firstWrong;
+    EXPECT_EQ(check.compared, check.ComparedIn(check.rows));
+    EXPECT_EQ(check.wrong, 0u) << "first different pixel: " << check.firstWrong;
+    EXPECT_GT(check.compared, side);
+  };
+  for (const int scale : {1, 8}) {
     SCOPED_TRACE(scale);
-    const int every = scale == 31 ? 9 : 1;
-    const ToolRun result = Tool({"render", "demo.rtl", "Stone cellars", "--scale",
-                                 std::to_string(scale), "-o", "render.png"});
+    std::vector<std::string> arguments = render;
+    arguments.insert(arguments.end(), {std::to_string(scale), "-o", "render.png"});
+    const ToolRun result = Tool(arguments);
     ASSERT_EQ(result.code, 0) << result.err;
-    PngRows png("render.png");
+    PngRows png(ReadFile("render.png"));
     ASSERT_TRUE(png.ok);
-    ASSERT_EQ(png.width, kLine * static_cast<size_t>(scale));
+    ASSERT_EQ(png.width, ScaledCellCheck::kLine * static_cast<size_t>(scale));
     ASSERT_EQ(png.height, png.width);
-    const size_t cellSide = static_cast<size_t>(kRenderCell * scale);
-    std::vector<uint8_t> pictures(kLine * kRenderCell);
+    ScaledCellCheck check(layers, scale, 1);
     std::vector<uint8_t> row;
-    size_t compared = 0;
-    size_t wrong = 0;
-    std::string first;
     for (size_t y = 0; y < png.height; ++y) {
       ASSERT_TRUE(png.Next(row)) << y;
-      const auto cy = static_cast<int16_t>(y / cellSide);
-      if (cy % every != 0) continue;
-      if (y % cellSide == 0) {
-        for (int16_t cx = 0; cx < kPlaneSide; cx = static_cast<int16_t>(cx + every)) {
-          DrawCellPicture(CellSourcesAt(layers, {cx, cy}),
-                          std::span(pictures).subspan(static_cast<size_t>(cx) * kRenderCell),
-                          kLine);
-        }
-      }
-      const size_t j = y % cellSide / static_cast<size_t>(scale);
-      for (size_t cx = 0; cx < kPlaneSide; cx += static_cast<size_t>(every)) {
-        for (size_t x = cx * cellSide; x < (cx + 1) * cellSide; ++x) {
-          ++compared;
-          if (row[x] == pictures[j * kLine + x / static_cast<size_t>(scale)]) continue;
-          if (wrong++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
-        }
-      }
+      check.Row(row);
     }
-    const size_t cells = static_cast<size_t>((kPlaneSide + every - 1) / every);
-    EXPECT_EQ(compared, cells * cells * cellSide * cellSide);
-    EXPECT_EQ(wrong, 0u) << "first different pixel: " << first;
+    expectAllMatch(check, png.width);
   }
+
+  constexpr int kLargest = 31;
+  constexpr size_t kSide = ScaledCellCheck::kLine * kLargest;
+  ScaledCellCheck drawn(layers, kLargest, 9);
+  ASSERT_TRUE(vexlan_tool::DrawLevelRows(layers, kLargest, std::nullopt,
+                                         [&drawn](std::span<const uint8_t> row) {
+                                           drawn.Row(row);
+                                           return true;
+                                         }));
+  EXPECT_EQ(drawn.rows, kSide);
+  expectAllMatch(drawn, kSide);
+
+  CutShortOutput cut(256 * 1024);
+  std::ostream out(&cut);
+  std::ostringstream err;
+  std::vector<std::string> arguments = render;
+  arguments.insert(arguments.end(), {std::to_string(kLargest), "-o", "-"});
+  EXPECT_EQ(vexlan_tool::RunTool(arguments, out, err, {false, false}), 1);
+  EXPECT_TRUE(err.str().starts_with("vexlan-tool: write error: ")) << err.str();
+  PngRows png(cut.bytes);
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, kSide);
+  EXPECT_EQ(png.height, kSide);
+  ScaledCellCheck top(layers, kLargest, 1);
+  std::vector<uint8_t> row;
+  while (png.Next(row)) top.Row(row);
+  EXPECT_GE(top.rows, static_cast<size_t>(kRenderCell * kLargest)); // a whole row of cells
+  expectAllMatch(top, kSide);
 }
 
 struct BadInput {
