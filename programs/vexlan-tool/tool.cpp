@@ -689,13 +689,14 @@ std::optional<std::string> ReadInput(const std::string& name, std::string& reaso
   std::string text;
   platform::File file;
   if (name != "-") {
-    errno = 0;
-    file = platform::OpenForReading(name.c_str());
-    if (!file) {
+    platform::OpenedFile opened = platform::OpenForReading(name.c_str());
+    if (!opened) {
       reason = std::string("cannot be read (") +
-               (errno != 0 ? std::strerror(errno) : "not a regular file") + ")";
+               (opened.systemError != 0 ? std::strerror(opened.systemError) : "not a regular file") +
+               ")";
       return std::nullopt;
     }
+    file = std::move(opened.file);
     const std::optional<uint64_t> size = platform::RegularFileSize(file.get());
     if (size && *size > kInputLimit) {
       reason = kTooLarge;

@@ -53,7 +53,7 @@ TEST_F(LevelFileTest, ReadLevelDirectoryFailures) {
     EXPECT_EQ(directory.error().systemError, 0); // the contents are at fault
     EXPECT_TRUE(NotALevelFile(directory.error()));
     // The same from a file already open, whatever its position.
-    const platform::File file = platform::OpenForReading(c.name);
+    const platform::File file = platform::OpenForReading(c.name).file;
     ASSERT_TRUE(file);
     std::fgetc(file.get());
     const Result<LevelDirectory> fromFile = ReadLevelDirectoryFrom(file.get(), c.name);
