@@ -88,7 +88,8 @@ TEST(OpenForReading, OpensRegularFilesAndRefusesEverythingElseAtOnce) {
        },
        std::nullopt},
       {"character device", "/dev/null", [] {}, std::nullopt},
-      {"socket", "listening.sock", [&] { MakeSocket("listening.sock", socketFd); }, std::nullopt},
+      {"socket", "listening.sock", [&] { MakeSocket("listening.sock", socketFd); }, std::nullopt,
+       ENXIO},
   };
   for (const OpenCase& c : cases) {
     c.prepare();
