@@ -184,8 +184,7 @@ platform::FileResult ReplacementFile::WriteAt(uint64_t offset, std::span<const u
   if (fd_ < 0) return platform::FileResult::Failed(EBADF);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t written =
-        WriteFile(fd_, bytes.subspan(done), static_cast<off_t>(offset + done));
+    const ssize_t written = WriteFile(fd_, bytes.subspan(done), static_cast<off_t>(offset + done));
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) return platform::FileResult::Failed(errno);
     if (written == 0) return platform::FileResult::Failed(ENOSPC); // a write that took nothing

@@ -691,9 +691,10 @@ std::optional<std::string> ReadInput(const std::string& name, std::string& reaso
   if (name != "-") {
     platform::OpenedFile opened = platform::OpenForReading(name.c_str());
     if (!opened) {
-      reason = std::string("cannot be read (") +
-               (opened.systemError != 0 ? std::strerror(opened.systemError) : "not a regular file") +
-               ")";
+      reason =
+          std::string("cannot be read (") +
+          (opened.systemError != 0 ? std::strerror(opened.systemError) : "not a regular file") +
+          ")";
       return std::nullopt;
     }
     file = std::move(opened.file);

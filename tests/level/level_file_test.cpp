@@ -11,7 +11,7 @@
 #include "platform/file.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
-#include "tests/level/level_fixture.h"
+#include "tests/support/level_fixture.h"
 
 namespace {
 

@@ -56,7 +56,7 @@ struct OpenCase {
   const char* name;
   std::function<void()> prepare;
   std::optional<std::string> contents; // none: the open must fail
-  int systemError = 0;                  // the errno of a failed open; 0 for a refusal
+  int systemError = 0;                 // the errno of a failed open; 0 for a refusal
 };
 
 TEST(OpenForReading, OpensRegularFilesAndRefusesEverythingElseAtOnce) {

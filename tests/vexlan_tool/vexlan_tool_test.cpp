@@ -23,7 +23,7 @@
 #include "programs/vexlan-tool/tool.h"
 #include "shell/program_state.h"
 #include "shell/shell.h"
-#include "tests/level/level_fixture.h"
+#include "tests/support/level_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/vexlan_tool/tool_fixture.h"
 #include "wad/wad.h"
