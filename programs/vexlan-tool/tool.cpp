@@ -628,8 +628,9 @@ std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& dir
   return slot;
 }
 
-std::string ErrorReason(const Error& error) {
-  std::string reason = error.file.empty() ? std::string() : error.file + ": ";
+std::string ErrorText(const Error& error, FileName name) {
+  std::string reason =
+      error.file.empty() || name == FileName::kLeftOut ? std::string() : error.file + ": ";
   if (error.systemError != 0) return reason + std::strerror(error.systemError);
   switch (error.kind) {
     case ErrorKind::Open:
@@ -639,17 +640,18 @@ std::string ErrorReason(const Error& error) {
     case ErrorKind::Write:
       return reason + "cannot be written";
     case ErrorKind::Format:
-      return reason + error.message;
+      break;
     case ErrorKind::Syntax:
-      return reason + error.message + " (line \"" + error.faultyLine + "\")";
+      return reason + std::string(ConsoleLineOf(error).lead) + " (line \"" + error.faultyLine +
+             "\")";
   }
-  return reason + error.message;
+  return reason + std::string(ConsoleLineOf(error).lead);
 }
 
 std::optional<StartupData> LoadStartupData(const Invocation& call) {
   StartupLoad load = ::LoadStartupData();
   if (load.failure) {
-    call.Fail("cannot load the catalogues: " + ErrorReason(*load.failure));
+    call.Fail("cannot load the catalogues: " + ErrorText(*load.failure));
     return std::nullopt;
   }
   return std::move(load.data);

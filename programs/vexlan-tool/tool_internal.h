@@ -109,9 +109,13 @@ std::optional<bool> OutputMayBeReplaced(const Invocation& call, const std::strin
 // FindLevel, with the error line "FILE: no level 'LEVEL'" when there is none.
 std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& directory,
                                const std::string& file, const std::string& level);
-// One line on what went wrong: "FILE: " and the system's reason when a
-// call failed, otherwise a short account of the file's fault.
-std::string ErrorReason(const Error& error);
+// The tool's one wording of an Error: "FILE: " (kShown, when the error
+// names a file) and the system's reason when a call failed, otherwise a
+// short account of the file's fault: "not a regular file", "cut short or
+// damaged", "cannot be written", or the console line of a Format or Syntax
+// error (core/error.h), a Syntax error with its line.
+enum class FileName { kShown, kLeftOut };
+std::string ErrorText(const Error& error, FileName name = FileName::kShown);
 // The settings, the WAD directory and the catalogues as the editor's
 // start-up obtains them from the current directory; what start-up reports
 // on the way is dropped. None after the error line "cannot load the
