@@ -686,43 +686,32 @@ ReadEnd ReadAll(std::FILE* file, std::string& text) {
 
 } // namespace
 
-std::optional<std::string> ReadInput(const std::string& name, std::string& reason) {
+Reasoned<std::string> ReadInput(const std::string& name) {
   constexpr const char* kTooLarge = "larger than 64 MB, which no level comes near";
   std::string text;
   platform::File file;
   if (name != "-") {
     platform::OpenedFile opened = platform::OpenForReading(name.c_str());
     if (!opened) {
-      reason =
+      return Why{
           std::string("cannot be read (") +
           (opened.systemError != 0 ? std::strerror(opened.systemError) : "not a regular file") +
-          ")";
-      return std::nullopt;
+          ")"};
     }
     file = std::move(opened.file);
     const std::optional<uint64_t> size = platform::RegularFileSize(file.get());
-    if (size && *size > kInputLimit) {
-      reason = kTooLarge;
-      return std::nullopt;
-    }
+    if (size && *size > kInputLimit) return Why{kTooLarge};
     text.reserve(static_cast<size_t>(size.value_or(0)));
   }
   switch (ReadAll(file ? file.get() : stdin, text)) {
     case ReadEnd::Complete:
       return text;
     case ReadEnd::TooLarge:
-      reason = kTooLarge;
-      return std::nullopt;
+      return Why{kTooLarge};
     case ReadEnd::Failed:
       break;
   }
-  reason = std::string("cannot be read (") + std::strerror(errno) + ")";
-  return std::nullopt;
-}
-
-std::optional<std::string> ReadInput(const std::string& name) {
-  std::string reason;
-  return ReadInput(name, reason);
+  return Why{std::string("cannot be read (") + std::strerror(errno) + ")"};
 }
 
 } // namespace vexlan_tool
