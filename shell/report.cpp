@@ -8,9 +8,11 @@ void PrintError(const Error& error) {
     PrintLineEnd();
   }
   // The file name may come from a file (the settings name the WAD), so it
-  // is printed as file text.
+  // is printed as file text. A part left empty may point at no text at
+  // all, so it is not printed.
   const ConsoleLine line = ConsoleLineOf(error);
-  PrintText(line.lead);
-  PrintFileText(line.file);
-  PrintLine(line.tail);
+  if (!line.lead.empty()) PrintText(line.lead);
+  if (!line.file.empty()) PrintFileText(line.file);
+  if (!line.tail.empty()) PrintText(line.tail);
+  PrintLineEnd();
 }
