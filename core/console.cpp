@@ -20,22 +20,6 @@ void PrintLineEnd() { platform::ConsoleLineEnd(); }
 void PrintFileText(std::string_view text) { platform::ConsolePrintFileText(text); }
 
 namespace {
-void PrintFileError(std::string_view lead, std::string_view fileName) {
-  PrintText(lead);
-  PrintFileText(fileName);
-  PrintLine("'.");
-}
-} // namespace
-
-void PrintOpenError(std::string_view fileName) { PrintFileError("Error opening file '", fileName); }
-void PrintReadError(std::string_view fileName) {
-  PrintFileError("Error reading from file '", fileName);
-}
-void PrintWriteError(std::string_view fileName) {
-  PrintFileError("Error writing to file '", fileName);
-}
-
-namespace {
 
 // The line that AskLine edits. A text of UTF-8 characters is edited a
 // character at a time: the bytes of a character are held until it is

@@ -13,11 +13,6 @@ void PrintLineEnd();
 // Text read from a file (a level or lump name, a settings or definition
 // line, a file name): on a terminal its control bytes are shown as '?'.
 void PrintFileText(std::string_view text);
-// "Error opening file '<name>'." and its reading and writing forms. The
-// name may come from the settings file, so it is printed as file text.
-void PrintOpenError(std::string_view fileName);
-void PrintReadError(std::string_view fileName);
-void PrintWriteError(std::string_view fileName);
 
 // The edited line, or none when Escape ended it.
 std::optional<std::string> AskLine(std::string_view prompt, const char* defaultText,

@@ -2,9 +2,11 @@
 //
 // Design notes:
 // - The reading and writing operations below the shell return an Error
-//   instead of printing it: the shell prints `faultyLine` (when set) and then
-//   `message`, exactly the console lines the program has always shown, and
-//   other programs compose their own reasons from `file` and `systemError`.
+//   instead of printing it. Each kind's console line is composed here and
+//   nowhere else (ConsoleLineOf): the shell prints `faultyLine` (when set)
+//   and then that line, with the file name printed as file text; other
+//   programs word their own reasons from `kind`, `file` and `systemError`
+//   and take the line from here where they show the editor's words.
 // - Result<T> holds a value or an Error, never both; Result<void> is the
 //   outcome of an operation that yields nothing. Both are plain values: no
 //   exceptions, no output, no global state.
@@ -27,34 +29,59 @@ enum class ErrorKind {
 struct Error {
   ErrorKind kind = ErrorKind::Read;
   std::string file; // the file concerned; empty when none
-  // The console line, as the shell prints it. Only the Open, Read and Write
-  // lines name the file; the shell prints that name as file text.
+  // The console line (ConsoleLineOf(*this) as one text). Only the Open,
+  // Read and Write lines name the file.
   std::string message;
   std::string faultyLine; // printed before `message` when not empty
   int systemError = 0;    // errno of the failing call; 0 when the contents are at fault
 };
 
-// The program's three file error lines: "Error opening file 'NAME'." and so on.
+// An error's console line in three parts: the file name, when the line
+// names one, stands between `lead` and `tail`, so that a printer can show
+// it as file text. The Open, Read and Write lines are "Error opening file
+// 'NAME'." and so on; the Format and Syntax lines are their `message`.
+struct ConsoleLine {
+  std::string_view lead;
+  std::string_view file;
+  std::string_view tail;
+};
+
+inline ConsoleLine ConsoleLineOf(ErrorKind kind, std::string_view file, std::string_view message) {
+  switch (kind) {
+    case ErrorKind::Open:
+      return {"Error opening file '", file, "'."};
+    case ErrorKind::Read:
+      return {"Error reading from file '", file, "'."};
+    case ErrorKind::Write:
+      return {"Error writing to file '", file, "'."};
+    case ErrorKind::Format:
+    case ErrorKind::Syntax:
+      break;
+  }
+  return {message, {}, {}};
+}
+inline ConsoleLine ConsoleLineOf(const Error& error) {
+  return ConsoleLineOf(error.kind, error.file, error.message);
+}
+
+namespace error_detail {
+inline Error FileError(ErrorKind kind, std::string_view file, int systemError) {
+  const ConsoleLine line = ConsoleLineOf(kind, file, {});
+  std::string message;
+  message.reserve(line.lead.size() + line.file.size() + line.tail.size());
+  message.append(line.lead).append(line.file).append(line.tail);
+  return {kind, std::string(file), std::move(message), {}, systemError};
+}
+} // namespace error_detail
+
 inline Error OpenError(std::string_view file, int systemError = 0) {
-  return {ErrorKind::Open,
-          std::string(file),
-          "Error opening file '" + std::string(file) + "'.",
-          {},
-          systemError};
+  return error_detail::FileError(ErrorKind::Open, file, systemError);
 }
 inline Error ReadError(std::string_view file, int systemError = 0) {
-  return {ErrorKind::Read,
-          std::string(file),
-          "Error reading from file '" + std::string(file) + "'.",
-          {},
-          systemError};
+  return error_detail::FileError(ErrorKind::Read, file, systemError);
 }
 inline Error WriteError(std::string_view file, int systemError = 0) {
-  return {ErrorKind::Write,
-          std::string(file),
-          "Error writing to file '" + std::string(file) + "'.",
-          {},
-          systemError};
+  return error_detail::FileError(ErrorKind::Write, file, systemError);
 }
 // A file whose contents are not what it should hold; `message` is the line
 // shown ("Invalid file format.", "Invalid version.").

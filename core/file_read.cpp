@@ -4,14 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/file.h"
 
 Result<platform::File> OpenFileForReading(const char* name) {
   errno = 0;
-  platform::File file = platform::OpenForReading(name);
-  if (!file) return OpenError(name, errno);
-  return file;
+  platform::OpenedFile opened = platform::OpenForReading(name);
+  if (!opened) return OpenError(name, opened.systemError);
+  return std::move(opened.file);
 }
 
 bool ReadExactly(std::FILE* file, std::span<uint8_t> into) {

@@ -28,13 +28,15 @@ Result<void> StartLevelFile(LevelFileBuilder& builder, const std::string& fileNa
   builder.writePosition = kLevelDataStart;
   builder.levels = 0;
   builder.failed = false;
-  errno = 0;
-  if (!builder.file.Create(fileName, backups)) return OpenError(fileName, errno);
+  if (const platform::FileResult created = builder.file.Create(fileName, backups); !created) {
+    return OpenError(fileName, created.systemError());
+  }
   std::vector<uint8_t> header(kLevelDataStart, 0);
   const auto fixed = level_io::FileHeader(gameLevels);
   std::copy(fixed.begin(), fixed.end(), header.begin());
-  errno = 0;
-  if (!builder.file.WriteAt(0, header)) return FailOutput(builder, errno);
+  if (const platform::FileResult written = builder.file.WriteAt(0, header); !written) {
+    return FailOutput(builder, written.systemError());
+  }
   return {};
 }
 
@@ -89,8 +91,10 @@ Result<void> AddPackedLevel(LevelFileBuilder& builder, const LevelSlot& slot,
   if (length != uint64_t{slot.planeLength[0]} + slot.planeLength[1] + slot.planeLength[2] ||
       length > kLargestOffset - builder.writePosition)
     return FailOutput(builder, 0);
-  errno = 0;
-  if (!builder.file.WriteAt(builder.writePosition, planes)) return FailOutput(builder, errno);
+  if (const platform::FileResult written = builder.file.WriteAt(builder.writePosition, planes);
+      !written) {
+    return FailOutput(builder, written.systemError());
+  }
 
   LevelSlot moved = slot;
   moved.planeOffset[0] = static_cast<uint32_t>(builder.writePosition);
@@ -100,8 +104,9 @@ Result<void> AddPackedLevel(LevelFileBuilder& builder, const LevelSlot& slot,
   EncodeLevelSlot(moved, bytes);
   const uint64_t slotOffset =
       kLevelHeaderBytes + kSlotBytes * static_cast<uint64_t>(builder.levels);
-  errno = 0;
-  if (!builder.file.WriteAt(slotOffset, bytes)) return FailOutput(builder, errno);
+  if (const platform::FileResult written = builder.file.WriteAt(slotOffset, bytes); !written) {
+    return FailOutput(builder, written.systemError());
+  }
   builder.writePosition += length;
   ++builder.levels;
   return {};
@@ -127,7 +132,8 @@ Result<void> AddLevelsOf(LevelFileBuilder& builder, const std::string& sourceNam
 
 Result<void> FinishLevelFile(LevelFileBuilder& builder) {
   if (builder.failed) return WriteError(builder.fileName);
-  errno = 0;
-  if (!builder.file.Commit()) return WriteError(builder.fileName, errno);
+  if (const platform::FileResult committed = builder.file.Commit(); !committed) {
+    return WriteError(builder.fileName, committed.systemError());
+  }
   return {};
 }

@@ -74,10 +74,13 @@ Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelNam
   if (!level) return level.error();
 
   ReplacementFile file;
-  errno = 0;
-  if (!file.Create(fileName)) return OpenError(fileName, errno);
-  errno = 0;
-  if (!file.WriteAt(0, level_io::FileHeader(gameLevels))) return WriteError(fileName, errno);
+  if (const platform::FileResult created = file.Create(fileName); !created) {
+    return OpenError(fileName, created.systemError());
+  }
+  if (const platform::FileResult written = file.WriteAt(0, level_io::FileHeader(gameLevels));
+      !written) {
+    return WriteError(fileName, written.systemError());
+  }
 
   LevelDirectory directory;
   directory.combatLevels = !gameLevels;
@@ -94,10 +97,9 @@ Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelNam
   EncodeLevelSlot(*slot, std::span<uint8_t, 64>(body.data(), 64));
   std::memcpy(body.data() + kLevelDataStart - kLevelHeaderBytes, level->planes.data(),
               level->planes.size());
-  errno = 0;
-  if (!file.WriteAt(kLevelHeaderBytes, body) || !file.Commit()) {
-    return WriteError(fileName, errno);
-  }
+  platform::FileResult written = file.WriteAt(kLevelHeaderBytes, body);
+  if (written) written = file.Commit();
+  if (!written) return WriteError(fileName, written.systemError());
   directory.slots[0] = std::move(slot);
   return directory;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace level_io {
 
@@ -14,9 +15,9 @@ std::array<uint8_t, kLevelHeaderBytes> FileHeader(bool gameLevels) {
 
 Result<platform::File> OpenLevelFile(const char* fileName) {
   errno = 0; // a name that opens but is no regular file leaves no errno
-  platform::File file = platform::OpenForReading(fileName);
-  if (!file) return OpenError(fileName, errno);
-  return file;
+  platform::OpenedFile opened = platform::OpenForReading(fileName);
+  if (!opened) return OpenError(fileName, opened.systemError);
+  return std::move(opened.file);
 }
 
 bool PlaneInFile(std::FILE* file, uint64_t offset, uint64_t length) {

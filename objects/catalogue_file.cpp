@@ -216,8 +216,9 @@ std::unique_ptr<ObjectCatalogue> CatalogueFromRecords(std::vector<uint8_t>&& rec
 
 Result<void> WriteCatalogue(const char* fileName, const ObjectCatalogue* catalogue) {
   ReplacementFile file;
-  errno = 0;
-  if (!file.Create(fileName, Backups::kNone)) return OpenError(fileName, errno);
+  if (const platform::FileResult created = file.Create(fileName, Backups::kNone); !created) {
+    return OpenError(fileName, created.systemError());
+  }
   // Every record into one block, written with one write.
   std::vector<uint8_t> bytes;
   if (catalogue != nullptr) {
@@ -225,9 +226,9 @@ Result<void> WriteCatalogue(const char* fileName, const ObjectCatalogue* catalog
       if (!AppendObjectRecord(object, bytes)) return WriteError(fileName);
     }
   }
-  errno = 0;
-  if ((!bytes.empty() && !file.WriteAt(0, bytes)) || !file.Commit())
-    return WriteError(fileName, errno);
+  platform::FileResult written = bytes.empty() ? platform::FileResult() : file.WriteAt(0, bytes);
+  if (written) written = file.Commit();
+  if (!written) return WriteError(fileName, written.systemError());
   return {};
 }
 

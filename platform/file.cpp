@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <utility>
+
+#include "platform/file_faults.h"
+
 namespace platform {
 namespace {
 
@@ -16,19 +21,26 @@ std::optional<FileIdentity> IdentityFrom(int result, const struct stat& info) {
 
 } // namespace
 
-File OpenForReading(const char* name) {
+OpenedFile OpenForReading(const char* name) {
+  if (FileCallFails(FileCall::kOpen)) return {nullptr, errno};
   const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return {nullptr, errno};
+  // Anything but a regular file is refused with no errno of its own.
   struct stat info {};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  const bool statted = ::fstat(fd, &info) == 0;
+  const int flags = statted && S_ISREG(info.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int reason = !statted || S_ISREG(info.st_mode) ? errno : 0;
     ::close(fd);
-    return nullptr;
+    return {nullptr, reason};
   }
   File file(::fdopen(fd, "rb"));
-  if (!file) ::close(fd);
-  return file;
+  if (!file) {
+    const int reason = errno;
+    ::close(fd);
+    return {nullptr, reason};
+  }
+  return {std::move(file), 0};
 }
 
 std::optional<uint64_t> RegularFileSize(std::FILE* file) {

@@ -19,10 +19,20 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// A file opened for reading, or the errno of the open that failed (0 when
+// the name is no regular file).
+struct [[nodiscard]] OpenedFile {
+  File file;
+  int systemError = 0;
+
+  explicit operator bool() const { return file != nullptr; }
+  std::FILE* get() const { return file.get(); }
+};
+
 // Opens a regular file in the current directory by the name the user gave,
-// for reading raw bytes; none when it cannot be opened or is not a regular
-// file.
-File OpenForReading(const char* name);
+// for reading raw bytes; no file when it cannot be opened or is not a
+// regular file.
+OpenedFile OpenForReading(const char* name);
 
 // The size of an open regular file; none for anything else.
 std::optional<uint64_t> RegularFileSize(std::FILE* file);

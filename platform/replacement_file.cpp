@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/pending_files.h"
 
 namespace {
@@ -82,6 +83,36 @@ void PruneBackups(const std::string& target) {
   }
 }
 
+// The file calls of a replacement, each failed first when the fault
+// injector says so (file_faults.h).
+using platform::FileCall;
+using platform::FileCallFails;
+
+int OpenFile(const std::string& path, int flags) {
+  if (FileCallFails(FileCall::kOpen)) return -1;
+  return ::open(path.c_str(), flags, 0666);
+}
+
+ssize_t WriteFile(int fd, std::span<const uint8_t> bytes, off_t offset) {
+  if (FileCallFails(FileCall::kWrite)) return -1;
+  return ::pwrite(fd, bytes.data(), bytes.size(), offset);
+}
+
+int SyncFile(int fd) {
+  if (FileCallFails(FileCall::kSync)) return -1;
+  return ::fsync(fd);
+}
+
+int RenameFile(const std::string& from, const std::string& to) {
+  if (FileCallFails(FileCall::kRename)) return -1;
+  return std::rename(from.c_str(), to.c_str());
+}
+
+int LinkFile(int fromDirectory, const std::string& from, const std::string& to, int flags) {
+  if (FileCallFails(FileCall::kLink)) return -1;
+  return ::linkat(fromDirectory, from.c_str(), AT_FDCWD, to.c_str(), flags);
+}
+
 } // namespace
 
 std::optional<std::string> ReplacedFileOf(const std::string& name) { return ResolveTarget(name); }
@@ -104,70 +135,72 @@ void ReplacementFile::AllowUnnamedFiles(bool allowed) { gUnnamedAllowed = allowe
 
 ReplacementFile::~ReplacementFile() { Discard(); }
 
-bool ReplacementFile::Create(const std::string& name, Backups backups) {
+platform::FileResult ReplacementFile::Create(const std::string& name, Backups backups) {
+  using platform::FileResult;
   Discard();
-  if (name.empty()) return false;
+  if (name.empty()) return FileResult::Failed(0);
   const std::optional<std::string> target = ResolveTarget(name);
-  if (!target) return false;
+  if (!target) return FileResult::Failed(errno);
   // An existing target that may not be written stays protected, as if it
   // were opened for writing in place.
   struct stat existing {};
   const bool exists = ::stat(target->c_str(), &existing) == 0;
-  if (exists && (!S_ISREG(existing.st_mode) || ::access(target->c_str(), W_OK) != 0)) return false;
+  if (exists && !S_ISREG(existing.st_mode)) return FileResult::Failed(0);
+  if (exists && ::access(target->c_str(), W_OK) != 0) return FileResult::Failed(errno);
   const std::string directory = DirectoryOf(*target);
   platform::RemoveLeftoverTemporaryFiles(directory);
 
   int fd = -1;
-  if (gUnnamedAllowed) {
-    fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  }
+  if (gUnnamedAllowed) fd = OpenFile(directory, O_TMPFILE | O_WRONLY | O_CLOEXEC);
   if (fd >= 0) {
     unnamed_ = true;
   } else {
     // A named temporary beside the target, so the final rename never
     // crosses file systems.
+    int reason = 0;
     for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
       std::string temporary = TemporaryName(*target);
-      if (!platform::AddPendingTemporaryFile(temporary.c_str())) return false;
-      fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (!platform::AddPendingTemporaryFile(temporary.c_str())) return FileResult::Failed(0);
+      fd = OpenFile(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
       if (fd >= 0) {
         temporary_ = std::move(temporary);
         break;
       }
-      const int reason = errno;
+      reason = errno;
       platform::ForgetPendingTemporaryFile(temporary.c_str());
-      if (reason != EEXIST) return false;
+      if (reason != EEXIST) return FileResult::Failed(reason);
     }
-    if (fd < 0) return false;
+    if (fd < 0) return FileResult::Failed(reason);
     unnamed_ = false;
   }
   if (exists) ::fchmod(fd, existing.st_mode & 07777); // keep the target's permissions
   fd_ = fd;
   target_ = *target;
   backups_ = backups;
-  return true;
+  return {};
 }
 
-bool ReplacementFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
-  if (fd_ < 0) return false;
+platform::FileResult ReplacementFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
+  if (fd_ < 0) return platform::FileResult::Failed(EBADF);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t written =
-        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    const ssize_t written = WriteFile(fd_, bytes.subspan(done), static_cast<off_t>(offset + done));
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0) return platform::FileResult::Failed(errno);
+    if (written == 0) return platform::FileResult::Failed(ENOSPC); // a write that took nothing
     done += static_cast<size_t>(written);
   }
-  return true;
+  return {};
 }
 
 // Gives the unnamed file a name. The /proc route needs no privilege; the
 // empty-path one is for systems without /proc.
-bool ReplacementFile::LinkUnnamed(const std::string& name) const {
+platform::FileResult ReplacementFile::LinkUnnamed(const std::string& name) const {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno == EEXIST) return false;
-  return ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+  if (LinkFile(AT_FDCWD, self, name, AT_SYMLINK_FOLLOW) == 0) return {};
+  if (errno == EEXIST) return platform::FileResult::Failed(errno);
+  if (LinkFile(fd_, "", name, AT_EMPTY_PATH) == 0) return {};
+  return platform::FileResult::Failed(errno);
 }
 
 // Hard-links the target to its next backup name. Empty when there is no
@@ -186,7 +219,7 @@ std::string ReplacementFile::LinkBackup(bool& refused) const {
   for (int attempt = 0; attempt < kBackupAttempts && number <= kLastBackupNumber;
        ++attempt, ++number) {
     std::string backup = BackupName(target_, number);
-    if (::link(target_.c_str(), backup.c_str()) == 0) return backup;
+    if (LinkFile(AT_FDCWD, target_, backup, 0) == 0) return backup;
     if (errno != EEXIST) {
       refused = true;
       return backup;
@@ -195,14 +228,18 @@ std::string ReplacementFile::LinkBackup(bool& refused) const {
   return {};
 }
 
-bool ReplacementFile::Commit() {
-  if (fd_ < 0) return false;
-  bool ok = ::fsync(fd_) == 0;
+platform::FileResult ReplacementFile::Commit() {
+  if (fd_ < 0) return platform::FileResult::Failed(EBADF);
+  // The errno of the first call that failed; the calls that clean up after
+  // it may change errno.
+  int failure = 0;
+  bool ok = SyncFile(fd_) == 0;
+  if (!ok) failure = errno;
   if (ok && unnamed_) {
     struct stat existing {};
     if (::lstat(target_.c_str(), &existing) != 0 && errno == ENOENT && LinkUnnamed(target_)) {
       Discard(); // nothing was replaced; closes the file, which now has its name
-      return true;
+      return {};
     }
   }
   // The backup is made first, so that the new file has a name of its own
@@ -215,7 +252,9 @@ bool ReplacementFile::Commit() {
     std::string temporary = TemporaryName(target_);
     ok = platform::AddPendingTemporaryFile(temporary.c_str());
     if (ok) {
-      ok = LinkUnnamed(temporary);
+      const platform::FileResult linked = LinkUnnamed(temporary);
+      ok = linked.ok();
+      failure = linked.systemError();
       if (ok) {
         temporary_ = std::move(temporary);
       } else {
@@ -225,24 +264,31 @@ bool ReplacementFile::Commit() {
   }
   if (ok && refused) {
     // No hard links here: the old file itself becomes the backup.
-    ok = std::rename(target_.c_str(), backup.c_str()) == 0;
-    if (ok && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    ok = RenameFile(target_, backup) == 0;
+    if (!ok) failure = errno;
+    if (ok && RenameFile(temporary_, target_) != 0) {
+      failure = errno;
       std::rename(backup.c_str(), target_.c_str());
       ok = false;
     }
-  } else {
-    ok = ok && std::rename(temporary_.c_str(), target_.c_str()) == 0;
-    if (!ok && !backup.empty()) ::unlink(backup.c_str());
+  } else if (ok) {
+    ok = RenameFile(temporary_, target_) == 0;
+    if (!ok) failure = errno;
   }
+  if (!ok && !refused && !backup.empty()) ::unlink(backup.c_str());
   if (ok) {
     platform::ForgetPendingTemporaryFile(temporary_.c_str());
     temporary_.clear();
     if (!backup.empty()) PruneBackups(target_);
   }
-  ok = ::close(fd_) == 0 && ok;
+  if (::close(fd_) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
   fd_ = -1;
   Discard();
-  return ok;
+  if (!ok) return platform::FileResult::Failed(failure);
+  return {};
 }
 
 void ReplacementFile::Discard() {

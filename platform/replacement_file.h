@@ -34,6 +34,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_result.h"
+
 enum class Backups { kNumbered, kNone };
 
 class ReplacementFile {
@@ -43,17 +45,17 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Creates the new file in the target's directory. False when it cannot be
+  // Creates the new file in the target's directory. Fails when it cannot be
   // created, when the target name is empty, a dangling symbolic link or a
-  // loop, or when an existing target is not a regular file or may not be
-  // written.
-  bool Create(const std::string& target, Backups backups = Backups::kNumbered);
-  // Writes all bytes at the offset; false on any failure.
-  bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes);
+  // loop, or when an existing target is not a regular file (no errno) or
+  // may not be written.
+  platform::FileResult Create(const std::string& target, Backups backups = Backups::kNumbered);
+  // Writes all bytes at the offset.
+  platform::FileResult WriteAt(uint64_t offset, std::span<const uint8_t> bytes);
   // Flushes the data to the disk, keeps a backup of an existing target and
   // moves the new file over the target. On failure the new file is removed
   // and the target is left as it was.
-  bool Commit();
+  platform::FileResult Commit();
   // Closes and removes the new file; the target is left as it was.
   void Discard();
 
@@ -61,7 +63,7 @@ class ReplacementFile {
   static void AllowUnnamedFiles(bool allowed);
 
  private:
-  bool LinkUnnamed(const std::string& name) const;
+  platform::FileResult LinkUnnamed(const std::string& name) const;
   std::string LinkBackup(bool& refused) const;
 
   std::string target_;

@@ -127,7 +127,7 @@ int32_t FindLump(const WadDirectory& directory, const char* name) {
 }
 
 std::optional<std::vector<uint8_t>> ReadLump(const char* fileName, int32_t offset, int32_t size) {
-  File file = OpenForReading(fileName);
+  File file = OpenForReading(fileName).file;
   if (!file) return std::nullopt;
   if (size <= 0 || offset < 0) return std::nullopt;
   // The lump must lie inside the file; checked before the block is made.

@@ -12,11 +12,11 @@ int ExtractCommand(Invocation& call) {
   if (!output) return kUsage;
   const std::string palettePath = call.Has("--palette") ? call.Value("--palette") : "vexlan.pal";
   const Result<std::unique_ptr<Palette>> read = ReadPaletteFile(palettePath.c_str());
-  if (!read && read.error().kind == ErrorKind::Open) return call.Fail(ErrorReason(read.error()));
+  if (!read && read.error().kind == ErrorKind::Open) return call.Fail(ErrorText(read.error()));
   if (!read) return call.Fail(palettePath + ": not a palette file that can be read");
   const std::unique_ptr<Palette>& palette = *read;
   const Result<std::unique_ptr<WadDirectory>> wadRead = ReadWadDirectory(wad.c_str());
-  if (!wadRead) return call.Fail(ErrorReason(wadRead.error()));
+  if (!wadRead) return call.Fail(ErrorText(wadRead.error()));
   const std::unique_ptr<WadDirectory>& directory = *wadRead;
   const int32_t index = FindLump(*directory, lump.c_str());
   if (index < 0) return call.Fail(wad + ": no lump '" + lump + "'");

@@ -20,12 +20,6 @@
 namespace vexlan_tool {
 namespace {
 
-// Why a level file operation failed: the system's reason when a call
-// failed, otherwise the console line of the editor.
-std::string Reason(const Error& error) {
-  return error.systemError != 0 ? std::strerror(error.systemError) : error.message;
-}
-
 // The two RLE tags that a save chooses from.
 using level_io::kFirstTag;
 using level_io::kSecondTag;
@@ -84,7 +78,7 @@ void CheckLevel(const Invocation& call, const Catalogues& known, const std::stri
         ReadPlane(file.c_str(), slot.planeOffset[plane], slot.planeLength[plane], slot.rleTag);
     if (!read) {
       call.out << where << " " << kPlaneNames[plane] << ": the plane cannot be read ("
-               << Reason(read.error()) << ")\n";
+               << ErrorText(read.error(), FileName::kLeftOut) << ")\n";
       ++findings.unreadablePlanes;
       continue;
     }
@@ -119,7 +113,7 @@ Options ReadSettingsIfPresent(const Invocation& call) {
   std::error_code ignored;
   if (!std::filesystem::exists("vexlan.ini", ignored)) return Options{};
   SettingsRead settings = ReadSettings();
-  if (settings.problem) call.Fail("warning: " + ErrorReason(*settings.problem));
+  if (settings.problem) call.Fail("warning: " + ErrorText(*settings.problem));
   return std::move(settings.options);
 }
 
@@ -151,9 +145,7 @@ namespace {
 
 // The error line of a directory that cannot be read.
 int DirectoryFailed(const Invocation& call, const std::string& file, const Error& error) {
-  return call.Fail(error.kind == ErrorKind::Open && error.systemError == 0
-                       ? file + ": not a regular file"
-                       : file + ": " + Reason(error));
+  return call.Fail(file + ": " + ErrorText(error, FileName::kLeftOut));
 }
 
 } // namespace
@@ -188,7 +180,8 @@ std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& fi
     Result<std::unique_ptr<Plane>> read =
         ReadPlane(file.c_str(), entry.planeOffset[plane], entry.planeLength[plane], entry.rleTag);
     if (!read) {
-      call.Fail(file + ": " + kPlaneNames[plane] + ": " + Reason(read.error()));
+      call.Fail(file + ": " + kPlaneNames[plane] + ": " +
+                ErrorText(read.error(), FileName::kLeftOut));
       return std::nullopt;
     }
     planes[plane] = std::move(*read);
@@ -297,7 +290,7 @@ int ImportCommand(Invocation& call) {
   const Result<LevelDirectory> written =
       WriteLevelFile(output.c_str(), name.c_str(), *level->planes[0], *level->planes[1],
                      *level->planes[2], options);
-  if (!written) return call.Fail(output + ": " + Reason(written.error()));
+  if (!written) return call.Fail(output + ": " + ErrorText(written.error(), FileName::kLeftOut));
   for (const std::string& warning : level->warnings) call.Fail("warning: " + warning);
   WarnOfUnknownValues(call, *level);
   return kSuccess;

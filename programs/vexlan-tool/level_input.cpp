@@ -17,17 +17,18 @@ std::optional<LevelData> ReadImportedLevel(const Invocation& call, const std::st
   const platform::OutOfMemoryEndScope end(
       "vexlan-tool: " + TerminalText(outOfMemory, call.terminal), kProblem);
   try {
-    std::string reason;
-    const std::optional<std::string> text = ReadInput(input, reason);
+    const Reasoned<std::string> text = ReadInput(input);
     if (!text) {
-      call.Fail(input + ": " + reason);
+      call.Fail(input + ": " + text.reason());
       return std::nullopt;
     }
-    std::string error;
-    std::optional<LevelData> level =
-        TiledFormatOf(input) ? LevelFromTiled(*text, input, error) : LevelFromJson(*text, error);
-    if (!level) call.Fail(input + ": " + error);
-    return level;
+    Reasoned<LevelData> level =
+        TiledFormatOf(input) ? LevelFromTiled(*text, input) : LevelFromJson(*text);
+    if (!level) {
+      call.Fail(input + ": " + level.reason());
+      return std::nullopt;
+    }
+    return std::move(*level);
   } catch (const std::bad_alloc&) {
     call.Fail(outOfMemory);
     return std::nullopt;

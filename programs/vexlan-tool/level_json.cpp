@@ -81,34 +81,19 @@ class LevelReader {
     return false;
   }
 
-  // After the parse: the level, or none with the reason in `error`.
-  std::optional<LevelData> Finish(std::string& error) {
-    if (!fault_.empty()) {
-      error = fault_;
-      return std::nullopt;
-    }
-    if (!topIsObject_) {
-      error = "the JSON text is not an object";
-      return std::nullopt;
-    }
-    if (!nameIsString_) {
-      error = "\"name\" is missing or not a string";
-      return std::nullopt;
-    }
+  // After the parse: the level, or the reason it is none.
+  Reasoned<LevelData> Finish() {
+    if (!fault_.empty()) return Why{fault_};
+    if (!topIsObject_) return Why{"the JSON text is not an object"};
+    if (!nameIsString_) return Why{"\"name\" is missing or not a string"};
     LevelData level;
-    const std::optional<std::string> bytes = LevelNameFromUtf8(name_, error);
-    if (!bytes) return std::nullopt;
+    const Reasoned<std::string> bytes = LevelNameFromUtf8(name_);
+    if (!bytes) return Why{bytes.reason()};
     level.name = *bytes;
     for (size_t plane = 0; plane < 3; ++plane) {
       const PlaneState& state = planes_[plane];
-      if (!state.cells) {
-        error = std::string("\"") + kPlaneNames[plane] + "\" is missing";
-        return std::nullopt;
-      }
-      if (!state.fault.empty()) {
-        error = state.fault;
-        return std::nullopt;
-      }
+      if (!state.cells) return Why{std::string("\"") + kPlaneNames[plane] + "\" is missing"};
+      if (!state.fault.empty()) return Why{state.fault};
     }
     for (size_t plane = 0; plane < 3; ++plane)
       level.planes[plane] = std::move(planes_[plane].cells);
@@ -396,17 +381,13 @@ std::string BytesToUtf8(const std::string& bytes) {
   return text;
 }
 
-std::optional<std::string> LevelNameFromUtf8(const std::string& text, std::string& error) {
+Reasoned<std::string> LevelNameFromUtf8(const std::string& text) {
   std::optional<std::string> bytes = Utf8ToBytes(text);
   if (!bytes || bytes->find('\0') != std::string::npos) {
-    error = "the name holds a character outside U+0001 to U+00FF";
-    return std::nullopt;
+    return Why{"the name holds a character outside U+0001 to U+00FF"};
   }
-  if (bytes->size() > kLevelNameBytes) {
-    error = "the name is longer than 23 characters";
-    return std::nullopt;
-  }
-  return bytes;
+  if (bytes->size() > kLevelNameBytes) return Why{"the name is longer than 23 characters"};
+  return std::move(*bytes);
 }
 
 std::string LevelToJson(const std::string& name, const Plane* const planes[3]) {
@@ -424,11 +405,11 @@ std::string LevelToJson(const std::string& name, const Plane* const planes[3]) {
   return text;
 }
 
-std::optional<LevelData> LevelFromJson(std::string_view text, std::string& error) {
-  if (std::optional<LevelData> level = QuickLevelReader(text).Read()) return level;
+Reasoned<LevelData> LevelFromJson(std::string_view text) {
+  if (std::optional<LevelData> level = QuickLevelReader(text).Read()) return std::move(*level);
   LevelReader reader;
   nlohmann::json::sax_parse(text, &reader);
-  return reader.Finish(error);
+  return reader.Finish();
 }
 
 } // namespace vexlan_tool

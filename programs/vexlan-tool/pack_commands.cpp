@@ -43,7 +43,7 @@ std::optional<std::vector<int>> Slots(const Invocation& call, size_t first, size
   return slots;
 }
 
-int Failed(const Invocation& call, const Error& error) { return call.Fail(ErrorReason(error)); }
+int Failed(const Invocation& call, const Error& error) { return call.Fail(ErrorText(error)); }
 
 // The pack, which must exist, opened for a change; none after the error
 // line.

@@ -80,20 +80,21 @@ int ExportTiled(const Invocation& call, const std::string& name, const Plane* co
   return kSuccess;
 }
 
-std::optional<LevelData> LevelFromTiled(std::string_view text, const std::string& input,
-                                        std::string& error) {
+Reasoned<LevelData> LevelFromTiled(std::string_view text, const std::string& input) {
   const std::filesystem::path folder = std::filesystem::path(input).parent_path();
   const TilesetReader readTileset = [&folder](const std::string& source) {
     // "./" keeps a tileset named "-" from meaning standard input.
-    return ReadInput(((folder.empty() ? std::filesystem::path(".") : folder) / source).string());
+    Reasoned<std::string> read =
+        ReadInput(((folder.empty() ? std::filesystem::path(".") : folder) / source).string());
+    return read ? std::optional<std::string>(std::move(*read)) : std::nullopt;
   };
-  std::optional<TiledLevel> map = ReadTiledMap(text, *TiledFormatOf(input), readTileset, error);
-  if (!map) return std::nullopt;
+  Reasoned<TiledLevel> map = ReadTiledMap(text, *TiledFormatOf(input), readTileset);
+  if (!map) return Why{map.reason()};
   LevelData level;
   const std::string stem = std::filesystem::path(input).stem().string();
   if (map->name) {
-    const std::optional<std::string> name = LevelNameFromUtf8(*map->name, error);
-    if (!name) return std::nullopt;
+    const Reasoned<std::string> name = LevelNameFromUtf8(*map->name);
+    if (!name) return Why{name.reason()};
     level.name = *name;
   } else {
     // A file name of UTF-8 loses whole characters, any other one bytes.

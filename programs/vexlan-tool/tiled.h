@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "level/level.h"
+#include "programs/vexlan-tool/reasoned.h"
 
 struct IconTables;
 struct Palette;
@@ -102,10 +103,9 @@ struct TiledLevel {
   std::unique_ptr<Plane> planes[3];
   std::vector<std::string> warnings; // what was passed over, one line each
 };
-// None with a one-line reason in `error` when the text is not a map that
-// holds a level.
-std::optional<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format,
-                                       const TilesetReader& readTileset, std::string& error);
+// A one-line reason when the text is not a map that holds a level.
+Reasoned<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format,
+                                  const TilesetReader& readTileset);
 
 // ---- The subcommands' parts ---------------------------------------------------
 // export to OUT.tmx or OUT.tmj: the map, and the tileset pictures beside it.
@@ -115,7 +115,6 @@ int ExportTiled(const Invocation& call, const std::string& name, const Plane* co
 // its tileset files looked up beside it. The name is the map's `name`
 // property, or else the file name without its extension; the reading's
 // warnings go with the level.
-std::optional<LevelData> LevelFromTiled(std::string_view text, const std::string& input,
-                                        std::string& error);
+Reasoned<LevelData> LevelFromTiled(std::string_view text, const std::string& input);
 
 } // namespace vexlan_tool

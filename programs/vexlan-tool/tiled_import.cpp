@@ -649,8 +649,8 @@ uint16_t ValueOfGid(const GidOwners& owners, uint32_t gid, const std::string& la
 
 } // namespace
 
-std::optional<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format,
-                                       const TilesetReader& readTileset, std::string& error) {
+Reasoned<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format,
+                                  const TilesetReader& readTileset) {
   try {
     TilesetFiles files(readTileset);
     const MapParts parts = format == TiledFormat::Tmx ? XmlMap(text, files) : JsonMap(text, files);
@@ -677,14 +677,13 @@ std::optional<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format
     }
     return level;
   } catch (const Failure& failure) {
-    error = failure.reason;
+    return Why{failure.reason};
   } catch (const nlohmann::json::exception& failure) {
     // A member of the wrong kind or a missing one, as nlohmann-json says it.
-    error = std::string("not a Tiled map: ") + failure.what();
+    return Why{std::string("not a Tiled map: ") + failure.what()};
   } catch (const std::bad_alloc&) {
-    error = "out of memory";
+    return Why{"out of memory"};
   }
-  return std::nullopt;
 }
 
 } // namespace vexlan_tool

@@ -628,8 +628,9 @@ std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& dir
   return slot;
 }
 
-std::string ErrorReason(const Error& error) {
-  std::string reason = error.file.empty() ? std::string() : error.file + ": ";
+std::string ErrorText(const Error& error, FileName name) {
+  std::string reason =
+      error.file.empty() || name == FileName::kLeftOut ? std::string() : error.file + ": ";
   if (error.systemError != 0) return reason + std::strerror(error.systemError);
   switch (error.kind) {
     case ErrorKind::Open:
@@ -639,17 +640,18 @@ std::string ErrorReason(const Error& error) {
     case ErrorKind::Write:
       return reason + "cannot be written";
     case ErrorKind::Format:
-      return reason + error.message;
+      break;
     case ErrorKind::Syntax:
-      return reason + error.message + " (line \"" + error.faultyLine + "\")";
+      return reason + std::string(ConsoleLineOf(error).lead) + " (line \"" + error.faultyLine +
+             "\")";
   }
-  return reason + error.message;
+  return reason + std::string(ConsoleLineOf(error).lead);
 }
 
 std::optional<StartupData> LoadStartupData(const Invocation& call) {
   StartupLoad load = ::LoadStartupData();
   if (load.failure) {
-    call.Fail("cannot load the catalogues: " + ErrorReason(*load.failure));
+    call.Fail("cannot load the catalogues: " + ErrorText(*load.failure));
     return std::nullopt;
   }
   return std::move(load.data);
@@ -684,41 +686,32 @@ ReadEnd ReadAll(std::FILE* file, std::string& text) {
 
 } // namespace
 
-std::optional<std::string> ReadInput(const std::string& name, std::string& reason) {
+Reasoned<std::string> ReadInput(const std::string& name) {
   constexpr const char* kTooLarge = "larger than 64 MB, which no level comes near";
   std::string text;
   platform::File file;
   if (name != "-") {
-    errno = 0;
-    file = platform::OpenForReading(name.c_str());
-    if (!file) {
-      reason = std::string("cannot be read (") +
-               (errno != 0 ? std::strerror(errno) : "not a regular file") + ")";
-      return std::nullopt;
+    platform::OpenedFile opened = platform::OpenForReading(name.c_str());
+    if (!opened) {
+      return Why{
+          std::string("cannot be read (") +
+          (opened.systemError != 0 ? std::strerror(opened.systemError) : "not a regular file") +
+          ")"};
     }
+    file = std::move(opened.file);
     const std::optional<uint64_t> size = platform::RegularFileSize(file.get());
-    if (size && *size > kInputLimit) {
-      reason = kTooLarge;
-      return std::nullopt;
-    }
+    if (size && *size > kInputLimit) return Why{kTooLarge};
     text.reserve(static_cast<size_t>(size.value_or(0)));
   }
   switch (ReadAll(file ? file.get() : stdin, text)) {
     case ReadEnd::Complete:
       return text;
     case ReadEnd::TooLarge:
-      reason = kTooLarge;
-      return std::nullopt;
+      return Why{kTooLarge};
     case ReadEnd::Failed:
       break;
   }
-  reason = std::string("cannot be read (") + std::strerror(errno) + ")";
-  return std::nullopt;
-}
-
-std::optional<std::string> ReadInput(const std::string& name) {
-  std::string reason;
-  return ReadInput(name, reason);
+  return Why{std::string("cannot be read (") + std::strerror(errno) + ")"};
 }
 
 } // namespace vexlan_tool

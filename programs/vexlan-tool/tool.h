@@ -6,7 +6,7 @@
 //
 // Design notes:
 // - Every data layer returns what went wrong as an Error, and the tool
-//   words its own one-line reason from it (ErrorReason: the file and the
+//   words its own one-line reason from it (ErrorText: the file and the
 //   system's reason, or the file's fault). It has no console: it is linked
 //   with the batch backend, so standard output carries nothing but results
 //   (plain text, JSON or PNG) and each error is one line on standard error.

@@ -19,6 +19,7 @@
 #include "level/level.h"
 #include "level/level_pack.h"
 #include "platform/file_lock.h"
+#include "programs/vexlan-tool/reasoned.h"
 #include "startup/startup_data.h"
 
 struct CellLayers;
@@ -112,9 +113,13 @@ std::optional<bool> OutputMayBeReplaced(const Invocation& call, const std::strin
 // FindLevel, with the error line "FILE: no level 'LEVEL'" when there is none.
 std::optional<int> SelectLevel(const Invocation& call, const LevelDirectory& directory,
                                const std::string& file, const std::string& level);
-// One line on what went wrong: "FILE: " and the system's reason when a
-// call failed, otherwise a short account of the file's fault.
-std::string ErrorReason(const Error& error);
+// The tool's one wording of an Error: "FILE: " (kShown, when the error
+// names a file) and the system's reason when a call failed, otherwise a
+// short account of the file's fault: "not a regular file", "cut short or
+// damaged", "cannot be written", or the console line of a Format or Syntax
+// error (core/error.h), a Syntax error with its line.
+enum class FileName { kShown, kLeftOut };
+std::string ErrorText(const Error& error, FileName name = FileName::kShown);
 // The settings, the WAD directory and the catalogues as the editor's
 // start-up obtains them from the current directory; what start-up reports
 // on the way is dropped. None after the error line "cannot load the
@@ -143,12 +148,11 @@ std::optional<std::string> PictureOutput(const Invocation& call);
 
 // The largest input read (64 MB), far above any level's JSON or map.
 inline constexpr size_t kInputLimit = size_t{64} << 20;
-// The whole file, or standard input for "-"; none, with the reason
-// ("cannot be read (No such file or directory)"), for anything but a
-// regular file (opened without blocking, so a FIFO cannot hold the run),
-// a read error or more than kInputLimit bytes.
-std::optional<std::string> ReadInput(const std::string& name, std::string& reason);
-std::optional<std::string> ReadInput(const std::string& name);
+// The whole file, or standard input for "-"; the reason ("cannot be read
+// (No such file or directory)") for anything but a regular file (opened
+// without blocking, so a FIFO cannot hold the run), a read error or more
+// than kInputLimit bytes.
+Reasoned<std::string> ReadInput(const std::string& name);
 
 // The longest level name: the slot's 24th byte is its terminator.
 inline constexpr size_t kLevelNameBytes = 23;
@@ -162,18 +166,18 @@ struct LevelData {
 // Name bytes as UTF-8: each byte is the character of the same number, so
 // that any name survives the way through JSON.
 std::string BytesToUtf8(const std::string& bytes);
-// The reverse, for a level name: none with the reason in `error` for a
-// character outside U+0001 to U+00FF or more than 23 of them.
-std::optional<std::string> LevelNameFromUtf8(const std::string& text, std::string& error);
+// The reverse, for a level name: the reason for a character outside
+// U+0001 to U+00FF or more than 23 of them.
+Reasoned<std::string> LevelNameFromUtf8(const std::string& text);
 // {"name": ..., "walls": [128 rows of 128 numbers], "sprites": ..., "info":
 // ...}, one row per line. Name bytes above 127 become the characters
 // U+0080 to U+00FF.
 std::string LevelToJson(const std::string& name, const Plane* const planes[3]);
-// None with a one-line reason in `error` when the text is not such a level:
+// A one-line reason when the text is not such a level:
 // the first fault in the order name, walls, sprites, info, and in a plane
 // row by row, cell by cell. The text is read in one pass straight into the
 // planes, refused as soon as it nests deeper than kJsonDepthLimit.
-std::optional<LevelData> LevelFromJson(std::string_view text, std::string& error);
+Reasoned<LevelData> LevelFromJson(std::string_view text);
 // import's input: the file IN (or standard input for "-") read as a JSON
 // level or, by its extension, a Tiled map. None after one error line
 // "IN: <reason>", running out of memory included ("IN: out of memory",

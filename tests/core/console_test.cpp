@@ -183,14 +183,4 @@ TEST_F(ConsoleTest, WaitKeyPrintsItsMessageOnALineOfItsOwn) {
   EXPECT_EQ(script::Transcript(), "Press any key to continue or ESC to abort...\n");
 }
 
-TEST_F(ConsoleTest, FileErrorLines) {
-  PrintOpenError("a.wad");
-  PrintReadError("b.bin");
-  PrintWriteError("");
-  EXPECT_EQ(script::Transcript(),
-            "Error opening file 'a.wad'.\n"
-            "Error reading from file 'b.bin'.\n"
-            "Error writing to file ''.\n");
-}
-
 } // namespace

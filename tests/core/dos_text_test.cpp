@@ -38,7 +38,7 @@ std::vector<std::string> ReferenceLines(const std::string& text) {
 
 std::vector<std::string> ReaderLines(const std::string& text) {
   testing_support::WriteFile("lines.txt", text);
-  platform::File file = platform::OpenForReading("lines.txt");
+  platform::File file = platform::OpenForReading("lines.txt").file;
   EXPECT_TRUE(file);
   std::vector<std::string> lines;
   if (!file) return lines;

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace editor_test {
 namespace {

@@ -2,7 +2,7 @@
 // then the planes, EditorState and the screen as the session left them.
 // When the queue runs out the input has ended and reads Escape, which
 // ends the session.
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace editor_test {
 namespace {

@@ -2,7 +2,7 @@
 // pixels against a plain model of the drawing rules.
 #include <random>
 
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace editor_test {
 namespace {

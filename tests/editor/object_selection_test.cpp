@@ -1,7 +1,7 @@
 // Painting and picking under the pointer, and the object list of F7.
 #include <functional>
 
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace editor_test {
 namespace {

@@ -2,7 +2,7 @@
 // the help screen, called directly with queued keys.
 #include <functional>
 
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace editor_test {
 namespace {

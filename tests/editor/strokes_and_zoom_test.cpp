@@ -9,7 +9,7 @@
 #include <tuple>
 #include <utility>
 
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace editor_test {
 namespace {

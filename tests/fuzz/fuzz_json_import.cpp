@@ -30,9 +30,8 @@ std::optional<vexlan_tool::LevelData> Model(std::string_view text) {
   if (document.is_discarded() || !document.is_object()) return std::nullopt;
   const auto name = document.find("name");
   if (name == document.end() || !name->is_string()) return std::nullopt;
-  std::string error;
-  const std::optional<std::string> bytes =
-      vexlan_tool::LevelNameFromUtf8(name->get<std::string>(), error);
+  const vexlan_tool::Reasoned<std::string> bytes =
+      vexlan_tool::LevelNameFromUtf8(name->get<std::string>());
   if (!bytes) return std::nullopt;
   vexlan_tool::LevelData level;
   level.name = *bytes;
@@ -58,18 +57,17 @@ std::optional<vexlan_tool::LevelData> Model(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::string error;
-  const std::optional<vexlan_tool::LevelData> level = vexlan_tool::LevelFromJson(text, error);
-  Check(level.has_value() == error.empty());
-  if (error.find("nested deeper") != std::string::npos) return 0;
+  const vexlan_tool::Reasoned<vexlan_tool::LevelData> level = vexlan_tool::LevelFromJson(text);
+  Check(level || !level.reason().empty());
+  if (!level && level.reason().find("nested deeper") != std::string::npos) return 0;
   const std::optional<vexlan_tool::LevelData> model = Model(text);
-  Check(level.has_value() == model.has_value());
+  Check(level.ok() == model.has_value());
   if (!level) return 0;
   Check(SamePlanes(*level, *model));
   const Plane* const written[3] = {level->planes[0].get(), level->planes[1].get(),
                                    level->planes[2].get()};
-  const std::optional<vexlan_tool::LevelData> again =
-      vexlan_tool::LevelFromJson(vexlan_tool::LevelToJson(level->name, written), error);
+  const vexlan_tool::Reasoned<vexlan_tool::LevelData> again =
+      vexlan_tool::LevelFromJson(vexlan_tool::LevelToJson(level->name, written));
   Check(again && SamePlanes(*again, *level));
   return 0;
 }

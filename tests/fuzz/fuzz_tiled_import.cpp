@@ -21,15 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<std::string> tileset =
       split == std::string_view::npos ? std::nullopt
                                       : std::optional<std::string>(rest.substr(split + 6));
-  std::string error;
-  const std::optional<vexlan_tool::TiledLevel> level = vexlan_tool::ReadTiledMap(
-      map, format, [&tileset](const std::string&) { return tileset; }, error);
+  const vexlan_tool::Reasoned<vexlan_tool::TiledLevel> level =
+      vexlan_tool::ReadTiledMap(map, format, [&tileset](const std::string&) { return tileset; });
   if (level) {
     for (const auto& plane : level->planes) {
       Check(plane != nullptr && plane->cells.size() == static_cast<size_t>(kPlaneCells));
     }
   } else {
-    Check(!error.empty());
+    Check(!level.reason().empty());
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// The platform contract (tests/platform/platform_contract.h) against the
+// The platform contract (tests/support/platform_contract.h) against the
 // host backend, its window under SDL's offscreen video driver. Like the
 // other window tests it starts the terminal half in this process, so it
 // links after host_terminal_test.cpp, whose children must start it afresh.
@@ -7,7 +7,7 @@
 
 #include "platform/host/host_internal.h"
 #include "tests/host/host_test_hooks.h"
-#include "tests/platform/platform_contract.h"
+#include "tests/support/platform_contract.h"
 
 namespace platform_contract {
 

@@ -13,7 +13,7 @@
 #include "level/level.h"
 #include "platform/file.h"
 #include "platform/script.h"
-#include "tests/level/level_fixture.h"
+#include "tests/support/level_fixture.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(LevelBuilderTest, FailuresAreValuesAndKeepTheLevelsBefore) {
   LevelSlot pastTheEnd = *source->slots[1];
   pastTheEnd.planeOffset[1] = static_cast<uint32_t>(ReadFile("ab.rtl").size()) - 1;
 
-  const platform::File ab = platform::OpenForReading("ab.rtl");
+  const platform::File ab = platform::OpenForReading("ab.rtl").file;
   ASSERT_TRUE(ab);
 
   LevelFileBuilder builder;
@@ -132,7 +132,7 @@ TEST_F(LevelBuilderTest, OneHundredLevelsAtMostAndBackupsOnRequest) {
     ASSERT_FALSE(over);
     EXPECT_EQ(over.error().message, kTooManyLevels);
     EXPECT_TRUE(LevelFileFull(builder));
-    const platform::File twoFile = platform::OpenForReading("two.rtl");
+    const platform::File twoFile = platform::OpenForReading("two.rtl").file;
     const Result<void> again = AddLevel(builder, twoFile.get(), "two.rtl", *two->slots[0]);
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().message, kTooManyLevels);

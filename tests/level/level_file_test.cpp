@@ -11,7 +11,7 @@
 #include "platform/file.h"
 #include "platform/script.h"
 #include "shell/program_state.h"
-#include "tests/level/level_fixture.h"
+#include "tests/support/level_fixture.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST_F(LevelFileTest, ReadLevelDirectoryFailures) {
     EXPECT_EQ(directory.error().systemError, 0); // the contents are at fault
     EXPECT_TRUE(NotALevelFile(directory.error()));
     // The same from a file already open, whatever its position.
-    const platform::File file = platform::OpenForReading(c.name);
+    const platform::File file = platform::OpenForReading(c.name).file;
     ASSERT_TRUE(file);
     std::fgetc(file.get());
     const Result<LevelDirectory> fromFile = ReadLevelDirectoryFrom(file.get(), c.name);

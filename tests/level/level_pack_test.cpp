@@ -12,7 +12,7 @@
 
 #include "level/level.h"
 #include "platform/script.h"
-#include "tests/level/level_fixture.h"
+#include "tests/support/level_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "level/level.h"
-#include "tests/level/level_fixture.h"
+#include "tests/support/level_fixture.h"
 
 namespace {
 

@@ -7,14 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gfx/gfx.h"
 #include "objects/objects.h"
+#include "platform/file_faults.h"
 #include "platform/script.h"
-#include "tests/level/small_disk.h"
 #include "tests/support/result_value.h"
 #include "tests/support/test_support.h"
 
@@ -69,33 +70,33 @@ int WriteUnderFileSizeLimit(rlim_t limit, const ObjectCatalogue& catalogue) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A full disk met by the write, or only by the sync that flushes it.
 TEST_F(CatalogueWriteFaultsTest, AFullDiskLeavesNoCutFile) {
-  small_disk::SmallDisk disk("disk", 64 * 1024);
-  SKIP_UNLESS_MOUNTED(disk);
+  fs::create_directory("disk");
   const ObjectCatalogue catalogue = IconCatalogue(100); // 27,000 bytes
   const std::vector<uint8_t> earlier = {1, 0, 0, 0, 0, 0, 0, 0};
   for (const bool hadFile : {false, true}) {
-    for (const size_t freeBytes : {size_t{0}, size_t{8 * 1024}}) {
+    for (const platform::FileCall call : {platform::FileCall::kWrite, platform::FileCall::kSync}) {
       SCOPED_TRACE(std::string(hadFile ? "earlier file, " : "no file, ") +
-                   std::to_string(freeBytes) + " bytes free");
-      fs::remove("disk/filler");
+                   (call == platform::FileCall::kWrite ? "the write fails" : "the sync fails"));
       fs::remove("disk/wall.bin");
       if (hadFile) WriteFile("disk/wall.bin", earlier);
-      ASSERT_TRUE(disk.FillLeaving("filler", freeBytes));
+      platform::ClearFileFaults();
+      platform::FailFileCall(call, 1, ENOSPC);
       const Result<void> written = WriteCatalogue("disk/wall.bin", &catalogue);
+      platform::ClearFileFaults();
       EXPECT_TRUE(FailedWith(written, ErrorKind::Write, "disk/wall.bin",
                              "Error writing to file 'disk/wall.bin'."));
       EXPECT_EQ(written.error().systemError, ENOSPC);
       if (hadFile) {
         EXPECT_EQ(ReadFile("disk/wall.bin"), earlier);
-        EXPECT_EQ(EntriesOf("disk"), (std::vector<std::string>{"filler", "wall.bin"}));
+        EXPECT_EQ(EntriesOf("disk"), (std::vector<std::string>{"wall.bin"}));
       } else {
-        EXPECT_EQ(EntriesOf("disk"), std::vector<std::string>{"filler"});
+        EXPECT_TRUE(EntriesOf("disk").empty());
       }
     }
   }
   // With room, the file is replaced and no backup of it is kept.
-  fs::remove("disk/filler");
   EXPECT_TRUE(WriteCatalogue("disk/wall.bin", &catalogue));
   EXPECT_EQ(fs::file_size("disk/wall.bin"), 27000u);
   EXPECT_EQ(EntriesOf("disk"), std::vector<std::string>{"wall.bin"});

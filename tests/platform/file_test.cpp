@@ -9,12 +9,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/support/test_support.h"
 
@@ -54,6 +56,7 @@ struct OpenCase {
   const char* name;
   std::function<void()> prepare;
   std::optional<std::string> contents; // none: the open must fail
+  int systemError = 0;                 // the errno of a failed open; 0 for a refusal
 };
 
 TEST(OpenForReading, OpensRegularFilesAndRefusesEverythingElseAtOnce) {
@@ -71,9 +74,9 @@ TEST(OpenForReading, OpensRegularFilesAndRefusesEverythingElseAtOnce) {
          fs::create_symlink("target.bin", "link.bin");
        },
        "xyz"},
-      {"missing", "missing.bin", [] {}, std::nullopt},
+      {"missing", "missing.bin", [] {}, std::nullopt, ENOENT},
       {"dangling symbolic link", "dangling.bin",
-       [] { fs::create_symlink("nowhere", "dangling.bin"); }, std::nullopt},
+       [] { fs::create_symlink("nowhere", "dangling.bin"); }, std::nullopt, ENOENT},
       {"directory", "folder.bin", [] { fs::create_directory("folder.bin"); }, std::nullopt},
       {"FIFO without a writer", "lonely.fifo", [] { MakeFifo("lonely.fifo"); }, std::nullopt},
       {"FIFO with a writer", "busy.fifo",
@@ -85,14 +88,17 @@ TEST(OpenForReading, OpensRegularFilesAndRefusesEverythingElseAtOnce) {
        },
        std::nullopt},
       {"character device", "/dev/null", [] {}, std::nullopt},
-      {"socket", "listening.sock", [&] { MakeSocket("listening.sock", socketFd); }, std::nullopt},
+      {"socket", "listening.sock", [&] { MakeSocket("listening.sock", socketFd); }, std::nullopt,
+       ENXIO},
   };
   for (const OpenCase& c : cases) {
     c.prepare();
     platform::File file;
     {
       NoHang guard;
-      file = platform::OpenForReading(c.name);
+      platform::OpenedFile opened = platform::OpenForReading(c.name);
+      EXPECT_EQ(opened.systemError, c.systemError) << c.what;
+      file = std::move(opened.file);
     }
     EXPECT_EQ(file != nullptr, c.contents.has_value()) << c.what;
     if (!file || !c.contents) continue;

@@ -1,5 +1,5 @@
 // The platform contract (platform_contract.h) against the script backend.
-#include "tests/platform/platform_contract.h"
+#include "tests/support/platform_contract.h"
 
 #include "platform/script.h"
 

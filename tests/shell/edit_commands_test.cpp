@@ -9,8 +9,8 @@
 #include "shell/commands.h"
 #include "shell/program_state.h"
 #include "shell/shell.h"
-#include "tests/editor/editor_fixture.h"
-#include "tests/level/level_fixture.h"
+#include "tests/support/editor_fixture.h"
+#include "tests/support/level_fixture.h"
 
 namespace editor_test {
 namespace {

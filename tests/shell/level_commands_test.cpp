@@ -12,7 +12,7 @@
 #include "platform/script.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
-#include "tests/level/level_fixture.h"
+#include "tests/support/level_fixture.h"
 
 namespace {
 

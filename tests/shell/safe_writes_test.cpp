@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -16,13 +17,13 @@
 #include <vector>
 
 #include "level/level.h"
+#include "platform/file_faults.h"
 #include "platform/platform.h"
 #include "platform/replacement_file.h"
 #include "platform/script.h"
 #include "shell/commands.h"
 #include "shell/report.h"
-#include "tests/level/level_fixture.h"
-#include "tests/level/small_disk.h"
+#include "tests/support/level_fixture.h"
 
 namespace {
 
@@ -218,11 +219,11 @@ void SaveBusyLevel(const Plane& busy) {
   if (!written) PrintError(written.error());
 }
 
-// A full disk while the file is written: the write error, the old file
-// byte for byte, nothing else on the disk.
+// A full disk while the file is written (a write fails with ENOSPC, or
+// the sync that flushes it): the write error, the old file byte for byte,
+// nothing else on the disk.
 TEST_F(SafeWritesTest, AFullDiskLeavesTheOldFile) {
-  small_disk::SmallDisk disk("disk", 64 * 1024);
-  SKIP_UNLESS_MOUNTED(disk);
+  fs::create_directory("disk");
   // Four levels of 9 KB packed data each, for Built.
   std::vector<FixtureLevel> levels;
   for (uint8_t n = 0; n < 4; ++n) {
@@ -235,42 +236,42 @@ TEST_F(SafeWritesTest, AFullDiskLeavesTheOldFile) {
   const auto busy = PlaneOf([](int i) { return static_cast<uint16_t>(i); });
   const std::vector<uint8_t> old = BuildLevelFile({MarkedLevel("Old", 9)});
 
+  const auto built = [] {
+    script::Reset();
+    script::PushKeys("disk/out.rtl\rbig.rtl\rbig.rtl\r\r");
+    BuiltCommand();
+  };
+  // Built writes the header, then each level's planes and its slot.
   const struct {
     const char* name;
-    size_t freeBytes;
+    platform::FileCall call;
+    int nth;
     std::function<void()> write;
     const char* lastLine;
   } cases[] = {
-      {"Built, 8 KB free", 8 * 1024,
-       [] {
-         script::Reset();
-         script::PushKeys("disk/out.rtl\rbig.rtl\rbig.rtl\r\r");
-         BuiltCommand();
-       },
+      {"Built, the first level's planes", platform::FileCall::kWrite, 2, built,
        "Adding Big0...\nError writing to file 'disk/out.rtl'.\n"},
-      {"Built, 36 KB free", 36 * 1024,
-       [] {
-         script::Reset();
-         script::PushKeys("disk/out.rtl\rbig.rtl\rbig.rtl\r\r");
-         BuiltCommand();
-       },
+      {"Built, the fourth level's planes", platform::FileCall::kWrite, 8, built,
        "Adding Big3...\nError writing to file 'disk/out.rtl'.\n"},
-      {"save, 4 KB free", 4 * 1024, [&busy] { SaveBusyLevel(*busy); },
+      {"Built, the sync", platform::FileCall::kSync, 1, built,
+       "Next level filename: \nError writing to file 'disk/out.rtl'.\n"},
+      {"save, the planes", platform::FileCall::kWrite, 2, [&busy] { SaveBusyLevel(*busy); },
        "Error writing to file 'disk/out.rtl'.\n"},
-      {"save, 36 KB free", 36 * 1024, [&busy] { SaveBusyLevel(*busy); },
+      {"save, the sync", platform::FileCall::kSync, 1, [&busy] { SaveBusyLevel(*busy); },
        "Error writing to file 'disk/out.rtl'.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove("disk/filler");
     WriteFile("disk/out.rtl", old);
-    ASSERT_TRUE(disk.FillLeaving("filler", c.freeBytes));
     script::ClearTranscript();
+    platform::ClearFileFaults();
+    platform::FailFileCall(c.call, c.nth, ENOSPC);
     c.write();
+    platform::ClearFileFaults();
     const std::string& transcript = script::Transcript();
     EXPECT_TRUE(transcript.ends_with(c.lastLine)) << transcript;
     EXPECT_EQ(ReadFile("disk/out.rtl"), old);
-    EXPECT_EQ(EntriesOf("disk"), (std::vector<std::string>{"filler", "out.rtl"}));
+    EXPECT_EQ(EntriesOf("disk"), (std::vector<std::string>{"out.rtl"}));
   }
 }
 

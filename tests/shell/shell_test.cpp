@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/script.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
+#include "shell/report.h"
 #include "startup/settings.h"
 #include "tests/support/startup_files.h"
 #include "tests/support/test_support.h"
@@ -64,6 +66,23 @@ int64_t NumberAfter(const std::string& text, const std::string& label) {
   const size_t at = text.find(label);
   if (at == std::string::npos) return INT64_MIN;
   return std::strtoll(text.c_str() + at + label.size(), nullptr, 10);
+}
+
+// Every kind of error as the commands print it: the file lines with the
+// name, a faulty line before its message.
+TEST(PrintError, PrintsTheConsoleLinesOfEachKind) {
+  testing_support::ResetAll();
+  PrintError(OpenError("a.wad"));
+  PrintError(ReadError("b.bin", EIO));
+  PrintError(WriteError(""));
+  PrintError(FormatError("c.rtl", "Invalid file format."));
+  PrintError(SyntaxError("walls.def", "WALL x", "Invalid number."));
+  EXPECT_EQ(script::Transcript(),
+            "Error opening file 'a.wad'.\n"
+            "Error reading from file 'b.bin'.\n"
+            "Error writing to file ''.\n"
+            "Invalid file format.\n"
+            "WALL x\nInvalid number.\n");
 }
 
 class StartupTest : public ::testing::Test {

@@ -12,7 +12,7 @@
 #include "gfx/input.h"
 #include "platform/script.h"
 #include "shell/commands.h"
-#include "tests/wad/wad_fixture.h"
+#include "tests/support/wad_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "level/level.h"
 #include "platform/file_lock.h"
 #include "programs/vexlan-tool/tool.h"
-#include "tests/level/level_fixture.h"
+#include "tests/support/level_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/vexlan_tool/tool_fixture.h"
 

@@ -663,10 +663,9 @@ TEST(TiledReading, ATilesetFileNamedManyTimesIsReadOnce) {
       ++reads[source];
       return source == "big.tsx" ? tsx : tsj.dump();
     };
-    std::string error;
-    const std::optional<vexlan_tool::TiledLevel> level =
-        vexlan_tool::ReadTiledMap(text, format, reader, error);
-    ASSERT_TRUE(level) << error;
+    const vexlan_tool::Reasoned<vexlan_tool::TiledLevel> level =
+        vexlan_tool::ReadTiledMap(text, format, reader);
+    ASSERT_TRUE(level) << level.reason();
     EXPECT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads.begin()->second, 1);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), level->planes[0]->cells.begin()));

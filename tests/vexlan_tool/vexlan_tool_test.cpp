@@ -24,7 +24,7 @@
 #include "programs/vexlan-tool/tool_internal.h"
 #include "shell/program_state.h"
 #include "shell/shell.h"
-#include "tests/level/level_fixture.h"
+#include "tests/support/level_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/vexlan_tool/tool_fixture.h"
 #include "wad/wad.h"
@@ -167,7 +167,7 @@ TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
       "slot 1 walls x 5 y 7 value 999: no object has this value\n"
       "slot 1 sprites x 1 y 2 value 30583: no object has this value\n"
       "slot 1 info x 3 y 4 value 49152: no object has this value\n"
-      "slot 2 info: the plane cannot be read (Error reading from file 'mixed.rtl'.)\n"
+      "slot 2 info: the plane cannot be read (cut short or damaged)\n"
       "slot 3: holds both RLE tags 17220 and 19787, so no save can write it\n"
       "checked 4 levels: 3 unknown values, 1 unreadable planes, 1 levels with both RLE tags\n");
 
@@ -179,7 +179,7 @@ TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
     const ToolRun cut = Tool({subcommand, "mixed.rtl", "Cut", "-o", "cut.out"});
     EXPECT_EQ(cut.code, 1);
     EXPECT_EQ(cut.out, "");
-    EXPECT_EQ(cut.err, "vexlan-tool: mixed.rtl: info: Error reading from file 'mixed.rtl'.\n");
+    EXPECT_EQ(cut.err, "vexlan-tool: mixed.rtl: info: cut short or damaged\n");
     EXPECT_FALSE(std::filesystem::exists("cut.out"));
   }
 }
@@ -204,7 +204,7 @@ TEST_F(VexlanToolTest, CheckRefusesAnImpossiblePlaneLength) {
       finished);
   EXPECT_TRUE(finished);
   EXPECT_EQ(said,
-            "slot 0 walls: the plane cannot be read (Error reading from file 'big.rtl'.)\n"
+            "slot 0 walls: the plane cannot be read (cut short or damaged)\n"
             "checked 1 level: 0 unknown values, 1 unreadable planes, 0 levels with both RLE "
             "tags\n");
 }

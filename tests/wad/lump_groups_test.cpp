@@ -1,7 +1,7 @@
 // Grouping of lumps by marker and the picture kind of each lump.
 #include <gtest/gtest.h>
 
-#include "tests/wad/wad_fixture.h"
+#include "tests/support/wad_fixture.h"
 
 namespace {
 

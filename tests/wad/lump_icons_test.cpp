@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/wad/wad_fixture.h"
+#include "tests/support/wad_fixture.h"
 
 namespace {
 

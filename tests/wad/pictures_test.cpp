@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/result_value.h"
-#include "tests/wad/wad_fixture.h"
+#include "tests/support/wad_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/script.h"
 #include "tests/support/result_value.h"
-#include "tests/wad/wad_fixture.h"
+#include "tests/support/wad_fixture.h"
 
 namespace {
 
