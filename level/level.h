@@ -17,6 +17,7 @@
 
 #include "core/error.h"
 #include "core/options.h"
+#include "core/planes.h"
 
 constexpr int kLevelSlots = 100;
 constexpr uint32_t kLevelHeaderBytes = 8;
@@ -30,8 +31,8 @@ struct LevelSlot {
   uint32_t reserved = 0;
   uint32_t rleTag = 0;
   int32_t flags = 0;
-  uint32_t planeOffset[3] = {};
-  uint32_t planeLength[3] = {};
+  uint32_t planeOffset[kPlaneCount] = {};
+  uint32_t planeLength[kPlaneCount] = {};
   char name[24] = {};
 };
 

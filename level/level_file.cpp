@@ -83,7 +83,7 @@ Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelNam
   directory.combatLevels = !gameLevels;
   auto slot = std::make_unique<LevelSlot>(level->slot);
   uint32_t offset = kLevelDataStart;
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     slot->planeOffset[plane] = offset;
     offset += slot->planeLength[plane];
   }

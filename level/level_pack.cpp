@@ -133,7 +133,7 @@ Result<PackEntry> PackLevel(const std::string& fileName, std::string_view levelN
   entry.slot.rleTag = tag;
   entry.slot.flags = flags;
   const Plane* const planes[3] = {&walls, &sprites, &info};
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     const std::unique_ptr<PackedPlane> packed = PackPlane(*planes[plane], tag);
     entry.slot.planeLength[plane] = packed->length;
     entry.planes.insert(entry.planes.end(), packed->bytes.begin(), packed->bytes.end());
@@ -256,17 +256,16 @@ Result<void> CompareLevels(std::vector<PackDifference>& out, int shown, const st
   CompareField(out, shown, "used", a.used, b.used);
   CompareField(out, shown, "tag", a.rleTag, b.rleTag);
   CompareField(out, shown, "reserved", a.reserved, b.reserved);
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     Result<std::unique_ptr<Plane>> cellsA = ReadSlotPlane(before, a, plane);
     if (!cellsA) return cellsA.error();
     Result<std::unique_ptr<Plane>> cellsB = ReadSlotPlane(after, b, plane);
     if (!cellsB) return cellsB.error();
-    static constexpr const char* kPlanes[3] = {"walls", "sprites", "info"};
     for (int cell = 0; cell < kPlaneCells; ++cell) {
       const uint16_t x = (*cellsA)->cells[static_cast<size_t>(cell)];
       const uint16_t y = (*cellsB)->cells[static_cast<size_t>(cell)];
       if (x != y) {
-        out.push_back({shown, kPlanes[plane], cell % kPlaneSide, cell / kPlaneSide,
+        out.push_back({shown, kPlaneNames[plane], cell % kPlaneSide, cell / kPlaneSide,
                        std::to_string(x), std::to_string(y)});
       }
     }

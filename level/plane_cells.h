@@ -6,9 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/planes.h"
 #include "level/level.h"
-
-enum class PlaneId : uint8_t { Walls = 0, Sprites = 1, Info = 2 };
 
 // The plane of a kind; none when absent.
 inline Plane* PlaneIn(LevelPlanes& planes, PlaneId plane) {

@@ -329,7 +329,7 @@ void EditCommand() {
   const PlanesScope scope;
   LevelPlanes& planes = gProgram.levelPlanes;
   std::unique_ptr<Plane>* const into[3] = {&planes.walls, &planes.sprites, &planes.info};
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     Result<std::unique_ptr<Plane>> read =
         ReadPlaneFrom(file.get(), fileName.c_str(), found->planeOffset[plane],
                       found->planeLength[plane], found->rleTag);

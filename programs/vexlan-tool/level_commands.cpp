@@ -79,7 +79,7 @@ void CheckLevel(const Invocation& call, const Catalogues& known, const std::stri
                 int slotNumber, const LevelSlot& slot, Findings& findings) {
   const std::string where = "slot " + std::to_string(slotNumber);
   std::unique_ptr<Plane> planes[3];
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     Result<std::unique_ptr<Plane>> read =
         ReadPlane(file.c_str(), slot.planeOffset[plane], slot.planeLength[plane], slot.rleTag);
     if (!read) {
@@ -92,7 +92,7 @@ void CheckLevel(const Invocation& call, const Catalogues& known, const std::stri
   }
   bool firstTag = false;
   bool secondTag = false;
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     if (!planes[plane]) continue;
     const Plane& cells = *planes[plane];
     firstTag = firstTag || !TagIsAbsent(cells, kFirstTag);
@@ -134,7 +134,7 @@ void WarnOfUnknownValues(const Invocation& call, const LevelData& level) {
   const Catalogues known{load.data.wallCatalogue.get(), load.data.spriteCatalogue.get(),
                          load.data.infoCatalogue.get()};
   size_t unknown = 0;
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     for (const uint16_t value : level.planes[plane]->cells) {
       unknown += KnownValue(known, plane, value) ? 0 : 1;
     }
@@ -184,7 +184,7 @@ std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& fi
   if (!slot) return std::nullopt;
   const LevelSlot& entry = *directory->slots[static_cast<size_t>(*slot)];
   std::unique_ptr<Plane> planes[3];
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     Result<std::unique_ptr<Plane>> read =
         ReadPlane(file.c_str(), entry.planeOffset[plane], entry.planeLength[plane], entry.rleTag);
     if (!read) {

@@ -45,7 +45,7 @@ int ExportTiled(const Invocation& call, const std::string& name, const Plane* co
   map.name = BytesToUtf8(name);
   std::vector<std::pair<std::string, std::string>> pictures; // file name, PNG bytes
   uint32_t nextGid = 1;
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     const Plane& cells = *planes[plane];
     TiledTileset tileset;
     tileset.values = TiledValues(plane, cells);
@@ -99,7 +99,8 @@ std::optional<LevelData> LevelFromTiled(std::string_view text, const std::string
     // A file name of UTF-8 loses whole characters, any other one bytes.
     level.name = stem.substr(0, platform::Utf8CutLength(stem, kLevelNameBytes));
   }
-  for (size_t plane = 0; plane < 3; ++plane) level.planes[plane] = std::move(map->planes[plane]);
+  for (size_t plane = 0; plane < kPlaneCount; ++plane)
+    level.planes[plane] = std::move(map->planes[plane]);
   level.warnings = std::move(map->warnings);
   return level;
 }

@@ -457,7 +457,7 @@ void EnterGroup(size_t depth) {
 // case of letters. A second layer of one plane is refused; a layer that
 // names no plane is passed over with a warning.
 std::optional<size_t> PlaneOfLayer(MapParts& parts, const std::string& name) {
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     if (!SameIgnoringCase(name, kPlaneNames[plane])) continue;
     if (parts.layers[plane]) {
       throw Failure{"the layers " + Quoted(parts.layerNames[plane]) + " and " + Quoted(name) +
@@ -662,7 +662,7 @@ std::optional<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format
       level.warnings.push_back(std::to_string(parts.passedOver - kNamedPassedOver) +
                                " more layers are passed over");
     }
-    for (size_t plane = 0; plane < 3; ++plane) {
+    for (size_t plane = 0; plane < kPlaneCount; ++plane) {
       level.planes[plane] = NewPlane();
       if (!parts.layers[plane]) continue; // a missing layer is all 0
       const std::vector<uint32_t>& gids = *parts.layers[plane];

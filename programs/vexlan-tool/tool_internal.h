@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/planes.h"
 #include "gfx/gfx.h"
 #include "level/level.h"
 #include "level/level_pack.h"
@@ -128,8 +129,6 @@ struct LevelRead {
 // the first plane that cannot be read.
 std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& file,
                                    const std::string& level);
-
-inline constexpr const char* kPlaneNames[3] = {"walls", "sprites", "info"};
 
 // Writes the bytes to the file (beside it first, moved over it when
 // complete) or to `out` for the name "-". False when it fails.
