@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 enum class PlaneId : uint8_t { Walls = 0, Sprites = 1, Info = 2 };
 
@@ -37,3 +38,11 @@ struct PerPlane : std::array<T, kPlaneCount> {
   constexpr T& operator[](PlaneId plane) { return (*this)[static_cast<size_t>(plane)]; }
   constexpr const T& operator[](PlaneId plane) const { return (*this)[static_cast<size_t>(plane)]; }
 };
+
+// What the owners hold, for the readers that are lent the things.
+template <typename T>
+PerPlane<const T*> ViewsOf(const PerPlane<std::unique_ptr<T>>& owners) {
+  PerPlane<const T*> views;
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) views[plane] = owners[plane].get();
+  return views;
+}

@@ -66,11 +66,10 @@ Result<std::unique_ptr<Plane>> ReadPlaneFrom(std::FILE* file, const char* fileNa
 }
 
 Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
-                                      const Plane& walls, const Plane& sprites, const Plane& info,
-                                      const Options& options) {
+                                      const PlaneViews& planes, const Options& options) {
   const bool gameLevels = options.CreateGameLevels;
-  Result<PackEntry> level = PackLevel(fileName, levelName, walls, sprites, info,
-                                      gameLevels ? options.GameFlags : options.CombatFlags);
+  Result<PackEntry> level =
+      PackLevel(fileName, levelName, planes, gameLevels ? options.GameFlags : options.CombatFlags);
   if (!level) return level.error();
 
   ReplacementFile file;

@@ -15,8 +15,9 @@ using level_io::kFirstTag;
 using level_io::kSecondTag;
 constexpr size_t kLevelNameBytes = 23; // the 24th byte is the terminator
 
-bool TagIsAbsentFromAll(const Plane& walls, const Plane& sprites, const Plane& info, uint16_t tag) {
-  return TagIsAbsent(walls, tag) && TagIsAbsent(sprites, tag) && TagIsAbsent(info, tag);
+bool TagIsAbsentFromAll(const PlaneViews& planes, uint16_t tag) {
+  return std::ranges::all_of(planes,
+                             [tag](const Plane* plane) { return TagIsAbsent(*plane, tag); });
 }
 
 const LevelSlot* SlotOf(const LevelDirectory& directory, int slot) {
@@ -117,12 +118,11 @@ Result<void> WritePack(const std::string& fileName, bool gameLevels, const PackL
 }
 
 Result<PackEntry> PackLevel(const std::string& fileName, std::string_view levelName,
-                            const Plane& walls, const Plane& sprites, const Plane& info,
-                            int32_t flags) {
+                            const PlaneViews& planes, int32_t flags) {
   uint16_t tag = 0;
-  if (TagIsAbsentFromAll(walls, sprites, info, kFirstTag)) {
+  if (TagIsAbsentFromAll(planes, kFirstTag)) {
     tag = kFirstTag;
-  } else if (TagIsAbsentFromAll(walls, sprites, info, kSecondTag)) {
+  } else if (TagIsAbsentFromAll(planes, kSecondTag)) {
     tag = kSecondTag;
   } else {
     return FormatError(fileName, "Unable to find valid RLE tag.");
@@ -132,7 +132,6 @@ Result<PackEntry> PackLevel(const std::string& fileName, std::string_view levelN
   entry.slot.reserved = 0;
   entry.slot.rleTag = tag;
   entry.slot.flags = flags;
-  const Plane* const planes[3] = {&walls, &sprites, &info};
   for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     const std::unique_ptr<PackedPlane> packed = PackPlane(*planes[plane], tag);
     entry.slot.planeLength[plane] = packed->length;

@@ -10,17 +10,7 @@
 #include "level/level.h"
 
 // The plane of a kind; none when absent.
-inline Plane* PlaneIn(LevelPlanes& planes, PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return planes.walls.get();
-    case PlaneId::Sprites:
-      return planes.sprites.get();
-    case PlaneId::Info:
-      return planes.info.get();
-  }
-  return nullptr;
-}
+inline Plane* PlaneIn(LevelPlanes& planes, PlaneId plane) { return planes[plane].get(); }
 
 struct CellPosition {
   int16_t column;

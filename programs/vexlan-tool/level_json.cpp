@@ -410,7 +410,7 @@ std::optional<std::string> LevelNameFromUtf8(const std::string& text, std::strin
   return bytes;
 }
 
-std::string LevelToJson(const std::string& name, const Plane* const planes[3]) {
+std::string LevelToJson(const std::string& name, const PlaneViews& planes) {
   std::string text = "{\n  \"name\": " + nlohmann::json(BytesToUtf8(name)).dump();
   for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     text += ",\n  \"" + std::string(kPlaneNames[plane]) + "\": [";

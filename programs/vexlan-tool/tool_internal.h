@@ -152,7 +152,7 @@ inline constexpr size_t kLevelNameBytes = 23;
 // ---- JSON -------------------------------------------------------------------
 struct LevelData {
   std::string name; // the slot's bytes
-  std::unique_ptr<Plane> planes[3];
+  LevelPlanes planes;
   std::vector<std::string> warnings; // what the reading passed over, one line each
 };
 // Name bytes as UTF-8: each byte is the character of the same number, so
@@ -164,7 +164,7 @@ std::optional<std::string> LevelNameFromUtf8(const std::string& text, std::strin
 // {"name": ..., "walls": [128 rows of 128 numbers], "sprites": ..., "info":
 // ...}, one row per line. Name bytes above 127 become the characters
 // U+0080 to U+00FF.
-std::string LevelToJson(const std::string& name, const Plane* const planes[3]);
+std::string LevelToJson(const std::string& name, const PlaneViews& planes);
 // None with a one-line reason in `error` when the text is not such a level:
 // the first fault in the order name, walls, sprites, info, and in a plane
 // row by row, cell by cell. The text is read in one pass straight into the
