@@ -424,8 +424,8 @@ std::vector<uint32_t> CsvGids(std::string_view text) {
 struct MapParts {
   std::optional<std::string> name;
   std::vector<TilesetUse> tilesets;
-  std::optional<std::vector<uint32_t>> layers[3];
-  std::string layerNames[3]; // of the layers read, as the map names them
+  PerPlane<std::optional<std::vector<uint32_t>>> layers;
+  PerPlane<std::string> layerNames; // of the layers read, as the map names them
   std::vector<std::string> warnings;
   size_t passedOver = 0; // tile layers that name no plane
 };
