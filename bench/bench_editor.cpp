@@ -69,16 +69,16 @@ struct BusyLevel {
     walls = BusyCatalogue(1, false, random);
     sprites = BusyCatalogue(1, true, random);
     info = BusyCatalogue(1, true, random);
-    planes.walls = std::make_unique<Plane>();
-    planes.sprites = std::make_unique<Plane>();
-    planes.info = std::make_unique<Plane>();
+    planes[PlaneId::Walls] = std::make_unique<Plane>();
+    planes[PlaneId::Sprites] = std::make_unique<Plane>();
+    planes[PlaneId::Info] = std::make_unique<Plane>();
     for (int i = 0; i < kPlaneCells; ++i) {
-      planes.walls->cells[i] = Pick(random, used);
+      planes[PlaneId::Walls]->cells[i] = Pick(random, used);
       if (random() % 2 == 0) {
-        planes.sprites->cells[i] = Pick(random, used);
+        planes[PlaneId::Sprites]->cells[i] = Pick(random, used);
       }
       if (random() % 2 == 0) {
-        planes.info->cells[i] = Pick(random, used);
+        planes[PlaneId::Info]->cells[i] = Pick(random, used);
       }
     }
     state =
@@ -179,12 +179,13 @@ BENCHMARK(BM_BuildIconTables)->Name("drawmap/icon_tables");
 struct EditLevel {
   explicit EditLevel(bool varied) {
     StartGraphics();
-    planes.walls = NewPlane();
-    planes.sprites = NewPlane();
-    planes.info = NewPlane();
+    planes[PlaneId::Walls] = NewPlane();
+    planes[PlaneId::Sprites] = NewPlane();
+    planes[PlaneId::Info] = NewPlane();
     if (varied) {
       std::mt19937 random(11);
-      for (uint16_t& cell : planes.walls->cells) cell = static_cast<uint16_t>(random() % 4000);
+      for (uint16_t& cell : planes[PlaneId::Walls]->cells)
+        cell = static_cast<uint16_t>(random() % 4000);
     }
     state = std::make_unique<EditorState>(planes, Catalogues{}, EditorContext{"", "", &clipboard});
   }
@@ -199,10 +200,10 @@ void BM_CopyPlanes(benchmark::State& state) {
   EditLevel level(true);
   LevelPlanes copy{NewPlane(), NewPlane(), NewPlane()};
   for (auto _ : state) {
-    *copy.walls = *level.planes.walls;
-    *copy.sprites = *level.planes.sprites;
-    *copy.info = *level.planes.info;
-    benchmark::DoNotOptimize(copy.walls->cells.data());
+    *copy[PlaneId::Walls] = *level.planes[PlaneId::Walls];
+    *copy[PlaneId::Sprites] = *level.planes[PlaneId::Sprites];
+    *copy[PlaneId::Info] = *level.planes[PlaneId::Info];
+    benchmark::DoNotOptimize(copy[PlaneId::Walls]->cells.data());
   }
 }
 BENCHMARK(BM_CopyPlanes)->Name("edit/baseline");
@@ -260,7 +261,7 @@ void BM_HistoryOfThousandFills(benchmark::State& state) {
   for (auto _ : state) {
     EditLevel level(varied);
     EditorState& editor = *level.state;
-    const Plane original = *level.planes.walls;
+    const Plane original = *level.planes[PlaneId::Walls];
     const int64_t before = platform::AllocatedBytes();
     for (size_t step = 0; step < kHistorySteps; ++step) {
       if (!varied) {
@@ -314,11 +315,11 @@ void Sweep(benchmark::State& state, uint16_t buttons) {
                         Catalogues{level.walls.get(), level.sprites.get(), level.info.get()});
     session.currentValue = value;
     value = value == 1 ? 2 : 1;
-    const Plane before = *level.planes.walls;
+    const Plane before = *level.planes[PlaneId::Walls];
     RunEditor(session);
     for (int i = 0; i < kPlaneCells; ++i)
-      painted += before.cells[i] != level.planes.walls->cells[i];
-    benchmark::DoNotOptimize(level.planes.walls->cells[0]);
+      painted += before.cells[i] != level.planes[PlaneId::Walls]->cells[i];
+    benchmark::DoNotOptimize(level.planes[PlaneId::Walls]->cells[0]);
   }
   state.counters["cells_painted"] =
       benchmark::Counter(static_cast<double>(painted), benchmark::Counter::kAvgIterations);

@@ -107,8 +107,8 @@ class BuiltFixture {
     for (int n = 0; n < kLevelSlots; ++n) {
       const std::string name = "part" + std::to_string(n) + ".rtl";
       walls->cells[static_cast<size_t>(200 + n)] = static_cast<uint16_t>(n); // each level differs
-      auto written = WriteLevelFile(name.c_str(), ("Level " + std::to_string(n)).c_str(), *walls,
-                                    *sprites, *info, gProgram.options);
+      auto written = WriteLevelFile(name.c_str(), ("Level " + std::to_string(n)).c_str(),
+                                    {walls.get(), sprites.get(), info.get()}, gProgram.options);
       if (!written) std::abort();
       keys += name + "\r";
     }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/planes.h"
 #include "level/level.h"
 #include "objects/objects.h"
 
@@ -26,7 +27,7 @@ struct EditorState;
 struct Clipboard {
   int16_t width = 0;
   int16_t height = 0;
-  std::array<std::vector<uint16_t>, 3> planes; // by PlaneId
+  PerPlane<std::vector<uint16_t>> planes;
   bool Empty() const { return width <= 0 || height <= 0; }
 };
 // The program's clipboard, shared by every run of the editor that is not

@@ -30,19 +30,11 @@ const Plane* EditorPlane(const EditorState& state, PlaneId plane) {
 }
 
 const ObjectCatalogue* EditorCatalogue(const EditorState& state, PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return state.catalogues.walls;
-    case PlaneId::Sprites:
-      return state.catalogues.sprites;
-    case PlaneId::Info:
-      return state.catalogues.info;
-  }
-  return nullptr;
+  return state.catalogues[plane];
 }
 
 void NextPlane(EditorState& state) {
-  state.savedValue[static_cast<size_t>(state.activePlane)] = state.currentValue;
+  state.savedValue[state.activePlane] = state.currentValue;
   switch (state.activePlane) {
     case PlaneId::Walls:
       state.activePlane = PlaneId::Sprites;
@@ -54,6 +46,6 @@ void NextPlane(EditorState& state) {
       state.activePlane = PlaneId::Walls;
       break;
   }
-  state.currentValue = state.savedValue[static_cast<size_t>(state.activePlane)];
+  state.currentValue = state.savedValue[state.activePlane];
   MarkStatusChanged(state);
 }

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "core/planes.h"
 #include "editor/edit_history.h"
 #include "editor/editor.h"
 #include "editor/entry_changes.h"
@@ -66,7 +67,7 @@ using FrameSet = std::array<std::optional<Frame>, 3>; // drawn in this order
 // tools fill it; the map display draws it.
 struct StampPreview {
   CellRect cells;
-  std::array<std::vector<uint16_t>, 3> planes; // by PlaneId
+  PerPlane<std::vector<uint16_t>> planes;
 };
 
 // The pixels a cell takes across and down: 16 on entry, then 8, 4 or 2.
@@ -100,7 +101,7 @@ struct EditorState {
   bool showInfo = true;
   bool drawing = false;
   PlaneId activePlane = PlaneId::Walls;
-  std::array<uint16_t, 3> savedValue{};
+  PerPlane<uint16_t> savedValue{};
   uint16_t currentValue = 0;
 
   // Level cells changed since the views last drew them; the loop hands

@@ -1,10 +1,14 @@
 #include "editor/entry_changes.h"
 
+#include <cstdint>
+
+#include "core/planes.h"
 #include "level/level.h"
 
 namespace {
 
-constexpr size_t kCellKeys = 3 * kPlaneCells;
+constexpr size_t kCellKeys = kPlaneCount * kPlaneCells;
+static_assert(kCellKeys <= size_t{UINT16_MAX} + 1, "a cell's key is 16 bits");
 
 } // namespace
 

@@ -227,13 +227,7 @@ void DrawInfoCell(const EditorState& state, int16_t x, int16_t y, uint16_t value
 }
 
 CellLayers MapLayers(const EditorState& state) {
-  return {EditorPlane(state, PlaneId::Walls),
-          EditorPlane(state, PlaneId::Sprites),
-          EditorPlane(state, PlaneId::Info),
-          &state.icons,
-          state.showWalls,
-          state.showSprites,
-          state.showInfo};
+  return {ViewsOf(state.planes), &state.icons, state.showWalls, state.showSprites, state.showInfo};
 }
 
 void DrawMapCell(const EditorState& state, int16_t x, int16_t y, int16_t cx, int16_t cy) {

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int16_t kLastCell = kPlaneSide - 1;
 
-const PlaneId kPlanes[] = {PlaneId::Walls, PlaneId::Sprites, PlaneId::Info};
-
 } // namespace
 
 CellRect RectBetween(CellPosition a, CellPosition b) {

@@ -4,25 +4,10 @@
 #include <optional>
 #include <string_view>
 
+#include "core/planes.h"
 #include "editor/editor.h"
 #include "editor/tool_table.h"
 #include "platform/platform.h"
-
-namespace {
-
-const char* PlaneName(PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return "walls";
-    case PlaneId::Sprites:
-      return "sprites";
-    case PlaneId::Info:
-      return "info";
-  }
-  return "walls";
-}
-
-} // namespace
 
 // Bytes outside printable ASCII (a level or object name read from a file)
 // show as '?'.

@@ -17,6 +17,7 @@
 
 #include "core/error.h"
 #include "core/options.h"
+#include "core/planes.h"
 
 constexpr int kLevelSlots = 100;
 constexpr uint32_t kLevelHeaderBytes = 8;
@@ -30,8 +31,8 @@ struct LevelSlot {
   uint32_t reserved = 0;
   uint32_t rleTag = 0;
   int32_t flags = 0;
-  uint32_t planeOffset[3] = {};
-  uint32_t planeLength[3] = {};
+  uint32_t planeOffset[kPlaneCount] = {};
+  uint32_t planeLength[kPlaneCount] = {};
   char name[24] = {};
 };
 
@@ -67,11 +68,11 @@ struct Plane {
   std::array<uint16_t, kPlaneCells> cells{}; // cell (x, y) at y * 128 + x
 };
 
-struct LevelPlanes {
-  std::unique_ptr<Plane> walls;
-  std::unique_ptr<Plane> sprites;
-  std::unique_ptr<Plane> info;
-};
+// A level's planes, by PlaneId; none while a plane is absent.
+using LevelPlanes = PerPlane<std::unique_ptr<Plane>>;
+// The planes that a writer or a drawing reads, by PlaneId.
+// (ViewsOf(planes) lends a LevelPlanes' planes.)
+using PlaneViews = PerPlane<const Plane*>;
 
 struct PackedPlane {
   uint32_t length = 0;        // always even
@@ -99,12 +100,12 @@ Result<std::unique_ptr<Plane>> ReadPlane(const char* fileName, uint32_t offset, 
 // lines.
 Result<std::unique_ptr<Plane>> ReadPlaneFrom(std::FILE* file, const char* fileName, uint32_t offset,
                                              uint32_t length, uint32_t tag);
-// Writes a level file holding the one level, as game or combat level with
+// Writes a level file holding the one level (every plane present), as game
+// or combat level with
 // the flags that `options` gives, and returns its directory. A name longer
 // than 23 bytes is cut as PackLevel cuts it. Fails with
 // "Unable to find valid RLE tag." when the planes hold both tags, or with
 // the open or write error line; the file that had the name is then as it
 // was.
 Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
-                                      const Plane& walls, const Plane& sprites, const Plane& info,
-                                      const Options& options);
+                                      const PlaneViews& planes, const Options& options);

@@ -55,7 +55,7 @@ Result<std::vector<uint8_t>> ReadPackedLevel(std::FILE* source, const std::strin
                                              const LevelSlot& slot) {
   // Each plane must lie inside the source before anything is read.
   uint64_t length = 0;
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     if (!level_io::PlaneInFile(source, slot.planeOffset[plane], slot.planeLength[plane])) {
       return ReadError(sourceName);
     }
@@ -65,7 +65,7 @@ Result<std::vector<uint8_t>> ReadPackedLevel(std::FILE* source, const std::strin
   // own offset.
   std::vector<uint8_t> data(length);
   size_t at = 0;
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     const std::span<uint8_t> into = std::span(data).subspan(at, slot.planeLength[plane]);
     errno = 0;
     if (!ReadAt(source, slot.planeOffset[plane], into)) return ReadError(sourceName, errno);

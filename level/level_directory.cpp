@@ -26,7 +26,7 @@ void DecodeLevelSlot(std::span<const uint8_t, 64> bytes, LevelSlot& slot) {
   slot.reserved = little_endian::GetU32(bytes, 4);
   slot.rleTag = little_endian::GetU32(bytes, 8);
   slot.flags = static_cast<int32_t>(little_endian::GetU32(bytes, 12));
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     slot.planeOffset[plane] = little_endian::GetU32(bytes, 16 + 4 * plane);
     slot.planeLength[plane] = little_endian::GetU32(bytes, 28 + 4 * plane);
   }
@@ -38,7 +38,7 @@ void EncodeLevelSlot(const LevelSlot& slot, std::span<uint8_t, 64> bytes) {
   little_endian::PutU32(bytes, 4, slot.reserved);
   little_endian::PutU32(bytes, 8, slot.rleTag);
   little_endian::PutU32(bytes, 12, static_cast<uint32_t>(slot.flags));
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     little_endian::PutU32(bytes, 16 + 4 * plane, slot.planeOffset[plane]);
     little_endian::PutU32(bytes, 28 + 4 * plane, slot.planeLength[plane]);
   }

@@ -66,11 +66,10 @@ Result<std::unique_ptr<Plane>> ReadPlaneFrom(std::FILE* file, const char* fileNa
 }
 
 Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
-                                      const Plane& walls, const Plane& sprites, const Plane& info,
-                                      const Options& options) {
+                                      const PlaneViews& planes, const Options& options) {
   const bool gameLevels = options.CreateGameLevels;
-  Result<PackEntry> level = PackLevel(fileName, levelName, walls, sprites, info,
-                                      gameLevels ? options.GameFlags : options.CombatFlags);
+  Result<PackEntry> level =
+      PackLevel(fileName, levelName, planes, gameLevels ? options.GameFlags : options.CombatFlags);
   if (!level) return level.error();
 
   ReplacementFile file;
@@ -86,7 +85,7 @@ Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelNam
   directory.combatLevels = !gameLevels;
   auto slot = std::make_unique<LevelSlot>(level->slot);
   uint32_t offset = kLevelDataStart;
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     slot->planeOffset[plane] = offset;
     offset += slot->planeLength[plane];
   }

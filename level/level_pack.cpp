@@ -15,8 +15,9 @@ using level_io::kFirstTag;
 using level_io::kSecondTag;
 constexpr size_t kLevelNameBytes = 23; // the 24th byte is the terminator
 
-bool TagIsAbsentFromAll(const Plane& walls, const Plane& sprites, const Plane& info, uint16_t tag) {
-  return TagIsAbsent(walls, tag) && TagIsAbsent(sprites, tag) && TagIsAbsent(info, tag);
+bool TagIsAbsentFromAll(const PlaneViews& planes, uint16_t tag) {
+  return std::ranges::all_of(planes,
+                             [tag](const Plane* plane) { return TagIsAbsent(*plane, tag); });
 }
 
 const LevelSlot* SlotOf(const LevelDirectory& directory, int slot) {
@@ -117,12 +118,11 @@ Result<void> WritePack(const std::string& fileName, bool gameLevels, const PackL
 }
 
 Result<PackEntry> PackLevel(const std::string& fileName, std::string_view levelName,
-                            const Plane& walls, const Plane& sprites, const Plane& info,
-                            int32_t flags) {
+                            const PlaneViews& planes, int32_t flags) {
   uint16_t tag = 0;
-  if (TagIsAbsentFromAll(walls, sprites, info, kFirstTag)) {
+  if (TagIsAbsentFromAll(planes, kFirstTag)) {
     tag = kFirstTag;
-  } else if (TagIsAbsentFromAll(walls, sprites, info, kSecondTag)) {
+  } else if (TagIsAbsentFromAll(planes, kSecondTag)) {
     tag = kSecondTag;
   } else {
     return FormatError(fileName, "Unable to find valid RLE tag.");
@@ -132,8 +132,7 @@ Result<PackEntry> PackLevel(const std::string& fileName, std::string_view levelN
   entry.slot.reserved = 0;
   entry.slot.rleTag = tag;
   entry.slot.flags = flags;
-  const Plane* const planes[3] = {&walls, &sprites, &info};
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     const std::unique_ptr<PackedPlane> packed = PackPlane(*planes[plane], tag);
     entry.slot.planeLength[plane] = packed->length;
     entry.planes.insert(entry.planes.end(), packed->bytes.begin(), packed->bytes.end());
@@ -256,17 +255,16 @@ Result<void> CompareLevels(std::vector<PackDifference>& out, int shown, const st
   CompareField(out, shown, "used", a.used, b.used);
   CompareField(out, shown, "tag", a.rleTag, b.rleTag);
   CompareField(out, shown, "reserved", a.reserved, b.reserved);
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     Result<std::unique_ptr<Plane>> cellsA = ReadSlotPlane(before, a, plane);
     if (!cellsA) return cellsA.error();
     Result<std::unique_ptr<Plane>> cellsB = ReadSlotPlane(after, b, plane);
     if (!cellsB) return cellsB.error();
-    static constexpr const char* kPlanes[3] = {"walls", "sprites", "info"};
     for (int cell = 0; cell < kPlaneCells; ++cell) {
       const uint16_t x = (*cellsA)->cells[static_cast<size_t>(cell)];
       const uint16_t y = (*cellsB)->cells[static_cast<size_t>(cell)];
       if (x != y) {
-        out.push_back({shown, kPlanes[plane], cell % kPlaneSide, cell / kPlaneSide,
+        out.push_back({shown, kPlaneNames[plane], cell % kPlaneSide, cell / kPlaneSide,
                        std::to_string(x), std::to_string(y)});
       }
     }

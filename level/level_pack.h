@@ -86,8 +86,7 @@ Result<void> WritePack(const std::string& fileName, bool gameLevels, const PackL
 // valid UTF-8). Fails with "Unable to find valid RLE tag." (for the
 // file `fileName`) when the planes hold both tags.
 Result<PackEntry> PackLevel(const std::string& fileName, std::string_view levelName,
-                            const Plane& walls, const Plane& sprites, const Plane& info,
-                            int32_t flags);
+                            const PlaneViews& planes, int32_t flags);
 
 // The slot a level goes into when it is put into a pack without a slot of
 // its own: the first empty one; none when all 100 are used.

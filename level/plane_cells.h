@@ -6,22 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/planes.h"
 #include "level/level.h"
 
-enum class PlaneId : uint8_t { Walls = 0, Sprites = 1, Info = 2 };
-
 // The plane of a kind; none when absent.
-inline Plane* PlaneIn(LevelPlanes& planes, PlaneId plane) {
-  switch (plane) {
-    case PlaneId::Walls:
-      return planes.walls.get();
-    case PlaneId::Sprites:
-      return planes.sprites.get();
-    case PlaneId::Info:
-      return planes.info.get();
-  }
-  return nullptr;
-}
+inline Plane* PlaneIn(LevelPlanes& planes, PlaneId plane) { return planes[plane].get(); }
 
 struct CellPosition {
   int16_t column;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/planes.h"
 #include "gfx/gfx.h"
 #include "wad/wad.h"
 
@@ -81,13 +82,12 @@ struct ObjectCatalogue {
   std::vector<uint8_t> iconBlock;
 };
 
-// The wall, sprite and info catalogues together, as the map editor and the
-// tools are given them; a missing one is none.
-struct Catalogues {
-  const ObjectCatalogue* walls = nullptr;
-  const ObjectCatalogue* sprites = nullptr;
-  const ObjectCatalogue* info = nullptr;
-};
+// The catalogues of the planes, by PlaneId, as the map editor and the
+// tools are given them; a missing one is none. (ViewsOf(owned) lends
+// OwnedCatalogues.)
+using Catalogues = PerPlane<const ObjectCatalogue*>;
+// The catalogues that start-up reads and the shell keeps, by PlaneId.
+using OwnedCatalogues = PerPlane<std::unique_ptr<ObjectCatalogue>>;
 
 void FreeCatalogue(std::unique_ptr<ObjectCatalogue>& catalogue);
 // Moves the block to one of room for `capacity` bytes (never less than it

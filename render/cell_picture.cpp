@@ -1,6 +1,7 @@
 // The sources of cell pictures and their composition.
 #include "render/cell_picture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -60,9 +61,9 @@ void EnterIcons(std::vector<const uint8_t*>& layer, const ObjectCatalogue* catal
 IconTables BuildIconTables(const Catalogues& catalogues) {
   const FixedBlocks& fixed = Fixed();
   IconTables tables;
-  auto& walls = tables.layers[static_cast<size_t>(PlaneId::Walls)];
-  auto& sprites = tables.layers[static_cast<size_t>(PlaneId::Sprites)];
-  auto& info = tables.layers[static_cast<size_t>(PlaneId::Info)];
+  auto& walls = tables.layers[PlaneId::Walls];
+  auto& sprites = tables.layers[PlaneId::Sprites];
+  auto& info = tables.layers[PlaneId::Info];
   walls.resize(65536);
   sprites.resize(65536);
   info.assign(65536, fixed.nothing);
@@ -71,9 +72,8 @@ IconTables BuildIconTables(const Catalogues& catalogues) {
     walls[value] = fixed.wallSquares[colour];
     sprites[value] = colour == kTransparent ? nullptr : fixed.spriteSquares[colour];
   }
-  EnterIcons(walls, catalogues.walls);
-  EnterIcons(sprites, catalogues.sprites);
-  EnterIcons(info, catalogues.info);
+  for (size_t plane = 0; plane < kPlaneCount; ++plane)
+    EnterIcons(tables.layers[plane], catalogues[plane]);
   // Value 0 draws nothing in the sprites and info layers, whatever object
   // has id 0.
   sprites[0] = fixed.nothing;
@@ -83,25 +83,22 @@ IconTables BuildIconTables(const Catalogues& catalogues) {
 
 CellSources CellSourcesAt(const CellLayers& layers, CellPosition cell) {
   const FixedBlocks& fixed = Fixed();
-  const bool present = layers.walls != nullptr && layers.sprites != nullptr &&
-                       layers.info != nullptr && layers.icons != nullptr;
+  const bool present =
+      layers.icons != nullptr &&
+      std::ranges::none_of(layers.planes, [](const Plane* plane) { return plane == nullptr; });
   if (!present || !InsideLevel(cell)) {
     return {fixed.wallSquares[0], fixed.nothing, fixed.nothing, false};
   }
   // The same as CellSourcesOf, written out: this runs for every cell of
   // every map drawn.
   const auto& tables = layers.icons->layers;
+  const auto value = [&](PlaneId plane) { return CellValue(*layers.planes[plane], cell); };
   CellSources sources;
-  sources.wall = layers.showWalls
-                     ? tables[static_cast<size_t>(PlaneId::Walls)][CellValue(*layers.walls, cell)]
-                     : fixed.wallSquares[0];
-  sources.info = layers.showInfo
-                     ? tables[static_cast<size_t>(PlaneId::Info)][CellValue(*layers.info, cell)]
-                     : fixed.nothing;
+  sources.wall =
+      layers.showWalls ? tables[PlaneId::Walls][value(PlaneId::Walls)] : fixed.wallSquares[0];
+  sources.info = layers.showInfo ? tables[PlaneId::Info][value(PlaneId::Info)] : fixed.nothing;
   const uint8_t* sprite =
-      layers.showSprites
-          ? tables[static_cast<size_t>(PlaneId::Sprites)][CellValue(*layers.sprites, cell)]
-          : fixed.nothing;
+      layers.showSprites ? tables[PlaneId::Sprites][value(PlaneId::Sprites)] : fixed.nothing;
   sources.whiteSquare = sprite == nullptr;
   sources.sprite = sprite != nullptr ? sprite : fixed.nothing;
   return sources;
@@ -112,11 +109,10 @@ CellSources CellSourcesOf(const CellLayers& layers, uint16_t wall, uint16_t spri
   if (layers.icons == nullptr) return {fixed.wallSquares[0], fixed.nothing, fixed.nothing, false};
   const auto& tables = layers.icons->layers;
   CellSources sources;
-  sources.wall =
-      layers.showWalls ? tables[static_cast<size_t>(PlaneId::Walls)][wall] : fixed.wallSquares[0];
-  sources.info = layers.showInfo ? tables[static_cast<size_t>(PlaneId::Info)][info] : fixed.nothing;
+  sources.wall = layers.showWalls ? tables[PlaneId::Walls][wall] : fixed.wallSquares[0];
+  sources.info = layers.showInfo ? tables[PlaneId::Info][info] : fixed.nothing;
   const uint8_t* spritePixels =
-      layers.showSprites ? tables[static_cast<size_t>(PlaneId::Sprites)][sprite] : fixed.nothing;
+      layers.showSprites ? tables[PlaneId::Sprites][sprite] : fixed.nothing;
   sources.whiteSquare = spritePixels == nullptr;
   sources.sprite = spritePixels != nullptr ? spritePixels : fixed.nothing;
   return sources;

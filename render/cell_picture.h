@@ -26,6 +26,7 @@
 #include <span>
 #include <vector>
 
+#include "core/planes.h"
 #include "level/level.h"
 #include "level/plane_cells.h"
 #include "objects/objects.h"
@@ -47,16 +48,14 @@ constexpr int kSquareLast = 12;
 // squares kept for the program's life; the catalogues must not change
 // while the tables are used.
 struct IconTables {
-  std::array<std::vector<const uint8_t*>, 3> layers; // by PlaneId, 65536 entries each
+  PerPlane<std::vector<const uint8_t*>> layers; // by PlaneId, 65536 entries each
 };
 IconTables BuildIconTables(const Catalogues& catalogues);
 
 // What the pictures of a level's cells are made from: the planes (none
 // when absent), the icon tables and the layers shown.
 struct CellLayers {
-  const Plane* walls = nullptr;
-  const Plane* sprites = nullptr;
-  const Plane* info = nullptr;
+  PlaneViews planes{};
   const IconTables* icons = nullptr;
   bool showWalls = true;
   bool showSprites = true;

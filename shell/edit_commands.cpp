@@ -8,6 +8,7 @@
 // the file whose directory gave their offsets. A save into a pack takes
 // the pack's lock and the pack as it is then, and keeps the other levels as
 // they are then.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,8 +44,8 @@ class PlanesScope {
 };
 
 bool PlanesPresent() {
-  const LevelPlanes& planes = gProgram.levelPlanes;
-  return planes.walls && planes.sprites && planes.info;
+  return std::ranges::all_of(gProgram.levelPlanes,
+                             [](const std::unique_ptr<Plane>& plane) { return plane != nullptr; });
 }
 
 void ListLevels(const LevelDirectory& directory) {
@@ -68,13 +69,18 @@ struct LevelOrigin {
 };
 
 bool SamePlanes(const LevelPlanes& a, const LevelPlanes& b) {
-  return a.walls->cells == b.walls->cells && a.sprites->cells == b.sprites->cells &&
-         a.info->cells == b.info->cells;
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
+    if (a[plane]->cells != b[plane]->cells) return false;
+  }
+  return true;
 }
 
 LevelPlanes CopyOfPlanes(const LevelPlanes& planes) {
-  return {std::make_unique<Plane>(*planes.walls), std::make_unique<Plane>(*planes.sprites),
-          std::make_unique<Plane>(*planes.info)};
+  LevelPlanes copy;
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
+    copy[plane] = std::make_unique<Plane>(*planes[plane]);
+  }
+  return copy;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -99,9 +105,8 @@ void MakeOpenLevelFile(const std::string& fileName, LevelDirectory directory,
 bool SaveAlone(const std::string& fileName, const std::string& levelName, bool replaced) {
   platform::FileLock lock;
   if (!LockForChange(lock, fileName)) return false;
-  Result<LevelDirectory> directory =
-      WriteLevelFile(fileName.c_str(), levelName.c_str(), *gProgram.levelPlanes.walls,
-                     *gProgram.levelPlanes.sprites, *gProgram.levelPlanes.info, gProgram.options);
+  Result<LevelDirectory> directory = WriteLevelFile(
+      fileName.c_str(), levelName.c_str(), ViewsOf(gProgram.levelPlanes), gProgram.options);
   if (!directory) {
     PrintError(directory.error());
     return false;
@@ -154,8 +159,7 @@ bool SaveIntoPack(const std::string& fileName, const std::string& levelName,
   }
   const Options& options = gProgram.options;
   Result<PackEntry> level =
-      PackLevel(fileName, levelName, *gProgram.levelPlanes.walls, *gProgram.levelPlanes.sprites,
-                *gProgram.levelPlanes.info,
+      PackLevel(fileName, levelName, ViewsOf(gProgram.levelPlanes),
                 pack->directory.combatLevels ? options.CombatFlags : options.GameFlags);
   if (!level) {
     PrintError(level.error());
@@ -236,8 +240,7 @@ void SaveLevel(const LevelPlanes& entry, const std::optional<LevelOrigin>& origi
 // display nothing was edited and nothing is asked. `origin` names the
 // level in the window's title (a new level without one).
 void EditAndSave(const std::optional<LevelOrigin>& origin = std::nullopt) {
-  const Catalogues catalogues{gProgram.wallCatalogue.get(), gProgram.spriteCatalogue.get(),
-                              gProgram.infoCatalogue.get()};
+  const Catalogues catalogues = ViewsOf(gProgram.catalogues);
   if (!PlanesPresent()) return;
   const LevelPlanes entry = CopyOfPlanes(gProgram.levelPlanes);
   const EditorContext context =
@@ -290,9 +293,7 @@ platform::File ReopenOpenLevelFile() {
 void NewCommand() {
   gProgram.defaultCommand = "New";
   const PlanesScope scope;
-  gProgram.levelPlanes.walls = NewPlane();
-  gProgram.levelPlanes.sprites = NewPlane();
-  gProgram.levelPlanes.info = NewPlane();
+  for (std::unique_ptr<Plane>& plane : gProgram.levelPlanes) plane = NewPlane();
   EditAndSave();
 }
 
@@ -328,8 +329,7 @@ void EditCommand() {
   PrintLine("Reading level data...");
   const PlanesScope scope;
   LevelPlanes& planes = gProgram.levelPlanes;
-  std::unique_ptr<Plane>* const into[3] = {&planes.walls, &planes.sprites, &planes.info};
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     Result<std::unique_ptr<Plane>> read =
         ReadPlaneFrom(file.get(), fileName.c_str(), found->planeOffset[plane],
                       found->planeLength[plane], found->rleTag);
@@ -337,7 +337,7 @@ void EditCommand() {
       PrintError(read.error()); // the planes already read go with the scope
       return;
     }
-    *into[plane] = std::move(*read);
+    planes[plane] = std::move(*read);
   }
   const LevelOrigin origin{fileName, *slot, LevelSlotName(*found)};
   file.reset();

@@ -24,9 +24,7 @@ struct ProgramState {
   // whether another program has changed it since.
   std::optional<platform::FileIdentity> OpenLevelIdentity;
   LevelPlanes levelPlanes;
-  std::unique_ptr<ObjectCatalogue> wallCatalogue;
-  std::unique_ptr<ObjectCatalogue> spriteCatalogue;
-  std::unique_ptr<ObjectCatalogue> infoCatalogue;
+  OwnedCatalogues catalogues; // by PlaneId
 };
 
 extern ProgramState gProgram;

@@ -111,17 +111,13 @@ void Startup() {
   StartupData& data = load.data;
   gProgram.options = std::move(data.options);
   gProgram.wadDirectory = std::move(data.wadDirectory);
-  gProgram.wallCatalogue = std::move(data.wallCatalogue);
-  gProgram.spriteCatalogue = std::move(data.spriteCatalogue);
-  gProgram.infoCatalogue = std::move(data.infoCatalogue);
+  gProgram.catalogues = std::move(data.catalogues);
 }
 
 void Shutdown() {
   std::string().swap(gProgram.options.WadFilename); // releases the text and its block
   FreeWadDirectory(gProgram.wadDirectory);
-  FreeCatalogue(gProgram.wallCatalogue);
-  FreeCatalogue(gProgram.spriteCatalogue);
-  FreeCatalogue(gProgram.infoCatalogue);
+  for (std::unique_ptr<ObjectCatalogue>& catalogue : gProgram.catalogues) FreeCatalogue(catalogue);
   gProgram.OpenLevelFileName.reset();
   FreeLevelDirectory(gProgram.OpenLevelDirectory);
   platform::ConsoleClear();

@@ -25,9 +25,7 @@ void Report(StartupLoad& load, Error error) {
 }
 
 std::unique_ptr<ObjectCatalogue>& CatalogueOf(StartupData& data, size_t index) {
-  std::unique_ptr<ObjectCatalogue> StartupData::*const members[] = {
-      &StartupData::wallCatalogue, &StartupData::spriteCatalogue, &StartupData::infoCatalogue};
-  return data.*members[index];
+  return data.catalogues[index];
 }
 
 // After catalogue `index` is in place: the next catalogue, or the end.

@@ -21,15 +21,14 @@
 
 #include "core/error.h"
 #include "core/options.h"
+#include "core/planes.h"
 #include "objects/objects.h"
 #include "wad/wad.h"
 
 struct StartupData {
   Options options;
   std::unique_ptr<WadDirectory> wadDirectory;
-  std::unique_ptr<ObjectCatalogue> wallCatalogue;
-  std::unique_ptr<ObjectCatalogue> spriteCatalogue;
-  std::unique_ptr<ObjectCatalogue> infoCatalogue;
+  OwnedCatalogues catalogues; // by PlaneId
 };
 
 // The files of one catalogue.
@@ -37,8 +36,8 @@ struct CatalogueFiles {
   const char* compiledFile;
   const char* definitionFile;
 };
-// Wall, sprite and info, in the order start-up obtains them.
-inline constexpr std::array<CatalogueFiles, 3> kCatalogueFiles = {{
+// Wall, sprite and info (by PlaneId), in the order start-up obtains them.
+inline constexpr std::array<CatalogueFiles, kPlaneCount> kCatalogueFiles = {{
     {"wall.bin", "wall.def"},
     {"sprite.bin", "sprite.def"},
     {"info.bin", "info.def"},

@@ -229,11 +229,11 @@ struct Random {
   }
 };
 
-struct Level {
-  std::unique_ptr<Plane> walls = std::make_unique<Plane>();
-  std::unique_ptr<Plane> sprites = std::make_unique<Plane>();
-  std::unique_ptr<Plane> info = std::make_unique<Plane>();
-};
+LevelPlanes EmptyLevel() {
+  LevelPlanes level;
+  for (std::unique_ptr<Plane>& plane : level) plane = std::make_unique<Plane>();
+  return level;
+}
 
 void Put(Plane& plane, int x, int y, uint16_t value) {
   if (x >= 0 && y >= 0 && x < kPlaneSide && y < kPlaneSide) {
@@ -250,10 +250,12 @@ void WallLine(Plane& walls, int x0, int y0, int x1, int y1, uint16_t id) {
   }
 }
 
-Level BuildLevel(const LevelPlan& plan) {
-  Level level;
+LevelPlanes BuildLevel(const LevelPlan& plan) {
+  LevelPlanes level = EmptyLevel();
   Random random{plan.seed};
-  Plane& walls = *level.walls;
+  Plane& walls = *level[PlaneId::Walls];
+  Plane& sprites = *level[PlaneId::Sprites];
+  Plane& info = *level[PlaneId::Info];
   const int last = kPlaneSide - 1;
   WallLine(walls, 0, 0, last, 0, plan.border);
   WallLine(walls, 0, last, last, last, plan.border);
@@ -292,56 +294,56 @@ Level BuildLevel(const LevelPlan& plan) {
       const int right = xs[i + 1] - 1;
       const int bottom = ys[j + 1] - 1;
       for (int x : {left + 1, right - 1}) {
-        for (int y : {top + 1, bottom - 1}) Put(*level.sprites, x, y, kLamp);
+        for (int y : {top + 1, bottom - 1}) Put(sprites, x, y, kLamp);
       }
       for (int n = 0; n < 6; ++n) {
         const int x = left + 3 + random.Next(right - left - 5);
         const int y = top + 3 + random.Next(bottom - top - 5);
-        Put(*level.sprites, x, y, kFurniture[static_cast<size_t>(random.Next(6))]);
+        Put(sprites, x, y, kFurniture[static_cast<size_t>(random.Next(6))]);
       }
       // A row of the level's own sprite along the room's north wall.
-      for (int x = left + 4; x <= right - 4; x += 4) Put(*level.sprites, x, top + 2, plan.theme);
+      for (int x = left + 4; x <= right - 4; x += 4) Put(sprites, x, top + 2, plan.theme);
       // Windows and cobwebs along the outer wall, a grate in some floors.
-      if (j == 0) Put(*level.info, (left + right) / 2, top, kWindow);
-      if (i == 0 && j == 2) Put(*level.info, left, bottom, kCobweb);
-      if ((i + j) % 2 == 1) Put(*level.info, (left + right) / 2, (top + bottom) / 2, kGrate);
+      if (j == 0) Put(info, (left + right) / 2, top, kWindow);
+      if (i == 0 && j == 2) Put(info, left, bottom, kCobweb);
+      if ((i + j) % 2 == 1) Put(info, (left + right) / 2, (top + bottom) / 2, kGrate);
     }
   }
 
   // The first room holds the player start, the last one the way out.
-  Put(*level.info, 4, 4, kPlayerStart);
-  Put(*level.sprites, 6, 4, kKey);
+  Put(info, 4, 4, kPlayerStart);
+  Put(sprites, 6, 4, kKey);
   // Furniture in view of the start, where the editor first opens.
-  Put(*level.sprites, 9, 7, kTable);
-  Put(*level.sprites, 3, 8, kBarrel);
-  Put(*level.sprites, 15, 9, kFigure);
-  Put(*level.sprites, 17, 6, kColumn);
-  Put(*level.sprites, 11, 10, kPlant);
+  Put(sprites, 9, 7, kTable);
+  Put(sprites, 3, 8, kBarrel);
+  Put(sprites, 15, 9, kFigure);
+  Put(sprites, 17, 6, kColumn);
+  Put(sprites, 11, 10, kPlant);
   WallLine(walls, 6, 10, 8, 10, plan.inner);
-  Put(*level.info, last - 4, last - 4, kExitGate);
+  Put(info, last - 4, last - 4, kExitGate);
   WallLine(walls, last - 8, last - 1, last - 8, last - 6, kExitSign);
   WallLine(walls, last - 8, last - 6, last - 1, last - 6, kExitSign);
   Put(walls, last - 8, last - 3, kArchway);
-  Put(*level.sprites, last - 3, last - 3, kWand);
+  Put(sprites, last - 3, last - 3, kWand);
   // A lift in the middle room, a pond with a railing and a secret spot.
   const int cx = (xs[1] + xs[2]) / 2;
   const int cy = (ys[1] + ys[2]) / 2;
   WallLine(walls, cx - 2, cy - 2, cx + 2, cy - 2, kLift);
-  Put(*level.info, cx, cy - 1, kTrigger);
+  Put(info, cx, cy - 1, kTrigger);
   for (int y = ys[2] + 6; y < ys[2] + 12; ++y) {
     for (int x = xs[1] + 6; x < xs[1] + 14; ++x) Put(walls, x, y, kWater);
   }
-  for (int x = xs[1] + 6; x < xs[1] + 14; ++x) Put(*level.info, x, ys[2] + 5, kRailing);
-  Put(*level.info, xs[2] - 3, ys[1] + 3, kSecret);
-  Put(*level.info, xs[2] - 4, ys[1] + 3, kBars);
-  Put(*level.info, 2, last - 2, kWindSound);
+  for (int x = xs[1] + 6; x < xs[1] + 14; ++x) Put(info, x, ys[2] + 5, kRailing);
+  Put(info, xs[2] - 3, ys[1] + 3, kSecret);
+  Put(info, xs[2] - 4, ys[1] + 3, kBars);
+  Put(info, 2, last - 2, kWindSound);
 
   // Keep sprites and info off the walls.
   for (int y = 0; y < kPlaneSide; ++y) {
     for (int x = 0; x < kPlaneSide; ++x) {
       if (Get(walls, x, y) != 0) {
-        Put(*level.sprites, x, y, 0);
-        Put(*level.info, x, y, 0);
+        Put(sprites, x, y, 0);
+        Put(info, x, y, 0);
       }
     }
   }
@@ -385,11 +387,11 @@ void WriteLevelFiles() {
     Fail(std::string("cannot create ") + kDemoLevelFile, started.error());
   }
   for (size_t k = 0; k < kLevels.size(); ++k) {
-    const Level level = BuildLevel(kLevels[k]);
+    const LevelPlanes level = BuildLevel(kLevels[k]);
     const std::string part = "demo-level" + std::to_string(k + 1) + ".rtl";
     parts.names.push_back(part);
-    const Result<LevelDirectory> written = WriteLevelFile(
-        part.c_str(), kLevels[k].name, *level.walls, *level.sprites, *level.info, kDemoOptions);
+    const Result<LevelDirectory> written =
+        WriteLevelFile(part.c_str(), kLevels[k].name, ViewsOf(level), kDemoOptions);
     if (!written) Fail("WriteLevelFile failed for " + part, written.error());
     if (const Result<void> added = AddLevelsOf(builder, part); !added) {
       Fail(std::string("cannot gather the levels into ") + kDemoLevelFile, added.error());

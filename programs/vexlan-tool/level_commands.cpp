@@ -34,11 +34,10 @@ bool ComposedInfoValue(uint16_t value) {
 
 bool KnownValue(const Catalogues& known, size_t plane, uint16_t value) {
   if (value == 0) return true; // an empty cell in every plane
-  const ObjectCatalogue* catalogues[3] = {known.walls, known.sprites, known.info};
-  if (catalogues[plane] != nullptr && FindObjectById(*catalogues[plane], value) != nullptr) {
+  if (known[plane] != nullptr && FindObjectById(*known[plane], value) != nullptr) {
     return true;
   }
-  return plane == 2 && ComposedInfoValue(value);
+  return plane == static_cast<size_t>(PlaneId::Info) && ComposedInfoValue(value);
 }
 
 // The progress line on a terminal, cleared when the work is done.
@@ -72,8 +71,8 @@ struct Findings {
 void CheckLevel(const Invocation& call, const Catalogues& known, const std::string& file,
                 int slotNumber, const LevelSlot& slot, Findings& findings) {
   const std::string where = "slot " + std::to_string(slotNumber);
-  std::unique_ptr<Plane> planes[3];
-  for (size_t plane = 0; plane < 3; ++plane) {
+  LevelPlanes planes;
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     Result<std::unique_ptr<Plane>> read =
         ReadPlane(file.c_str(), slot.planeOffset[plane], slot.planeLength[plane], slot.rleTag);
     if (!read) {
@@ -86,7 +85,7 @@ void CheckLevel(const Invocation& call, const Catalogues& known, const std::stri
   }
   bool firstTag = false;
   bool secondTag = false;
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     if (!planes[plane]) continue;
     const Plane& cells = *planes[plane];
     firstTag = firstTag || !TagIsAbsent(cells, kFirstTag);
@@ -125,10 +124,9 @@ namespace {
 void WarnOfUnknownValues(const Invocation& call, const LevelData& level) {
   StartupLoad load = ::LoadStartupData();
   if (load.failure) return;
-  const Catalogues known{load.data.wallCatalogue.get(), load.data.spriteCatalogue.get(),
-                         load.data.infoCatalogue.get()};
+  const Catalogues known = ViewsOf(load.data.catalogues);
   size_t unknown = 0;
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     for (const uint16_t value : level.planes[plane]->cells) {
       unknown += KnownValue(known, plane, value) ? 0 : 1;
     }
@@ -175,8 +173,8 @@ std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& fi
   const std::optional<int> slot = SelectLevel(call, *directory, file, level);
   if (!slot) return std::nullopt;
   const LevelSlot& entry = *directory->slots[static_cast<size_t>(*slot)];
-  std::unique_ptr<Plane> planes[3];
-  for (size_t plane = 0; plane < 3; ++plane) {
+  LevelPlanes planes;
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     Result<std::unique_ptr<Plane>> read =
         ReadPlane(file.c_str(), entry.planeOffset[plane], entry.planeLength[plane], entry.rleTag);
     if (!read) {
@@ -186,8 +184,7 @@ std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& fi
     }
     planes[plane] = std::move(*read);
   }
-  return LevelRead{LevelSlotName(entry),
-                   {std::move(planes[0]), std::move(planes[1]), std::move(planes[2])}};
+  return LevelRead{LevelSlotName(entry), std::move(planes)};
 }
 
 int ListCommand(Invocation& call) {
@@ -230,8 +227,7 @@ int CheckCommand(Invocation& call) {
   const std::string& file = call.positional[0];
   const std::optional<StartupData> data = LoadStartupData(call);
   if (!data) return kProblem;
-  const Catalogues known{data->wallCatalogue.get(), data->spriteCatalogue.get(),
-                         data->infoCatalogue.get()};
+  const Catalogues known = ViewsOf(data->catalogues);
   const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
   if (!directory) return kProblem;
   std::vector<int> slots;
@@ -263,8 +259,7 @@ int ExportCommand(Invocation& call) {
   const std::string& file = call.positional[0];
   const std::optional<LevelRead> level = ReadLevel(call, file, call.positional[1]);
   if (!level) return kProblem;
-  const Plane* const planes[3] = {level->planes.walls.get(), level->planes.sprites.get(),
-                                  level->planes.info.get()};
+  const PlaneViews planes = ViewsOf(level->planes);
   const std::string output = call.Has("-o") ? call.Value("-o") : "-";
   if (const auto format = TiledFormatOf(output)) {
     return ExportTiled(call, level->name, planes, output, *format);
@@ -288,8 +283,7 @@ int ImportCommand(Invocation& call) {
   platform::FileLock lock;
   if (!LockForChange(call, lock, output) || !OutputMayBeReplaced(call, output)) return kProblem;
   const Result<LevelDirectory> written =
-      WriteLevelFile(output.c_str(), name.c_str(), *level->planes[0], *level->planes[1],
-                     *level->planes[2], options);
+      WriteLevelFile(output.c_str(), name.c_str(), ViewsOf(level->planes), options);
   if (!written) return call.Fail(output + ": " + ErrorText(written.error(), FileName::kLeftOut));
   for (const std::string& warning : level->warnings) call.Fail("warning: " + warning);
   WarnOfUnknownValues(call, *level);

@@ -68,7 +68,7 @@ class LevelReader {
   bool key(json::string_t& name) {
     member_ = Member::Other;
     if (name == "name") member_ = Member::Name;
-    for (size_t plane = 0; plane < 3; ++plane) {
+    for (size_t plane = 0; plane < kPlaneCount; ++plane) {
       if (name == kPlaneNames[plane]) member_ = static_cast<Member>(plane);
     }
     return true;
@@ -90,12 +90,12 @@ class LevelReader {
     const Reasoned<std::string> bytes = LevelNameFromUtf8(name_);
     if (!bytes) return Why{bytes.reason()};
     level.name = *bytes;
-    for (size_t plane = 0; plane < 3; ++plane) {
+    for (size_t plane = 0; plane < kPlaneCount; ++plane) {
       const PlaneState& state = planes_[plane];
       if (!state.cells) return Why{std::string("\"") + kPlaneNames[plane] + "\" is missing"};
       if (!state.fault.empty()) return Why{state.fault};
     }
-    for (size_t plane = 0; plane < 3; ++plane)
+    for (size_t plane = 0; plane < kPlaneCount; ++plane)
       level.planes[plane] = std::move(planes_[plane].cells);
     return level;
   }
@@ -227,7 +227,7 @@ class LevelReader {
   bool topIsObject_ = false;
   bool nameIsString_ = false;
   std::string name_;
-  PlaneState planes_[3];
+  PlaneState planes_[kPlaneCount];
   std::string fault_; // malformed, too deep: the whole text is refused
 };
 
@@ -245,22 +245,23 @@ class QuickLevelReader {
 
   std::optional<LevelData> Read() {
     LevelData level;
-    bool seen[4] = {};
+    constexpr size_t kName = kPlaneCount; // seen[kName]: the name, after the planes
+    bool seen[kPlaneCount + 1] = {};
     if (!Take('{')) return std::nullopt;
-    for (size_t member = 0; member < 4; ++member) {
+    for (size_t member = 0; member <= kPlaneCount; ++member) {
       if (member > 0 && !Take(',')) return std::nullopt;
       std::string_view key;
       if (!String(key) || !Take(':')) return std::nullopt;
       if (key == "name") {
         std::string_view name;
-        if (seen[3] || !String(name)) return std::nullopt;
+        if (seen[kName] || !String(name)) return std::nullopt;
         level.name = name;
-        seen[3] = true;
+        seen[kName] = true;
         continue;
       }
       size_t plane = 0;
-      while (plane < 3 && key != kPlaneNames[plane]) ++plane;
-      if (plane == 3 || seen[plane]) return std::nullopt;
+      while (plane < kPlaneCount && key != kPlaneNames[plane]) ++plane;
+      if (plane == kPlaneCount || seen[plane]) return std::nullopt;
       seen[plane] = true;
       level.planes[plane] = NewPlane();
       if (!Rows(*level.planes[plane])) return std::nullopt;
@@ -390,9 +391,9 @@ Reasoned<std::string> LevelNameFromUtf8(const std::string& text) {
   return std::move(*bytes);
 }
 
-std::string LevelToJson(const std::string& name, const Plane* const planes[3]) {
+std::string LevelToJson(const std::string& name, const PlaneViews& planes) {
   std::string text = "{\n  \"name\": " + nlohmann::json(BytesToUtf8(name)).dump();
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     text += ",\n  \"" + std::string(kPlaneNames[plane]) + "\": [";
     for (size_t y = 0; y < kPlaneSide; ++y) {
       const auto* row = &planes[plane]->cells[y * kPlaneSide];

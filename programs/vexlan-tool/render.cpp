@@ -136,12 +136,9 @@ int RenderCommand(Invocation& call) {
   const std::optional<StartupData> data = LoadStartupData(call);
   if (!data) return kProblem;
 
-  const Catalogues catalogues{data->wallCatalogue.get(), data->spriteCatalogue.get(),
-                              data->infoCatalogue.get()};
-  const IconTables icons = BuildIconTables(catalogues);
-  const CellLayers layers{
-      level->planes.walls.get(), level->planes.sprites.get(), level->planes.info.get(), &icons,
-      options->showWalls,        options->showSprites,        options->showInfo};
+  const IconTables icons = BuildIconTables(ViewsOf(data->catalogues));
+  const CellLayers layers{ViewsOf(level->planes), &icons, options->showWalls, options->showSprites,
+                          options->showInfo};
   const std::optional<uint8_t> grid =
       options->grid ? std::optional<uint8_t>(GridColourOf(*palette)) : std::nullopt;
 

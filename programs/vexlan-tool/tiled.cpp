@@ -31,21 +31,20 @@ std::vector<uint16_t> TiledValues(size_t plane, const Plane& cells) {
 
 } // namespace
 
-int ExportTiled(const Invocation& call, const std::string& name, const Plane* const planes[3],
+int ExportTiled(const Invocation& call, const std::string& name, const PlaneViews& planes,
                 const std::string& output, TiledFormat format) {
   const std::unique_ptr<Palette> palette = LoadPalette("vexlan.pal");
   if (!palette) return call.Fail("vexlan.pal: not a palette file that can be read");
   const std::optional<StartupData> data = LoadStartupData(call);
   if (!data) return kProblem;
-  const IconTables icons = BuildIconTables(Catalogues{
-      data->wallCatalogue.get(), data->spriteCatalogue.get(), data->infoCatalogue.get()});
+  const IconTables icons = BuildIconTables(ViewsOf(data->catalogues));
 
   const std::filesystem::path out(output);
   TiledMap map;
   map.name = BytesToUtf8(name);
   std::vector<std::pair<std::string, std::string>> pictures; // file name, PNG bytes
   uint32_t nextGid = 1;
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     const Plane& cells = *planes[plane];
     TiledTileset tileset;
     tileset.values = TiledValues(plane, cells);
@@ -100,7 +99,7 @@ Reasoned<LevelData> LevelFromTiled(std::string_view text, const std::string& inp
     // A file name of UTF-8 loses whole characters, any other one bytes.
     level.name = stem.substr(0, platform::Utf8CutLength(stem, kLevelNameBytes));
   }
-  for (size_t plane = 0; plane < 3; ++plane) level.planes[plane] = std::move(map->planes[plane]);
+  level.planes = std::move(map->planes);
   level.warnings = std::move(map->warnings);
   return level;
 }

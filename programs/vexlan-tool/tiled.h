@@ -45,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/planes.h"
 #include "level/level.h"
 #include "programs/vexlan-tool/reasoned.h"
 
@@ -87,8 +88,8 @@ struct TiledTileset {
   std::vector<uint16_t> values; // tile i stands for values[i]
 };
 struct TiledMap {
-  std::string name;                          // the level name as UTF-8
-  std::array<std::vector<uint32_t>, 3> gids; // walls, sprites, info; row by row
+  std::string name;                     // the level name as UTF-8
+  PerPlane<std::vector<uint32_t>> gids; // walls, sprites, info; row by row
   std::vector<TiledTileset> tilesets;
 };
 std::string TiledMapText(const TiledMap& map, TiledFormat format);
@@ -100,7 +101,7 @@ using TilesetReader = std::function<std::optional<std::string>(const std::string
 
 struct TiledLevel {
   std::optional<std::string> name; // the map's `name` property, UTF-8
-  std::unique_ptr<Plane> planes[3];
+  LevelPlanes planes;
   std::vector<std::string> warnings; // what was passed over, one line each
 };
 // A one-line reason when the text is not a map that holds a level.
@@ -109,7 +110,7 @@ Reasoned<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format,
 
 // ---- The subcommands' parts ---------------------------------------------------
 // export to OUT.tmx or OUT.tmj: the map, and the tileset pictures beside it.
-int ExportTiled(const Invocation& call, const std::string& name, const Plane* const planes[3],
+int ExportTiled(const Invocation& call, const std::string& name, const PlaneViews& planes,
                 const std::string& output, TiledFormat format);
 // import from IN.tmx or IN.tmj: the level of the map whose text is given,
 // its tileset files looked up beside it. The name is the map's `name`

@@ -1,4 +1,5 @@
 // Writing TMX and TMJ maps, through pugixml and nlohmann-json.
+#include <array>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
@@ -12,7 +13,9 @@ namespace {
 constexpr const char* kTiledVersion = "1.8";
 constexpr const char* kTiledProgramVersion = "1.8.2";
 // Bottom to top, as the map display draws a cell's layers: plane numbers.
-constexpr size_t kLayerOrder[3] = {0, 2, 1};
+constexpr std::array<size_t, kPlaneCount> kLayerOrder = {static_cast<size_t>(PlaneId::Walls),
+                                                         static_cast<size_t>(PlaneId::Info),
+                                                         static_cast<size_t>(PlaneId::Sprites)};
 
 int Rows(const TiledTileset& tileset) {
   return (static_cast<int>(tileset.values.size()) + tileset.columns - 1) / tileset.columns;
@@ -72,7 +75,7 @@ std::string TmxText(const TiledMap& map) {
           {{"name", "value"}, {"type", "int"}, {"value", std::to_string(tileset.values[id])}});
     }
   }
-  for (size_t k = 0; k < 3; ++k) {
+  for (size_t k = 0; k < kLayerOrder.size(); ++k) {
     const size_t plane = kLayerOrder[k];
     pugi::xml_node layer = root.append_child("layer");
     SetAttributes(layer, {{"id", std::to_string(k + 1)},
@@ -112,7 +115,7 @@ std::string TmjText(const TiledMap& map) {
                         {"tilewidth", kTilePixels}});
   }
   Json layers = Json::array();
-  for (size_t k = 0; k < 3; ++k) {
+  for (size_t k = 0; k < kLayerOrder.size(); ++k) {
     const size_t plane = kLayerOrder[k];
     layers.push_back({{"data", map.gids[plane]},
                       {"height", kPlaneSide},

@@ -424,8 +424,8 @@ std::vector<uint32_t> CsvGids(std::string_view text) {
 struct MapParts {
   std::optional<std::string> name;
   std::vector<TilesetUse> tilesets;
-  std::optional<std::vector<uint32_t>> layers[3];
-  std::string layerNames[3]; // of the layers read, as the map names them
+  PerPlane<std::optional<std::vector<uint32_t>>> layers;
+  PerPlane<std::string> layerNames; // of the layers read, as the map names them
   std::vector<std::string> warnings;
   size_t passedOver = 0; // tile layers that name no plane
 };
@@ -457,7 +457,7 @@ void EnterGroup(size_t depth) {
 // case of letters. A second layer of one plane is refused; a layer that
 // names no plane is passed over with a warning.
 std::optional<size_t> PlaneOfLayer(MapParts& parts, const std::string& name) {
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     if (!SameIgnoringCase(name, kPlaneNames[plane])) continue;
     if (parts.layers[plane]) {
       throw Failure{"the layers " + Quoted(parts.layerNames[plane]) + " and " + Quoted(name) +
@@ -662,7 +662,7 @@ Reasoned<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format,
       level.warnings.push_back(std::to_string(parts.passedOver - kNamedPassedOver) +
                                " more layers are passed over");
     }
-    for (size_t plane = 0; plane < 3; ++plane) {
+    for (size_t plane = 0; plane < kPlaneCount; ++plane) {
       level.planes[plane] = NewPlane();
       if (!parts.layers[plane]) continue; // a missing layer is all 0
       const std::vector<uint32_t>& gids = *parts.layers[plane];

@@ -25,8 +25,7 @@ void NoFlush(png_structp) {}
 // and info draw what is not colour 255, and a sprite square of colour 255
 // (no source) draws its 9 x 9 square.
 TilePicture TilePixels(size_t plane, uint16_t value, const IconTables& icons) {
-  constexpr PlaneId kLayers[3] = {PlaneId::Walls, PlaneId::Sprites, PlaneId::Info};
-  const uint8_t* source = icons.layers[static_cast<size_t>(kLayers[plane])][value];
+  const uint8_t* source = icons.layers[plane][value];
   TilePicture tile;
   if (source == nullptr) {
     using cell_picture::kSquareFirst, cell_picture::kSquareLast;
@@ -41,7 +40,8 @@ TilePicture TilePixels(size_t plane, uint16_t value, const IconTables& icons) {
   }
   std::memcpy(tile.pixels.data(), source, tile.pixels.size());
   for (size_t i = 0; i < tile.drawn.size(); ++i) {
-    tile.drawn[i] = plane == 0 || source[i] != cell_picture::kTransparent;
+    tile.drawn[i] =
+        plane == static_cast<size_t>(PlaneId::Walls) || source[i] != cell_picture::kTransparent;
   }
   return tile;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/planes.h"
 #include "gfx/gfx.h"
 #include "level/level.h"
 #include "level/level_pack.h"
@@ -137,8 +138,6 @@ struct LevelRead {
 std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& file,
                                    const std::string& level);
 
-inline constexpr const char* kPlaneNames[3] = {"walls", "sprites", "info"};
-
 // Writes the bytes to the file (beside it first, moved over it when
 // complete) or to `out` for the name "-". False when it fails.
 bool WriteOutput(const std::string& name, std::string_view bytes, std::ostream& out);
@@ -160,7 +159,7 @@ inline constexpr size_t kLevelNameBytes = 23;
 // ---- JSON -------------------------------------------------------------------
 struct LevelData {
   std::string name; // the slot's bytes
-  std::unique_ptr<Plane> planes[3];
+  LevelPlanes planes;
   std::vector<std::string> warnings; // what the reading passed over, one line each
 };
 // Name bytes as UTF-8: each byte is the character of the same number, so
@@ -172,7 +171,7 @@ Reasoned<std::string> LevelNameFromUtf8(const std::string& text);
 // {"name": ..., "walls": [128 rows of 128 numbers], "sprites": ..., "info":
 // ...}, one row per line. Name bytes above 127 become the characters
 // U+0080 to U+00FF.
-std::string LevelToJson(const std::string& name, const Plane* const planes[3]);
+std::string LevelToJson(const std::string& name, const PlaneViews& planes);
 // A one-line reason when the text is not such a level:
 // the first fault in the order name, walls, sprites, info, and in a plane
 // row by row, cell by cell. The text is read in one pass straight into the

@@ -640,12 +640,12 @@ TEST_F(EditingTest, TheClipboardOutlivesTheEditor) {
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 2; ++i) {
       const size_t at = static_cast<size_t>((5 + j) * 128 + 10 + i);
-      EXPECT_EQ(other.walls->cells[at], WallColour(2 + i, 2 + j));
-      EXPECT_EQ(other.sprites->cells[at], Cell(PlaneId::Sprites, 2 + i, 2 + j));
-      EXPECT_EQ(other.info->cells[at], Cell(PlaneId::Info, 2 + i, 2 + j));
+      EXPECT_EQ(other[PlaneId::Walls]->cells[at], WallColour(2 + i, 2 + j));
+      EXPECT_EQ(other[PlaneId::Sprites]->cells[at], Cell(PlaneId::Sprites, 2 + i, 2 + j));
+      EXPECT_EQ(other[PlaneId::Info]->cells[at], Cell(PlaneId::Info, 2 + i, 2 + j));
     }
-  EXPECT_EQ(other.walls->cells[5 * 128 + 12], 0);
-  EXPECT_EQ(other.walls->cells[7 * 128 + 10], 0);
+  EXPECT_EQ(other[PlaneId::Walls]->cells[5 * 128 + 12], 0);
+  EXPECT_EQ(other[PlaneId::Walls]->cells[7 * 128 + 10], 0);
 }
 
 // Esc, and the right button for a paste, end what is pending before Esc
@@ -713,7 +713,7 @@ TEST_F(EditingTest, EscEndsAPendingSelectionOrPasteFirst) {
     Restart();
     Clipboard& clipboard = ProgramClipboard();
     clipboard.width = clipboard.height = 1;
-    clipboard.planes = {{{0x55}, {0x56}, {0x57}}};
+    clipboard.planes = {{{{0x55}, {0x56}, {0x57}}}};
     SetValue("7");
     c.queue();
     Click(CellX(8), CellY(8));
@@ -853,9 +853,9 @@ TEST_F(EditingTest, UndoingEverythingRestoresThePlanesOfTheEntry) {
 
   for (const bool redo : {false, true}) {
     SCOPED_TRACE(redo ? "undone and redone" : "undone");
-    *planes.walls = *entry.walls;
-    *planes.sprites = *entry.sprites;
-    *planes.info = *entry.info;
+    *planes[PlaneId::Walls] = *entry[PlaneId::Walls];
+    *planes[PlaneId::Sprites] = *entry[PlaneId::Sprites];
+    *planes[PlaneId::Info] = *entry[PlaneId::Info];
     script::Reset();
     StartGraphics();
     Mouse(0, 160, 100);
@@ -864,9 +864,9 @@ TEST_F(EditingTest, UndoingEverythingRestoresThePlanesOfTheEntry) {
     if (redo) Key(kCtrlY, 12);
     Run();
     const LevelPlanes& want = redo ? done : entry;
-    EXPECT_EQ(PlaneDifference(*planes.walls, *want.walls), "");
-    EXPECT_EQ(PlaneDifference(*planes.sprites, *want.sprites), "");
-    EXPECT_EQ(PlaneDifference(*planes.info, *want.info), "");
+    EXPECT_EQ(PlaneDifference(*planes[PlaneId::Walls], *want[PlaneId::Walls]), "");
+    EXPECT_EQ(PlaneDifference(*planes[PlaneId::Sprites], *want[PlaneId::Sprites]), "");
+    EXPECT_EQ(PlaneDifference(*planes[PlaneId::Info], *want[PlaneId::Info]), "");
   }
 }
 
@@ -1069,9 +1069,9 @@ TEST_F(EditingTest, StepsKeepTheirChangesCompactly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    *planes.walls = Plane{};
-    *planes.sprites = Plane{};
-    *planes.info = Plane{};
+    *planes[PlaneId::Walls] = Plane{};
+    *planes[PlaneId::Sprites] = Plane{};
+    *planes[PlaneId::Info] = Plane{};
     for (int cy = 0; cy < 128; ++cy)
       for (int cx = 0; cx < 128; ++cx) Cell(PlaneId::Walls, cx, cy) = WallColour(cx, cy);
     const LevelPlanes before{std::make_unique<Plane>(PlaneOf(PlaneId::Walls)),
@@ -1093,19 +1093,21 @@ TEST_F(EditingTest, StepsKeepTheirChangesCompactly) {
         EXPECT_LT(changes[k - 1].key, changes[k].key);
       }
       const CellChange& change = changes[k];
-      const Plane* const planesBefore[] = {before.walls.get(), before.sprites.get(),
-                                           before.info.get()};
-      const Plane* const planesNow[] = {planes.walls.get(), planes.sprites.get(),
-                                        planes.info.get()};
+      const Plane* const planesBefore[] = {before[PlaneId::Walls].get(),
+                                           before[PlaneId::Sprites].get(),
+                                           before[PlaneId::Info].get()};
+      const Plane* const planesNow[] = {planes[PlaneId::Walls].get(),
+                                        planes[PlaneId::Sprites].get(),
+                                        planes[PlaneId::Info].get()};
       const size_t plane = change.key / kPlaneCells, cell = change.key % kPlaneCells;
       ASSERT_LT(plane, 3u);
       EXPECT_EQ(change.before, planesBefore[plane]->cells[cell]);
       EXPECT_EQ(change.after, planesNow[plane]->cells[cell]);
     }
     Undo(state());
-    EXPECT_EQ(PlaneDifference(*planes.walls, *before.walls), "");
-    EXPECT_EQ(PlaneDifference(*planes.sprites, *before.sprites), "");
-    EXPECT_EQ(PlaneDifference(*planes.info, *before.info), "");
+    EXPECT_EQ(PlaneDifference(*planes[PlaneId::Walls], *before[PlaneId::Walls]), "");
+    EXPECT_EQ(PlaneDifference(*planes[PlaneId::Sprites], *before[PlaneId::Sprites]), "");
+    EXPECT_EQ(PlaneDifference(*planes[PlaneId::Info], *before[PlaneId::Info]), "");
   }
 }
 

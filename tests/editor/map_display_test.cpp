@@ -91,9 +91,9 @@ class MapDisplayTest : public EditorTest {
     const uint16_t sprites[] = {0, 0, 1, 2, 7, 0x1FF, 0x2AB, 9};
     const uint16_t infos[] = {0, 0, 1, 4, 0xE205, 0xB000, 6, 0};
     for (int k = 0; k < kPlaneCells; ++k) {
-      planes.walls->cells[k] = walls[random() % 8];
-      planes.sprites->cells[k] = sprites[random() % 8];
-      planes.info->cells[k] = infos[random() % 8];
+      planes[PlaneId::Walls]->cells[k] = walls[random() % 8];
+      planes[PlaneId::Sprites]->cells[k] = sprites[random() % 8];
+      planes[PlaneId::Info]->cells[k] = infos[random() % 8];
     }
   }
 };

@@ -111,7 +111,7 @@ TEST_F(StrokesTest, StrokesPaintTheLinesBetweenTheirPointsAsOneStep) {
       }
       Keys("b"); // the stroke has ended; the next tool key lets a pass by
       Run();
-      EXPECT_EQ(PaintedCells(*planes.walls), stroke.cells);
+      EXPECT_EQ(PaintedCells(*planes[PlaneId::Walls]), stroke.cells);
       for (const auto& [i, j] : stroke.cells) {
         ASSERT_EQ(Square(i * 16, j * 16), std::vector<uint8_t>(256, 7)) << i << "," << j;
       }
@@ -130,17 +130,18 @@ TEST_F(StrokesTest, OneUndoTakesBackAWholeStrokeAndTheEraserFollowsTheSameLine) 
   Run();
   Cells left = Joined(Row(1, 1, 9), Column(9, 1, 5));
   left.erase({3, 1});
-  EXPECT_EQ(PaintedCells(*planes.walls), left);
+  EXPECT_EQ(PaintedCells(*planes[PlaneId::Walls]), left);
 
   testing_support::ResetAll();
   SetUp();
-  for (int k = 0; k < kPlaneCells; ++k) planes.walls->cells[static_cast<size_t>(k)] = 3;
+  for (int k = 0; k < kPlaneCells; ++k) planes[PlaneId::Walls]->cells[static_cast<size_t>(k)] = 3;
   SetValue("7");
   Mouse(0, CellX(1), CellY(1));
   script::PushMousePath(StrokePath({{1, 1}, {9, 1}, {9, 5}}));
   Keys(std::string(1, static_cast<char>(kCtrlZ)));
   Run();
-  for (int k = 0; k < kPlaneCells; ++k) ASSERT_EQ(planes.walls->cells[static_cast<size_t>(k)], 3);
+  for (int k = 0; k < kPlaneCells; ++k)
+    ASSERT_EQ(planes[PlaneId::Walls]->cells[static_cast<size_t>(k)], 3);
 }
 
 // The shape fill and the selection span the press cell to the release cell
@@ -177,14 +178,14 @@ TEST_F(StrokesTest, DragsSpanThePressCellToTheReleaseCell) {
         Cells want;
         for (int j = 8; j <= 9; ++j)
           for (int i = 12; i <= 14; ++i) want.insert({i, j});
-        EXPECT_EQ(PaintedCells(*planes.walls), want);
+        EXPECT_EQ(PaintedCells(*planes[PlaneId::Walls]), want);
         EXPECT_EQ(Cell(PlaneId::Walls, 13, 8), 5);
       } else {
         // The selection was copied; the Esc that ends the run clears it.
         EXPECT_EQ(ProgramClipboard().width, 3);
         EXPECT_EQ(ProgramClipboard().height, 2);
         EXPECT_EQ(ProgramClipboard().planes[0][1], 0x99);
-        EXPECT_EQ(PaintedCells(*planes.walls), (Cells{{13, 8}}));
+        EXPECT_EQ(PaintedCells(*planes[PlaneId::Walls]), (Cells{{13, 8}}));
       }
     }
   }
@@ -486,7 +487,7 @@ void FillClipboard() {
   Clipboard& clipboard = ProgramClipboard();
   clipboard.width = 2;
   clipboard.height = 2;
-  clipboard.planes = {{{5, 0, 6, 7}, {0, 0x21, 0, 0x22}, {0x31, 0, 0, 0}}};
+  clipboard.planes = {{{{5, 0, 6, 7}, {0, 0x21, 0, 0x22}, {0x31, 0, 0, 0}}}};
 }
 
 TEST_F(StrokesTest, APasteStampsAtEveryPressAndLeavesObjectsUnderItsZeros) {
@@ -541,8 +542,8 @@ TEST_F(StrokesTest, APasteStampsAtEveryPressAndLeavesObjectsUnderItsZeros) {
       testing_support::ResetAll();
       EditorTest::SetUp();
       for (int k = 0; k < kPlaneCells; ++k) {
-        planes.sprites->cells[static_cast<size_t>(k)] = 0x40;
-        planes.info->cells[static_cast<size_t>(k)] = 0x50;
+        planes[PlaneId::Sprites]->cells[static_cast<size_t>(k)] = 0x40;
+        planes[PlaneId::Info]->cells[static_cast<size_t>(k)] = 0x50;
       }
       FillClipboard();
       Mouse(0, 160, 100);
@@ -551,9 +552,9 @@ TEST_F(StrokesTest, APasteStampsAtEveryPressAndLeavesObjectsUnderItsZeros) {
       Keys(""); // ends the stamp; the next Esc leaves
       Run();
     }()));
-    EXPECT_EQ(planes.walls->cells, wantWalls.cells);
-    EXPECT_EQ(planes.sprites->cells, wantSprites.cells);
-    EXPECT_EQ(planes.info->cells, wantInfo.cells);
+    EXPECT_EQ(planes[PlaneId::Walls]->cells, wantWalls.cells);
+    EXPECT_EQ(planes[PlaneId::Sprites]->cells, wantSprites.cells);
+    EXPECT_EQ(planes[PlaneId::Info]->cells, wantInfo.cells);
   }
 }
 

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool used = GetU32(slot, 0) != 0;
   bool inside = true;
   std::vector<uint8_t> planes; // walls, sprites, info, each from its own place
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     const uint64_t offset = GetU32(slot, 16 + 4 * plane);
     const uint64_t length = GetU32(slot, 28 + 4 * plane);
     if (length == 0) continue;

@@ -18,7 +18,7 @@ namespace {
 using fuzz_support::Check;
 
 bool SamePlanes(const vexlan_tool::LevelData& a, const vexlan_tool::LevelData& b) {
-  for (size_t plane = 0; plane < 3; ++plane) {
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
     if (a.planes[plane]->cells != b.planes[plane]->cells) return false;
   }
   return a.name == b.name;
@@ -35,8 +35,8 @@ std::optional<vexlan_tool::LevelData> Model(std::string_view text) {
   if (!bytes) return std::nullopt;
   vexlan_tool::LevelData level;
   level.name = *bytes;
-  for (size_t plane = 0; plane < 3; ++plane) {
-    const auto rows = document.find(vexlan_tool::kPlaneNames[plane]);
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
+    const auto rows = document.find(kPlaneNames[plane]);
     if (rows == document.end() || !rows->is_array() || rows->size() != kPlaneSide) {
       return std::nullopt;
     }
@@ -64,10 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(level.ok() == model.has_value());
   if (!level) return 0;
   Check(SamePlanes(*level, *model));
-  const Plane* const written[3] = {level->planes[0].get(), level->planes[1].get(),
-                                   level->planes[2].get()};
   const vexlan_tool::Reasoned<vexlan_tool::LevelData> again =
-      vexlan_tool::LevelFromJson(vexlan_tool::LevelToJson(level->name, written));
+      vexlan_tool::LevelFromJson(vexlan_tool::LevelToJson(level->name, ViewsOf(level->planes)));
   Check(again && SamePlanes(*again, *level));
   return 0;
 }

@@ -88,7 +88,7 @@ Model Expected(const std::vector<Source>& sources, const std::vector<size_t>& ad
         return model;
       }
       std::vector<uint8_t> planes;
-      for (size_t plane = 0; plane < 3; ++plane) {
+      for (size_t plane = 0; plane < kPlaneCount; ++plane) {
         const uint64_t offset = little_endian::GetU32(stored, 16 + 4 * plane);
         const uint64_t length = little_endian::GetU32(stored, 28 + 4 * plane);
         if (length == 0) continue;
@@ -102,7 +102,7 @@ Model Expected(const std::vector<Source>& sources, const std::vector<size_t>& ad
       std::array<uint8_t, 64> slot;
       std::copy(stored.begin(), stored.end(), slot.begin());
       uint32_t at = static_cast<uint32_t>(model.output.size());
-      for (size_t plane = 0; plane < 3; ++plane) {
+      for (size_t plane = 0; plane < kPlaneCount; ++plane) {
         little_endian::PutU32(slot, 16 + 4 * plane, at);
         at += little_endian::GetU32(stored, 28 + 4 * plane);
       }

@@ -132,10 +132,10 @@ TEST(LevelSlotCoding, FieldsAreLittleEndianAtTheirOffsets) {
 }
 
 // The planes of a level that packs into runs and plain words.
-struct SampleLevel {
-  std::unique_ptr<Plane> walls = PlaneOf([](int i) { return uint16_t(i % 128 == 0 ? 1 : 0); });
-  std::unique_ptr<Plane> sprites = PlaneOf([](int i) { return uint16_t(i == 300 ? 0x20 : 0); });
-  std::unique_ptr<Plane> info = NewPlane();
+struct SampleLevel : LevelPlanes {
+  SampleLevel()
+      : LevelPlanes{PlaneOf([](int i) { return uint16_t(i % 128 == 0 ? 1 : 0); }),
+                    PlaneOf([](int i) { return uint16_t(i == 300 ? 0x20 : 0); }), NewPlane()} {}
 };
 
 TEST_F(LevelFileTest, WrittenFileBytes) {
@@ -148,8 +148,7 @@ TEST_F(LevelFileTest, WrittenFileBytes) {
     RemoveBackups();
     const std::vector<uint8_t> old(50000, 0xEE);
     WriteFile("level.rtl", old); // replaced as a whole, and kept as its backup
-    const auto directory = WriteLevelFile("level.rtl", "Hall", *level.walls, *level.sprites,
-                                          *level.info, gProgram.options);
+    const auto directory = WriteLevelFile("level.rtl", "Hall", ViewsOf(level), gProgram.options);
     ASSERT_TRUE(directory);
     EXPECT_EQ(script::Transcript(), "");
 
@@ -168,7 +167,7 @@ TEST_F(LevelFileTest, WrittenFileBytes) {
       lengths[p] = static_cast<uint32_t>(packedPlanes[p].size());
       planes.insert(planes.end(), packedPlanes[p].begin(), packedPlanes[p].end());
     }
-    const Plane* each[3] = {level.walls.get(), level.sprites.get(), level.info.get()};
+    const PlaneViews each = ViewsOf(level);
 
     std::vector<uint8_t> expected = Header(game ? "RTL" : "RTC");
     PutU32(expected, 1);
@@ -232,7 +231,8 @@ TEST_F(LevelFileTest, LevelNameFillsTheSlotName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(WriteLevelFile("n.rtl", c.name.c_str(), *plane, *plane, *plane, gProgram.options));
+    ASSERT_TRUE(WriteLevelFile("n.rtl", c.name.c_str(), {plane.get(), plane.get(), plane.get()},
+                               gProgram.options));
     const std::vector<uint8_t> bytes = ReadFile("n.rtl");
     EXPECT_EQ(std::string(bytes.begin() + 48, bytes.begin() + 72), c.stored);
   }
@@ -259,8 +259,8 @@ TEST_F(LevelFileTest, TagChoice) {
     int cell = 77;
     for (const auto& [plane, value] : c.cells)
       planes[plane]->cells[static_cast<size_t>(cell++)] = value;
-    const auto directory =
-        WriteLevelFile("old.rtl", "x", *planes[0], *planes[1], *planes[2], gProgram.options);
+    const auto directory = WriteLevelFile(
+        "old.rtl", "x", {planes[0].get(), planes[1].get(), planes[2].get()}, gProgram.options);
     if (c.tag == 0) {
       ASSERT_FALSE(directory);
       EXPECT_EQ(directory.error().message, "Unable to find valid RLE tag.");
@@ -363,7 +363,8 @@ TEST_F(LevelFileTest, FailedSaveOpenError) {
   const auto plane = NewPlane();
   const char* const names[] = {"blocker/level.rtl", "nowhere/level.rtl", ""};
   for (const char* name : names) {
-    const auto written = WriteLevelFile(name, "x", *plane, *plane, *plane, gProgram.options);
+    const auto written =
+        WriteLevelFile(name, "x", {plane.get(), plane.get(), plane.get()}, gProgram.options);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message, "Error opening file '" + std::string(name) + "'.");
   }
@@ -383,8 +384,8 @@ TEST_F(LevelFileTest, FailedSaveAtTheFileSizeLimitKeepsTheOldFile) {
     const std::string said = RunWithFileSizeLimit(
         limit,
         [&] {
-          const auto written =
-              WriteLevelFile("level.rtl", "big", *busy, *busy, *busy, gProgram.options);
+          const auto written = WriteLevelFile(
+              "level.rtl", "big", {busy.get(), busy.get(), busy.get()}, gProgram.options);
           PrintLine(written ? "written"
                             : written.error().message + " " +
                                   std::to_string(written.error().systemError));

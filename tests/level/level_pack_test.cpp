@@ -237,7 +237,8 @@ TEST_F(LevelPackTest, PackLevelFillsTheFieldsOfASavedLevel) {
   const auto zero = NewPlane();
   const auto first = PlaneOf([](int i) { return i == 7 ? 0x4344 : 0; });
   const auto both = PlaneOf([](int i) { return i == 7 ? 0x4344 : i == 9 ? 0x4D4B : 0; });
-  const Result<PackEntry> plain = PackLevel("x.rtl", "Plain", *zero, *zero, *zero, -3);
+  const Result<PackEntry> plain =
+      PackLevel("x.rtl", "Plain", {zero.get(), zero.get(), zero.get()}, -3);
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->slot.used, 1u);
   EXPECT_EQ(plain->slot.reserved, 0u);
@@ -247,10 +248,10 @@ TEST_F(LevelPackTest, PackLevelFillsTheFieldsOfASavedLevel) {
   EXPECT_EQ(plain->planes, (std::vector<uint8_t>{0x44, 0x43, 0, 0x40, 0, 0, 0x44, 0x43, 0, 0x40, 0,
                                                  0, 0x44, 0x43, 0, 0x40, 0, 0}));
   for (size_t p = 0; p < 3; ++p) EXPECT_EQ(plain->slot.planeLength[p], 6u);
-  const Result<PackEntry> second = PackLevel("x.rtl", "", *zero, *zero, *first, 0);
+  const Result<PackEntry> second = PackLevel("x.rtl", "", {zero.get(), zero.get(), first.get()}, 0);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->slot.rleTag, 0x4D4Bu);
-  const Result<PackEntry> neither = PackLevel("x.rtl", "", *both, *zero, *zero, 0);
+  const Result<PackEntry> neither = PackLevel("x.rtl", "", {both.get(), zero.get(), zero.get()}, 0);
   ASSERT_FALSE(neither);
   EXPECT_EQ(neither.error().message, "Unable to find valid RLE tag.");
 }

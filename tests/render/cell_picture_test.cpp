@@ -74,8 +74,11 @@ class CellPictureTest : public ::testing::Test {
   std::unique_ptr<Plane> infoPlane = std::make_unique<Plane>();
 
   CellLayers Layers(bool showWalls = true, bool showSprites = true, bool showInfo = true) const {
-    return {wallPlane.get(), spritePlane.get(), infoPlane.get(), &icons,
-            showWalls,       showSprites,       showInfo};
+    return {{wallPlane.get(), spritePlane.get(), infoPlane.get()},
+            &icons,
+            showWalls,
+            showSprites,
+            showInfo};
   }
 
   static Icon Picture(const CellSources& sources) {
@@ -157,12 +160,11 @@ TEST_F(CellPictureTest, NothingToShowIsColourZero) {
     SCOPED_TRACE(std::to_string(cell.column) + ", " + std::to_string(cell.row));
     EXPECT_EQ(Picture(CellSourcesAt(Layers(), cell)), black);
   }
-  for (int missing = 0; missing < 4; ++missing) {
+  for (size_t missing = 0; missing <= kPlaneCount; ++missing) { // a plane, then the icons
     SCOPED_TRACE(missing);
     CellLayers layers = Layers();
-    const Plane** planes[] = {&layers.walls, &layers.sprites, &layers.info};
-    if (missing < 3)
-      *planes[missing] = nullptr;
+    if (missing < kPlaneCount)
+      layers.planes[missing] = nullptr;
     else
       layers.icons = nullptr;
     EXPECT_EQ(Picture(CellSourcesAt(layers, {0, 0})), black);

@@ -69,8 +69,10 @@ TEST(CatalogueFreshness, ACompiledFileOlderThanItsDefinitionsIsCompiledAgain) {
                   "Reading 'sprite.bin'...\n"
                   "Reading 'info.bin'...\n")
         << c.what;
-    ASSERT_TRUE(gProgram.wallCatalogue && !gProgram.wallCatalogue->objects.empty()) << c.what;
-    EXPECT_EQ(gProgram.wallCatalogue->objects[0].id, c.compiled ? 7 : 1) << c.what;
+    ASSERT_TRUE(gProgram.catalogues[PlaneId::Walls] &&
+                !gProgram.catalogues[PlaneId::Walls]->objects.empty())
+        << c.what;
+    EXPECT_EQ(gProgram.catalogues[PlaneId::Walls]->objects[0].id, c.compiled ? 7 : 1) << c.what;
     EXPECT_EQ(testing_support::ReadFile("wall.bin"), c.compiled ? CatalogueBytes({7}) : stored)
         << c.what;
   }

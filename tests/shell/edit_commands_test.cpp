@@ -80,9 +80,9 @@ class CommandTest : public EditorTest {
   static bool Said(const std::string& text) { return Said().find(text) != std::string::npos; }
 
   static void ExpectPlanesReleased() {
-    EXPECT_EQ(gProgram.levelPlanes.walls, nullptr);
-    EXPECT_EQ(gProgram.levelPlanes.sprites, nullptr);
-    EXPECT_EQ(gProgram.levelPlanes.info, nullptr);
+    EXPECT_EQ(gProgram.levelPlanes[PlaneId::Walls], nullptr);
+    EXPECT_EQ(gProgram.levelPlanes[PlaneId::Sprites], nullptr);
+    EXPECT_EQ(gProgram.levelPlanes[PlaneId::Info], nullptr);
   }
 
   // The walls plane of slot 0 of a level file.

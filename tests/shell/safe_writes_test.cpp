@@ -45,8 +45,9 @@ std::string SaveLevel(const std::string& target, int mark) {
   script::ClearTranscript();
   const auto plane =
       PlaneOf([mark](int i) { return static_cast<uint16_t>(i % 7 == 0 ? mark : 0); });
-  const Result<LevelDirectory> written = WriteLevelFile(
-      target.c_str(), ("L" + std::to_string(mark)).c_str(), *plane, *plane, *plane, Options{});
+  const Result<LevelDirectory> written =
+      WriteLevelFile(target.c_str(), ("L" + std::to_string(mark)).c_str(),
+                     {plane.get(), plane.get(), plane.get()}, Options{});
   if (!written) PrintError(written.error()); // as the save questions show it
   return script::Transcript();
 }
@@ -215,7 +216,7 @@ TEST_F(SafeWritesTest, AFileThatMayNotBeWrittenIsRefused) {
 
 void SaveBusyLevel(const Plane& busy) {
   const Result<LevelDirectory> written =
-      WriteLevelFile("disk/out.rtl", "big", busy, busy, busy, Options{});
+      WriteLevelFile("disk/out.rtl", "big", {&busy, &busy, &busy}, Options{});
   if (!written) PrintError(written.error());
 }
 

@@ -109,14 +109,15 @@ TEST_F(StartupTest, ReadsSettingsWadAndTheThreeCompiledCatalogues) {
   EXPECT_EQ(gProgram.defaultCommand, "Help");
   ASSERT_TRUE(gProgram.wadDirectory);
   EXPECT_EQ(gProgram.wadDirectory->count, 2);
-  ASSERT_TRUE(gProgram.wallCatalogue && gProgram.spriteCatalogue && gProgram.infoCatalogue);
-  ASSERT_EQ(gProgram.wallCatalogue->objects.size(), 2u);
-  EXPECT_EQ(gProgram.wallCatalogue->objects[0].id, 1);
-  EXPECT_EQ(gProgram.wallCatalogue->objects[1].id, 2);
-  ASSERT_FALSE(gProgram.spriteCatalogue->objects.empty());
-  ASSERT_FALSE(gProgram.infoCatalogue->objects.empty());
-  EXPECT_EQ(gProgram.spriteCatalogue->objects[0].id, 3);
-  EXPECT_EQ(gProgram.infoCatalogue->objects[0].id, 4);
+  ASSERT_TRUE(gProgram.catalogues[PlaneId::Walls] && gProgram.catalogues[PlaneId::Sprites] &&
+              gProgram.catalogues[PlaneId::Info]);
+  ASSERT_EQ(gProgram.catalogues[PlaneId::Walls]->objects.size(), 2u);
+  EXPECT_EQ(gProgram.catalogues[PlaneId::Walls]->objects[0].id, 1);
+  EXPECT_EQ(gProgram.catalogues[PlaneId::Walls]->objects[1].id, 2);
+  ASSERT_FALSE(gProgram.catalogues[PlaneId::Sprites]->objects.empty());
+  ASSERT_FALSE(gProgram.catalogues[PlaneId::Info]->objects.empty());
+  EXPECT_EQ(gProgram.catalogues[PlaneId::Sprites]->objects[0].id, 3);
+  EXPECT_EQ(gProgram.catalogues[PlaneId::Info]->objects[0].id, 4);
 }
 
 TEST_F(StartupTest, FirstStartCompilesTheDefinitionFilesAndWritesTheCompiledOnes) {
@@ -140,8 +141,9 @@ TEST_F(StartupTest, FirstStartCompilesTheDefinitionFilesAndWritesTheCompiledOnes
   EXPECT_EQ(ReadFile("wall.bin"), CatalogueBytes({7}));
   EXPECT_EQ(ReadFile("sprite.bin"), CatalogueBytes({8}));
   EXPECT_EQ(ReadFile("info.bin"), CatalogueBytes({0xE200}));
-  ASSERT_TRUE(gProgram.infoCatalogue && !gProgram.infoCatalogue->objects.empty());
-  EXPECT_EQ(gProgram.infoCatalogue->objects[0].id, 0xE200);
+  ASSERT_TRUE(gProgram.catalogues[PlaneId::Info] &&
+              !gProgram.catalogues[PlaneId::Info]->objects.empty());
+  EXPECT_EQ(gProgram.catalogues[PlaneId::Info]->objects[0].id, 0xE200);
 }
 
 struct FailedStartCase {
@@ -188,7 +190,7 @@ TEST_F(StartupTest, EndsWithExitCodeOneWithoutWadOrCatalogue) {
     c.prepare();
     EXPECT_EQ(ExitCodeOf(Startup), 1) << c.what;
     EXPECT_EQ(script::Transcript(), kBanner + c.outputAfterBanner) << c.what;
-    EXPECT_FALSE(gProgram.infoCatalogue) << c.what;
+    EXPECT_FALSE(gProgram.catalogues[PlaneId::Info]) << c.what;
   }
 }
 
@@ -289,8 +291,8 @@ TEST_F(StartupTest, RunProgramQuitsWithExitCodeZero) {
     ASSERT_GE(shown.size(), farewell.size());
     EXPECT_EQ(shown.substr(shown.size() - farewell.size()), farewell) << keys;
     EXPECT_EQ(Count(shown, "Commands\n"), 1u) << keys;
-    EXPECT_FALSE(gProgram.wadDirectory || gProgram.wallCatalogue || gProgram.spriteCatalogue ||
-                 gProgram.infoCatalogue)
+    EXPECT_FALSE(gProgram.wadDirectory || gProgram.catalogues[PlaneId::Walls] ||
+                 gProgram.catalogues[PlaneId::Sprites] || gProgram.catalogues[PlaneId::Info])
         << keys;
   }
 }
@@ -303,7 +305,8 @@ TEST_F(StartupTest, ShutdownReleasesEverythingTheStateHolds) {
   gProgram.options.WadFilename = std::string(200, 'w');
   gProgram.wadDirectory = NewWadDirectory(10);
   for (auto* catalogue :
-       {&gProgram.wallCatalogue, &gProgram.spriteCatalogue, &gProgram.infoCatalogue}) {
+       {&gProgram.catalogues[PlaneId::Walls], &gProgram.catalogues[PlaneId::Sprites],
+        &gProgram.catalogues[PlaneId::Info]}) {
     *catalogue = std::make_unique<ObjectCatalogue>();
     SetObjectName(**catalogue, (*catalogue)->objects.emplace_back(), std::string(100, 'n'));
   }

@@ -124,9 +124,9 @@ TEST_F(StartupDataTest, EventsFollowTheStepsInOrder) {
     EXPECT_EQ(event.report->file, expected[i].reportFile);
     EXPECT_EQ(event.report->kind, expected[i].kind);
   }
-  ASSERT_TRUE(load.data.wadDirectory && load.data.wallCatalogue && load.data.spriteCatalogue &&
-              load.data.infoCatalogue);
-  EXPECT_EQ(load.data.wallCatalogue->objects.at(0).id, 7);
+  ASSERT_TRUE(load.data.wadDirectory && load.data.catalogues[PlaneId::Walls] &&
+              load.data.catalogues[PlaneId::Sprites] && load.data.catalogues[PlaneId::Info]);
+  EXPECT_EQ(load.data.catalogues[PlaneId::Walls]->objects.at(0).id, 7);
   EXPECT_EQ(load.data.options.WadFilename, "zuzezad.wad");
   EXPECT_EQ(script::Transcript(), "");
 }

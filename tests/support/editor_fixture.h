@@ -341,9 +341,9 @@ class EditorTest : public ::testing::Test {
     testing_support::ResetAll();
     ProgramClipboard() = Clipboard{};
     WriteEditorFiles();
-    planes.walls = NewPlane();
-    planes.sprites = NewPlane();
-    planes.info = NewPlane();
+    planes[PlaneId::Walls] = NewPlane();
+    planes[PlaneId::Sprites] = NewPlane();
+    planes[PlaneId::Info] = NewPlane();
     wallCatalogue = MakeCatalogue({});
     spriteCatalogue = MakeCatalogue({});
     infoCatalogue = MakeCatalogue({});
@@ -381,13 +381,13 @@ class EditorTest : public ::testing::Test {
   Plane& PlaneOf(PlaneId plane) {
     switch (plane) {
       case PlaneId::Walls:
-        return *planes.walls;
+        return *planes[PlaneId::Walls];
       case PlaneId::Sprites:
-        return *planes.sprites;
+        return *planes[PlaneId::Sprites];
       case PlaneId::Info:
-        return *planes.info;
+        return *planes[PlaneId::Info];
     }
-    return *planes.walls;
+    return *planes[PlaneId::Walls];
   }
 
   uint16_t& Cell(PlaneId plane, int cx, int cy) {

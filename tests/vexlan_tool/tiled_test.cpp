@@ -357,8 +357,8 @@ class TiledFixtureTest : public TiledTest {
       while (object != nullptr && !ObjectIcon(*object)) object = NextObject(&catalogue, object);
       return object;
     };
-    const ObjectDef* sprite = firstWithIcon(*data.spriteCatalogue);
-    const ObjectDef* info = firstWithIcon(*data.infoCatalogue);
+    const ObjectDef* sprite = firstWithIcon(*data.catalogues[PlaneId::Sprites]);
+    const ObjectDef* info = firstWithIcon(*data.catalogues[PlaneId::Info]);
     ASSERT_TRUE(sprite != nullptr && info != nullptr);
     std::unique_ptr<Plane> walls = NewPlane(), sprites = NewPlane(), infos = NewPlane();
     for (uint16_t x = 0; x < 128; ++x) walls->cells[5 * 128 + x] = static_cast<uint16_t>(x * 300);
@@ -368,8 +368,8 @@ class TiledFixtureTest : public TiledTest {
     sprites->cells[2 * 128 + 2] = 0x03FF; // a square of colour 255
     infos->cells[3 * 128 + 3] = 0xE205;   // next level 5: nothing drawn
     infos->cells[3 * 128 + 4] = 10 * 256 + 20;
-    ASSERT_TRUE(WriteLevelFile("fixture.rtl", "Caf\xE9 <&> \"x\"", *walls, *sprites, *infos,
-                               gProgram.options));
+    ASSERT_TRUE(WriteLevelFile("fixture.rtl", "Caf\xE9 <&> \"x\"",
+                               {walls.get(), sprites.get(), infos.get()}, gProgram.options));
     testing_support::ResetAll();
   }
 };

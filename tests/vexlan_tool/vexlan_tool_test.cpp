@@ -113,7 +113,8 @@ TEST_F(VexlanToolTest, EveryCellDifferentRoundTripsToTheSameFile) {
     planes[2]->cells[static_cast<size_t>(i)] = static_cast<uint16_t>(40000 + i);
   }
   const std::string name = "Caf\xE9 \xFF end";
-  ASSERT_TRUE(WriteLevelFile("all.rtl", name.c_str(), *planes[0], *planes[1], *planes[2],
+  ASSERT_TRUE(WriteLevelFile("all.rtl", name.c_str(),
+                             {planes[0].get(), planes[1].get(), planes[2].get()},
                              gProgram.options));
   ASSERT_EQ(Tool({"export", "all.rtl", "0", "-o", "all.json"}).code, 0);
 
@@ -150,8 +151,8 @@ TEST_F(VexlanToolTest, CheckListsUnknownValuesUnreadablePlanesAndBothTags) {
                      {"Cut", {empty.get(), empty.get(), empty.get()}, 0x4344, {0, 0, 4096}},
                      {"Tags", {knownWalls.get(), empty.get(), tagged.get()}, 0x1111}});
   // The level with both tags is one that the writer refuses.
-  EXPECT_FALSE(
-      WriteLevelFile("refused.rtl", "Tags", *knownWalls, *empty, *tagged, gProgram.options));
+  EXPECT_FALSE(WriteLevelFile("refused.rtl", "Tags", {knownWalls.get(), empty.get(), tagged.get()},
+                              gProgram.options));
 
   const ToolRun clean = Tool({"check", "mixed.rtl", "clean"});
   EXPECT_EQ(clean.code, 0) << clean.err;
@@ -328,16 +329,18 @@ std::unique_ptr<ShownLevel> ShowLevel(const std::string& file, int slot) {
   shown->data = std::move(LoadStartupData().data);
   const auto directory = ReadLevelDirectory(file.c_str());
   const LevelSlot& entry = *directory->slots[static_cast<size_t>(slot)];
-  std::unique_ptr<Plane>* planes[3] = {&shown->planes.walls, &shown->planes.sprites,
-                                       &shown->planes.info};
+  std::unique_ptr<Plane>* planes[3] = {&shown->planes[PlaneId::Walls],
+                                       &shown->planes[PlaneId::Sprites],
+                                       &shown->planes[PlaneId::Info]};
   for (int plane = 0; plane < 3; ++plane) {
     *planes[plane] =
         ReadPlane(file.c_str(), entry.planeOffset[plane], entry.planeLength[plane], entry.rleTag)
             .value();
   }
   shown->state = std::make_unique<EditorState>(
-      shown->planes, Catalogues{shown->data.wallCatalogue.get(), shown->data.spriteCatalogue.get(),
-                                shown->data.infoCatalogue.get()});
+      shown->planes, Catalogues{shown->data.catalogues[PlaneId::Walls].get(),
+                                shown->data.catalogues[PlaneId::Sprites].get(),
+                                shown->data.catalogues[PlaneId::Info].get()});
   return shown;
 }
 
@@ -423,14 +426,14 @@ TEST_F(VexlanToolTest, RenderFollowsTheCellRules) {
     while (object != nullptr && !ObjectIcon(*object)) object = NextObject(&catalogue, object);
     return object;
   };
-  const ObjectDef* wall = firstWithIcon(*data.wallCatalogue);
-  const ObjectDef* sprite = firstWithIcon(*data.spriteCatalogue);
+  const ObjectDef* wall = firstWithIcon(*data.catalogues[PlaneId::Walls]);
+  const ObjectDef* sprite = firstWithIcon(*data.catalogues[PlaneId::Sprites]);
   ASSERT_TRUE(wall != nullptr && sprite != nullptr);
   const std::vector<uint8_t> wallIcon(ObjectIcon(*wall)->pixels.begin(),
                                       ObjectIcon(*wall)->pixels.end());
-  ASSERT_EQ(FindObject(data.wallCatalogue.get(), 261), nullptr);
-  ASSERT_EQ(FindObject(data.wallCatalogue.get(), 255), nullptr);
-  ASSERT_EQ(FindObject(data.spriteCatalogue.get(), 0x0209), nullptr);
+  ASSERT_EQ(FindObject(data.catalogues[PlaneId::Walls].get(), 261), nullptr);
+  ASSERT_EQ(FindObject(data.catalogues[PlaneId::Walls].get(), 255), nullptr);
+  ASSERT_EQ(FindObject(data.catalogues[PlaneId::Sprites].get(), 0x0209), nullptr);
 
   std::unique_ptr<Plane> walls = NewPlane(), sprites = NewPlane(), info = NewPlane();
   walls->cells[2 * 128 + 3] = 261; // colour 5
@@ -439,7 +442,8 @@ TEST_F(VexlanToolTest, RenderFollowsTheCellRules) {
   walls->cells[2 * 128 + 5] = 261;
   sprites->cells[2 * 128 + 5] = 0x0209; // colour 9
   walls->cells[2 * 128 + 6] = 255;
-  ASSERT_TRUE(WriteLevelFile("rules.rtl", "Rules", *walls, *sprites, *info, gProgram.options));
+  ASSERT_TRUE(WriteLevelFile("rules.rtl", "Rules", {walls.get(), sprites.get(), info.get()},
+                             gProgram.options));
 
   const DecodedPng all = Render({"rules.rtl", "0"});
   EXPECT_EQ(SquareOf(all, 3, 2), std::vector<uint8_t>(256, 5));
