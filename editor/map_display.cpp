@@ -37,8 +37,6 @@ constexpr int kSquareSide = cell_picture::kSquareLast - kSquareFirst + 1;
 constexpr int kOverviewX = 96;
 constexpr int kOverviewY = 36;
 
-uint8_t* Screen() { return gGraphics.screen; }
-
 // The view's cells in the overview, one column and one row more than the
 // map area shows whole: 21 x 13 at zoom 16.
 int16_t OverviewSpanX(const EditorState& state) {
@@ -57,7 +55,8 @@ void FillSquare(int x, int y, int width, int height, uint8_t colour) {
   const int bottom = std::min(y + height, kMapBottom);
   if (left >= right) return;
   for (int row = top; row < bottom; ++row) {
-    std::memset(Screen() + row * kScreenWidth + left, colour, static_cast<size_t>(right - left));
+    std::memset(ScreenPixels() + row * kScreenWidth + left, colour,
+                static_cast<size_t>(right - left));
   }
 }
 
@@ -68,7 +67,7 @@ void CopyIcon(int x, int y, const uint8_t* icon, bool opaque) {
   const int bottom = std::min(y + kCell, kMapBottom);
   for (int row = top; row < bottom; ++row) {
     const uint8_t* source = icon + (row - y) * kCell;
-    uint8_t* target = Screen() + row * kScreenWidth;
+    uint8_t* target = ScreenPixels() + row * kScreenWidth;
     for (int column = left; column < right; ++column) {
       const uint8_t pixel = source[column - x];
       if (opaque || pixel != kTransparent) target[column] = pixel;
@@ -84,7 +83,7 @@ void DrawGrid(int x, int y, int width, int height, int spacing, uint8_t colour) 
   const int top = std::max(y, 0);
   const int bottom = std::min(y + height, kMapBottom);
   for (int row = top; row < bottom; ++row) {
-    uint8_t* line = Screen() + row * kScreenWidth;
+    uint8_t* line = ScreenPixels() + row * kScreenWidth;
     if (row % spacing == 0) {
       if (left < right) std::memset(line + left, colour, static_cast<size_t>(right - left));
       continue;
@@ -114,12 +113,12 @@ void DrawCells(int x, int y, std::span<const CellSources> cells) {
     const int right = std::min(cellX + kCell, kScreenWidth);
     if (left >= right) return;
     const PixelRow composed = CellPictureRow(cells[static_cast<size_t>(k)], row - y);
-    std::memcpy(Screen() + row * kScreenWidth + left, composed.data() + (left - cellX),
+    std::memcpy(ScreenPixels() + row * kScreenWidth + left, composed.data() + (left - cellX),
                 static_cast<size_t>(right - left));
   };
   for (int row = top; row < bottom; ++row) {
     for (int k = 0; k < whole; ++k) drawPart(k, row);
-    uint8_t* line = Screen() + row * kScreenWidth;
+    uint8_t* line = ScreenPixels() + row * kScreenWidth;
     for (int k = whole; k < end; ++k) {
       std::memcpy(line + x + k * kCell,
                   CellPictureRow(cells[static_cast<size_t>(k)], row - y).data(), kCell);
@@ -135,7 +134,7 @@ void DrawReducedCells(int x, int y, int zoom, std::span<const CellSources> cells
   const int top = std::max(y, 0);
   const int bottom = std::min(y + zoom, kMapBottom);
   for (int row = top; row < bottom; ++row) {
-    uint8_t* line = Screen() + row * kScreenWidth;
+    uint8_t* line = ScreenPixels() + row * kScreenWidth;
     const int pictureRow = (row - y) * step;
     for (size_t k = 0; k < cells.size(); ++k) {
       const int cellX = x + static_cast<int>(k) * zoom;
@@ -344,7 +343,7 @@ void RedrawFrameCells(EditorState& state, const Frame& frame) {
 }
 
 void ClearStatusLine() {
-  std::memset(Screen() + kStatusTop * kScreenWidth, 0,
+  std::memset(ScreenPixels() + kStatusTop * kScreenWidth, 0,
               static_cast<size_t>(platform::kScreenHeight - kStatusTop) * kScreenWidth);
 }
 
@@ -386,7 +385,7 @@ void ShowMapOverview(EditorState& state) {
   const Plane* walls = EditorPlane(state, PlaneId::Walls);
   if (walls != nullptr) {
     for (int16_t cy = 0; cy < kPlaneSide; ++cy) {
-      uint8_t* target = Screen() + (kOverviewY + cy) * kScreenWidth + kOverviewX;
+      uint8_t* target = ScreenPixels() + (kOverviewY + cy) * kScreenWidth + kOverviewX;
       for (int16_t cx = 0; cx < kPlaneSide; ++cx) {
         target[cx] = static_cast<uint8_t>(CellValue(*walls, {cx, cy}));
       }

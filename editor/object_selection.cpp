@@ -53,7 +53,7 @@ void WheelList(ObjectList& list) {
 // of the id; then the id and the name.
 void DrawListRow(int k, const ObjectDef& object) {
   const int top = k * kRowHeight;
-  uint8_t* screen = gGraphics.screen;
+  uint8_t* screen = ScreenPixels();
   const std::optional<IconView> icon = ObjectIcon(object);
   const bool hasIcon = icon && icon->pixels.size() >= kIconSide * kIconSide;
   for (int j = 0; j < kIconSide && top + j < platform::kScreenHeight; ++j) {

@@ -54,6 +54,10 @@ struct GraphicsState {
 
 extern GraphicsState gGraphics;
 
+// The 64,000 bytes of screen memory that the drawing operations write,
+// pixel (x, y) at y*320 + x.
+uint8_t* ScreenPixels();
+
 // Graphics start-up: screen location, clip rectangle, no palette, no font,
 // mouse state zero. Runs once before the shell (and in tests before each case).
 void StartGraphics();

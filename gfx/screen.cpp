@@ -16,6 +16,8 @@ void SetRect(ClipRect& rect, int16_t x, int16_t y, int16_t width, int16_t height
 
 } // namespace
 
+uint8_t* ScreenPixels() { return gGraphics.screen; }
+
 void StartGraphics() {
   gGraphics.screen = platform::ScreenMemory();
   SetRect(gGraphics.clip, 0, 0, platform::kScreenWidth, platform::kScreenHeight);
