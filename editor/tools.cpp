@@ -97,12 +97,6 @@ void StartPaste(EditorState& state) {
   state.pastePending = true;
 }
 
-void PasteAt(EditorState& state, CellPosition cell) {
-  if (state.clipboard.Empty()) return;
-  const EditScope step(state);
-  StampAt(state, cell);
-}
-
 namespace {
 
 // The clipboard's value for a cell, when the clipboard written at `at`

@@ -27,10 +27,8 @@ void CutSelection(EditorState& state);
 void DeleteSelection(EditorState& state);
 void StartPaste(EditorState& state);
 // Pastes the clipboard with its top-left at the cell, cut at the level's
-// edge; one step. Its walls are always written; its sprites and info cells
-// of value 0 leave the cells below as they are.
-void PasteAt(EditorState& state, CellPosition cell);
-// The same as part of the caller's step.
+// edge, as part of the caller's step. Its walls are always written; its
+// sprites and info cells of value 0 leave the cells below as they are.
 void StampAt(EditorState& state, CellPosition cell);
 // A left press on a pending paste: stamps at the cell and holds the step
 // open until the release (EndStroke), stamping at every cell of the lines
