@@ -5,8 +5,8 @@
 #include <string>
 
 struct Options {
-  std::string WadFilename; // empty means none
-  bool CreateGameLevels = true;
-  int32_t GameFlags = 1;
-  int32_t CombatFlags = 0;
+  std::string wadFilename; // empty means none
+  bool createGameLevels = true;
+  int32_t gameFlags = 1;
+  int32_t combatFlags = 0;
 };

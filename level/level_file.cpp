@@ -67,9 +67,9 @@ Result<std::unique_ptr<Plane>> ReadPlaneFrom(std::FILE* file, const char* fileNa
 
 Result<LevelDirectory> WriteLevelFile(const char* fileName, const char* levelName,
                                       const PlaneViews& planes, const Options& options) {
-  const bool gameLevels = options.CreateGameLevels;
+  const bool gameLevels = options.createGameLevels;
   Result<PackEntry> level =
-      PackLevel(fileName, levelName, planes, gameLevels ? options.GameFlags : options.CombatFlags);
+      PackLevel(fileName, levelName, planes, gameLevels ? options.gameFlags : options.combatFlags);
   if (!level) return level.error();
 
   ReplacementFile file;

@@ -76,7 +76,7 @@ void BuiltCommand() {
   const bool existed = std::filesystem::exists(*outputName, failed);
   LevelFileBuilder output;
   if (const Result<void> started =
-          StartLevelFile(output, *outputName, gProgram.options.CreateGameLevels);
+          StartLevelFile(output, *outputName, gProgram.options.createGameLevels);
       !started) {
     PrintError(started.error());
     return;

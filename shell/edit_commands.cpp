@@ -94,10 +94,10 @@ bool AnswerIsYes(const std::optional<std::string>& answer) {
 
 void MakeOpenLevelFile(const std::string& fileName, LevelDirectory directory,
                        std::optional<platform::FileIdentity> identity) {
-  FreeLevelDirectory(gProgram.OpenLevelDirectory);
-  gProgram.OpenLevelFileName = fileName;
-  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(directory));
-  gProgram.OpenLevelIdentity = identity;
+  FreeLevelDirectory(gProgram.openLevelDirectory);
+  gProgram.openLevelFileName = fileName;
+  gProgram.openLevelDirectory = std::make_unique<LevelDirectory>(std::move(directory));
+  gProgram.openLevelIdentity = identity;
 }
 
 // The level as a file of its own; with `replaced`, the line that names the
@@ -160,7 +160,7 @@ bool SaveIntoPack(const std::string& fileName, const std::string& levelName,
   const Options& options = gProgram.options;
   Result<PackEntry> level =
       PackLevel(fileName, levelName, ViewsOf(gProgram.levelPlanes),
-                pack->directory.combatLevels ? options.CombatFlags : options.GameFlags);
+                pack->directory.combatLevels ? options.combatFlags : options.gameFlags);
   if (!level) {
     PrintError(level.error());
     return false;
@@ -221,7 +221,7 @@ void SaveLevel(const LevelPlanes& entry, const std::optional<LevelOrigin>& origi
   const char* const defaultLevelName =
       origin && !origin->name.empty() ? origin->name.c_str() : nullptr;
   for (;;) {
-    const std::optional<std::string> defaultName = gProgram.OpenLevelFileName;
+    const std::optional<std::string> defaultName = gProgram.openLevelFileName;
     const std::optional<std::string> fileName =
         AskLine("Level filename", defaultName ? defaultName->c_str() : nullptr, kFileNameLength);
     if (!fileName) {
@@ -270,9 +270,9 @@ std::optional<int> FindEditLevel(const LevelDirectory& directory, const std::str
 // none after the error line when it cannot be read now, and the open level
 // file then stays as it was.
 platform::File ReopenOpenLevelFile() {
-  const std::string& fileName = *gProgram.OpenLevelFileName;
+  const std::string& fileName = *gProgram.openLevelFileName;
   Result<OpenPack> pack = OpenLevelPack(fileName);
-  const std::optional<platform::FileIdentity>& known = gProgram.OpenLevelIdentity;
+  const std::optional<platform::FileIdentity>& known = gProgram.openLevelIdentity;
   // Without a known identity there is nothing to compare with: the file is
   // taken as it is.
   if (!pack || (known && pack->identity != known)) {
@@ -283,8 +283,8 @@ platform::File ReopenOpenLevelFile() {
     PrintError(pack.error());
     return nullptr;
   }
-  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(pack->directory));
-  gProgram.OpenLevelIdentity = pack->identity;
+  gProgram.openLevelDirectory = std::make_unique<LevelDirectory>(std::move(pack->directory));
+  gProgram.openLevelIdentity = pack->identity;
   return std::move(pack->file);
 }
 
@@ -299,7 +299,7 @@ void NewCommand() {
 
 void EditCommand() {
   gProgram.defaultCommand = "Edit";
-  if (!gProgram.OpenLevelDirectory || !gProgram.OpenLevelFileName) {
+  if (!gProgram.openLevelDirectory || !gProgram.openLevelFileName) {
     PrintLine("No level file opened. Use the 'Open' command.");
     return;
   }
@@ -308,7 +308,7 @@ void EditCommand() {
   std::optional<std::string> name = AskLine("Level name", "?", kLevelNameLength);
   if (!name) return;
   if (*name == "?") {
-    ListLevels(*gProgram.OpenLevelDirectory);
+    ListLevels(*gProgram.openLevelDirectory);
     PrintLineEnd();
     name = AskLine("Level name", nullptr, kLevelNameLength);
     if (!name) return;
@@ -318,14 +318,14 @@ void EditCommand() {
   // its planes are read from the same open file.
   platform::File file = ReopenOpenLevelFile();
   if (!file) return;
-  const std::string& fileName = *gProgram.OpenLevelFileName;
-  const std::optional<int> slot = FindEditLevel(*gProgram.OpenLevelDirectory, *name);
+  const std::string& fileName = *gProgram.openLevelFileName;
+  const std::optional<int> slot = FindEditLevel(*gProgram.openLevelDirectory, *name);
   if (!slot) {
     PrintLine("Invalid level name.");
     return;
   }
 
-  const LevelSlot* found = gProgram.OpenLevelDirectory->slots[static_cast<size_t>(*slot)].get();
+  const LevelSlot* found = gProgram.openLevelDirectory->slots[static_cast<size_t>(*slot)].get();
   PrintLine("Reading level data...");
   const PlanesScope scope;
   LevelPlanes& planes = gProgram.levelPlanes;

@@ -26,8 +26,8 @@ void OpenCommand() {
     PrintError(pack.error()); // the earlier open level file stays open
     return;
   }
-  FreeLevelDirectory(gProgram.OpenLevelDirectory);
-  gProgram.OpenLevelFileName = *fileName;
-  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(pack->directory));
-  gProgram.OpenLevelIdentity = pack->identity;
+  FreeLevelDirectory(gProgram.openLevelDirectory);
+  gProgram.openLevelFileName = *fileName;
+  gProgram.openLevelDirectory = std::make_unique<LevelDirectory>(std::move(pack->directory));
+  gProgram.openLevelIdentity = pack->identity;
 }

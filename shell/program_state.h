@@ -18,11 +18,11 @@ struct ProgramState {
   std::string defaultCommand; // at most 9 characters
   Options options;
   std::unique_ptr<WadDirectory> wadDirectory;
-  std::optional<std::string> OpenLevelFileName;
-  std::unique_ptr<LevelDirectory> OpenLevelDirectory;
+  std::optional<std::string> openLevelFileName;
+  std::unique_ptr<LevelDirectory> openLevelDirectory;
   // The open level file's identity when its directory was read, to tell
   // whether another program has changed it since.
-  std::optional<platform::FileIdentity> OpenLevelIdentity;
+  std::optional<platform::FileIdentity> openLevelIdentity;
   LevelPlanes levelPlanes;
   OwnedCatalogues catalogues; // by PlaneId
 };

@@ -115,11 +115,11 @@ void Startup() {
 }
 
 void Shutdown() {
-  std::string().swap(gProgram.options.WadFilename); // releases the text and its block
+  std::string().swap(gProgram.options.wadFilename); // releases the text and its block
   FreeWadDirectory(gProgram.wadDirectory);
   for (std::unique_ptr<ObjectCatalogue>& catalogue : gProgram.catalogues) FreeCatalogue(catalogue);
-  gProgram.OpenLevelFileName.reset();
-  FreeLevelDirectory(gProgram.OpenLevelDirectory);
+  gProgram.openLevelFileName.reset();
+  FreeLevelDirectory(gProgram.openLevelDirectory);
   platform::ConsoleClear();
   PrintLine("Thanks for using Vexlan Editor.");
 }

@@ -64,26 +64,26 @@ void StatusCommand() {
   PrintLineEnd();
   PrintLine("Wad file");
   PrintText("  Name:    ");
-  PrintFileText(gProgram.options.WadFilename); // as the settings file gave it
+  PrintFileText(gProgram.options.wadFilename); // as the settings file gave it
   PrintLineEnd();
   PrintLabelled("  Entries: ", Decimal(entries).text);
   PrintLineEnd();
   PrintLine("Level file");
-  PrintLabelled("  Name: ", gProgram.OpenLevelFileName ? *gProgram.OpenLevelFileName : "*none*");
+  PrintLabelled("  Name: ", gProgram.openLevelFileName ? *gProgram.openLevelFileName : "*none*");
   PrintLineEnd();
   PrintLine("Options");
-  PrintLabelled("  Create game levels: ", gProgram.options.CreateGameLevels ? "Yes" : "No");
-  PrintLabelled("  Game flags:         ", Decimal(gProgram.options.GameFlags).text);
-  PrintLabelled("  Combat flags:       ", Decimal(gProgram.options.CombatFlags).text);
+  PrintLabelled("  Create game levels: ", gProgram.options.createGameLevels ? "Yes" : "No");
+  PrintLabelled("  Game flags:         ", Decimal(gProgram.options.gameFlags).text);
+  PrintLabelled("  Combat flags:       ", Decimal(gProgram.options.combatFlags).text);
 }
 
 void OptionsCommand() {
   gProgram.defaultCommand = "OPTions";
   Options& options = gProgram.options;
   const std::optional<std::string> create =
-      AskLine("Create game levels", options.CreateGameLevels ? "Yes" : "No", 3);
+      AskLine("Create game levels", options.createGameLevels ? "Yes" : "No", 3);
   if (!create) return;
-  options.CreateGameLevels = MatchCommand(create->c_str(), "Yes");
-  if (!AskFlags("Game flags", options.GameFlags)) return;
-  AskFlags("Combat flags", options.CombatFlags);
+  options.createGameLevels = MatchCommand(create->c_str(), "Yes");
+  if (!AskFlags("Game flags", options.gameFlags)) return;
+  AskFlags("Combat flags", options.combatFlags);
 }

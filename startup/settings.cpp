@@ -21,12 +21,12 @@ constexpr const char* kSettingsFile = "vexlan.ini";
 Result<void> ApplySetting(const std::string& line, const std::string& key, const std::string& value,
                           Options& options) {
   if (SameIgnoringCase(key, "WadFilename")) {
-    std::string(value).swap(options.WadFilename); // the old text's block goes with it
+    std::string(value).swap(options.wadFilename); // the old text's block goes with it
     return {};
   }
   if (SameIgnoringCase(key, "CreateGameLevels")) {
     if (value == "0" || value == "1") {
-      options.CreateGameLevels = value == "1";
+      options.createGameLevels = value == "1";
       return {};
     }
     return SyntaxError(kSettingsFile, line, "Invalid option value.");
@@ -37,7 +37,7 @@ Result<void> ApplySetting(const std::string& line, const std::string& key, const
     const std::optional<int32_t> number =
         value.find('\0') == std::string::npos ? ParseInteger(value.c_str()) : std::nullopt;
     if (!number) return SyntaxError(kSettingsFile, line, "Invalid numeric format.");
-    (game ? options.GameFlags : options.CombatFlags) = *number;
+    (game ? options.gameFlags : options.combatFlags) = *number;
     return {};
   }
   return SyntaxError(kSettingsFile, line, "Invalid option name.");
@@ -48,7 +48,7 @@ Result<void> ApplySetting(const std::string& line, const std::string& key, const
 SettingsRead ReadSettings() {
   SettingsRead read;
   Options& options = read.options;
-  options.WadFilename = "zuzezad.wad";
+  options.wadFilename = "zuzezad.wad";
 
   Result<platform::File> file = OpenFileForReading(kSettingsFile);
   if (!file) {

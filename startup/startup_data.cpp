@@ -95,7 +95,7 @@ void TakeStartupStep(StartupLoad& load) {
     }
     case StartupStep::ReadWad: {
       Result<std::unique_ptr<WadDirectory>> wad =
-          ReadWadDirectory(load.data.options.WadFilename.c_str());
+          ReadWadDirectory(load.data.options.wadFilename.c_str());
       if (!wad) {
         Report(load, wad.error());
         load.failure = wad.error();

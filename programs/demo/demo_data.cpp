@@ -26,7 +26,7 @@ namespace demo {
 // vexlan.ini.
 const Options kDemoOptions = [] {
   Options options;
-  options.WadFilename = "zuzezad.wad";
+  options.wadFilename = "zuzezad.wad";
   return options;
 }();
 namespace {
@@ -382,7 +382,7 @@ void WriteLevelFiles() {
   PartFiles parts;
   LevelFileBuilder builder;
   if (const Result<void> started =
-          StartLevelFile(builder, kDemoLevelFile, kDemoOptions.CreateGameLevels);
+          StartLevelFile(builder, kDemoLevelFile, kDemoOptions.createGameLevels);
       !started) {
     Fail(std::string("cannot create ") + kDemoLevelFile, started.error());
   }

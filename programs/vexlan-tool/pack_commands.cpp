@@ -112,7 +112,7 @@ int BuildCommand(Invocation& call) {
   const std::optional<bool> existed = OutputMayBeReplaced(call, output);
   if (!existed) return kProblem;
   LevelFileBuilder builder;
-  if (const Result<void> started = StartLevelFile(builder, output, options.CreateGameLevels);
+  if (const Result<void> started = StartLevelFile(builder, output, options.createGameLevels);
       !started) {
     return Failed(call, started.error());
   }
@@ -163,7 +163,7 @@ int PutCommand(Invocation& call) {
       return Failed(call, existing.error());
     }
   }
-  if (!into) into = NewLevelPack(pack, ReadSettingsIfPresent(call).CreateGameLevels);
+  if (!into) into = NewLevelPack(pack, ReadSettingsIfPresent(call).createGameLevels);
   return Outcome(call, ReplacePackSlot(*into, slot->front(), EntryOf(*from, *level)));
 }
 

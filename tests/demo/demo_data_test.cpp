@@ -62,7 +62,7 @@ class DemoDirectoryTest : public ::testing::Test {
   }
   // Reads the WAD directory into the program-wide state, as start-up does.
   static void LoadWad() {
-    gProgram.options.WadFilename = kWad;
+    gProgram.options.wadFilename = kWad;
     gProgram.wadDirectory = ValueOrNone(ReadWadDirectory(kWad));
     ASSERT_NE(gProgram.wadDirectory, nullptr) << script::Transcript();
   }
@@ -340,10 +340,10 @@ TEST_F(DemoDirectoryTest, SettingsFileReadsWithoutMessageAndCommentsEachKey) {
   SettingsRead settings = ReadSettings();
   EXPECT_FALSE(settings.problem) << settings.problem->message;
   gProgram.options = settings.options;
-  EXPECT_EQ(gProgram.options.WadFilename, kWad);
-  EXPECT_TRUE(gProgram.options.CreateGameLevels);
-  EXPECT_EQ(gProgram.options.GameFlags, 1);
-  EXPECT_EQ(gProgram.options.CombatFlags, 0);
+  EXPECT_EQ(gProgram.options.wadFilename, kWad);
+  EXPECT_TRUE(gProgram.options.createGameLevels);
+  EXPECT_EQ(gProgram.options.gameFlags, 1);
+  EXPECT_EQ(gProgram.options.combatFlags, 0);
 
   const std::string text = ReadText("vexlan.ini");
   std::string previous;

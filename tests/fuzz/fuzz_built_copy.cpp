@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::vector<uint8_t> output = ReadBytes(outputName);
   Check(output.size() == kLevelDataStart + (copied ? length : 0));
-  const char* magic = gProgram.options.CreateGameLevels ? "RTL" : "RTC";
+  const char* magic = gProgram.options.createGameLevels ? "RTL" : "RTC";
   Check(std::memcmp(output.data(), magic, 4) == 0 &&
         std::memcmp(output.data() + 4, "\x01\x01\0\0", 4) == 0);
   // Slots 1 to 99 stay empty, and slot 0 is empty unless the level went in.

@@ -78,7 +78,7 @@ void SetUpOnce() {
   const auto wad = wad_builder::BuildWad(lumps);
   const std::string wadName = fuzz_support::PrivateFile("fuzz.wad");
   WriteBytes(wadName, wad.data(), wad.size());
-  gProgram.options.WadFilename = wadName;
+  gProgram.options.wadFilename = wadName;
   auto directory = ReadWadDirectory(wadName.c_str());
   Check(directory.ok());
   gProgram.wadDirectory = std::move(*directory);

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   gProgram.options = std::move(read.options);
   const Options& options = gProgram.options;
-  Check(options.CreateGameLevels == true || options.CreateGameLevels == false);
+  Check(options.createGameLevels == true || options.createGameLevels == false);
 
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (const auto value = ParseInteger(text.c_str())) {

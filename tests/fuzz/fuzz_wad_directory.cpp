@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   script::Reset();
   gProgram = ProgramState{};
-  gProgram.options.WadFilename = InputFile();
+  gProgram.options.wadFilename = InputFile();
   auto read = ReadWadDirectory(InputFile().c_str());
   if (!read) {
     const Error& error = read.error();

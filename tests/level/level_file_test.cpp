@@ -86,9 +86,9 @@ TEST_F(LevelFileTest, ReadLevelDirectoryTakesSlotsAsStored) {
   bytes[8 + 64 * 6 + 40] = 'X'; // the byte after slot 5's name
   WriteFile("levels.rtl", bytes);
   // A file of combat levels reads whichever kind the settings write.
-  gProgram.options.CreateGameLevels = false;
+  gProgram.options.createGameLevels = false;
   ASSERT_TRUE(ReadLevelDirectory("levels.rtl"));
-  gProgram.options.CreateGameLevels = true;
+  gProgram.options.createGameLevels = true;
 
   const auto directory = ReadLevelDirectory("levels.rtl");
   ASSERT_TRUE(directory);
@@ -139,11 +139,11 @@ struct SampleLevel : LevelPlanes {
 };
 
 TEST_F(LevelFileTest, WrittenFileBytes) {
-  gProgram.options.GameFlags = 0x11223344;
-  gProgram.options.CombatFlags = -2;
+  gProgram.options.gameFlags = 0x11223344;
+  gProgram.options.combatFlags = -2;
   for (const bool game : {true, false}) {
     SCOPED_TRACE(game ? "game levels" : "combat levels");
-    gProgram.options.CreateGameLevels = game;
+    gProgram.options.createGameLevels = game;
     SampleLevel level;
     RemoveBackups();
     const std::vector<uint8_t> old(50000, 0xEE);

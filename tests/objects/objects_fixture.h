@@ -68,7 +68,7 @@ inline std::vector<Lump> FixtureLumps() {
 // program's WAD.
 inline void LoadFixtureWad() {
   testing_support::WriteFile(kWadName, BuildWad(FixtureLumps()));
-  gProgram.options.WadFilename = kWadName;
+  gProgram.options.wadFilename = kWadName;
   gProgram.wadDirectory = ReadWadDirectory(kWadName).value();
 }
 

@@ -63,10 +63,10 @@ class CommandTest : public EditorTest {
 
   static void Open(const std::string& fileName, const std::vector<FileLevel>& levels) {
     testing_support::WriteFile(fileName, LevelFileBytes(levels));
-    gProgram.OpenLevelFileName = fileName;
+    gProgram.openLevelFileName = fileName;
     Result<LevelDirectory> directory = ReadLevelDirectory(fileName.c_str());
     ASSERT_TRUE(directory);
-    gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
+    gProgram.openLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
     script::ClearTranscript();
   }
 
@@ -107,11 +107,11 @@ TEST_F(CommandTest, NewPaintsAndSavesIntoANewOpenFile) {
   EXPECT_TRUE(Said("Level filename: ")) << "a default offered with no file open";
   EXPECT_FALSE(Said("Level filename <"));
   ExpectPlanesReleased();
-  ASSERT_TRUE(gProgram.OpenLevelFileName.has_value());
-  EXPECT_EQ(*gProgram.OpenLevelFileName, "new.rtl");
-  ASSERT_NE(gProgram.OpenLevelDirectory, nullptr);
-  ASSERT_NE(gProgram.OpenLevelDirectory->slots[0], nullptr);
-  EXPECT_STREQ(gProgram.OpenLevelDirectory->slots[0]->name, "First");
+  ASSERT_TRUE(gProgram.openLevelFileName.has_value());
+  EXPECT_EQ(*gProgram.openLevelFileName, "new.rtl");
+  ASSERT_NE(gProgram.openLevelDirectory, nullptr);
+  ASSERT_NE(gProgram.openLevelDirectory->slots[0], nullptr);
+  EXPECT_STREQ(gProgram.openLevelDirectory->slots[0]->name, "First");
   auto walls = SavedWalls("new.rtl");
   ASSERT_NE(walls, nullptr);
   EXPECT_EQ(walls->cells[2 * 128 + 1], 3);
@@ -147,16 +147,16 @@ TEST_F(CommandTest, SaveQuestionsEscAndRetry) {
     EXPECT_EQ(Said("Error opening file 'nodir/x.rtl'.\nLevel filename"),
               std::string(c.answers).starts_with("nodir"));
     if (c.written == nullptr) {
-      EXPECT_EQ(*gProgram.OpenLevelFileName, "old.rtl");
-      EXPECT_STREQ(gProgram.OpenLevelDirectory->slots[0]->name, "Old");
+      EXPECT_EQ(*gProgram.openLevelFileName, "old.rtl");
+      EXPECT_STREQ(gProgram.openLevelDirectory->slots[0]->name, "Old");
       EXPECT_EQ(SavedWalls("old.rtl")->cells[0], 4) << "file touched";
     } else {
-      EXPECT_EQ(*gProgram.OpenLevelFileName, c.written);
+      EXPECT_EQ(*gProgram.openLevelFileName, c.written);
       auto walls = SavedWalls(c.written);
       ASSERT_NE(walls, nullptr);
       EXPECT_EQ(walls->cells[4 * 128 + 4], 9);
       EXPECT_EQ(walls->cells[0], 0);
-      EXPECT_EQ(gProgram.OpenLevelDirectory->slots[0]->planeOffset[0], kLevelDataStart);
+      EXPECT_EQ(gProgram.openLevelDirectory->slots[0]->planeOffset[0], kLevelDataStart);
     }
     EXPECT_EQ(script::PendingInput(), 0u);
   }
@@ -178,7 +178,7 @@ TEST_F(CommandTest, NoSaveQuestionsWithoutDisplayOrAfterTheInputEnds) {
   NewCommand();
   ExpectPlanesReleased();
   EXPECT_EQ(Count("Level filename"), 1u);
-  EXPECT_FALSE(gProgram.OpenLevelFileName.has_value());
+  EXPECT_FALSE(gProgram.openLevelFileName.has_value());
 }
 
 // Level names are read up to 23 characters and file names up to 79; the
@@ -192,11 +192,11 @@ TEST_F(CommandTest, QuestionsTakeTheirMaximumLengths) {
   Keys(file79 + "gh.rtl\r" + name23 + "XYZ\r");
   EditCommand();
   EXPECT_TRUE(Said("Reading level data...\n")) << "typed name not cut to 23";
-  ASSERT_TRUE(gProgram.OpenLevelFileName.has_value());
-  EXPECT_EQ(*gProgram.OpenLevelFileName, file79);
+  ASSERT_TRUE(gProgram.openLevelFileName.has_value());
+  EXPECT_EQ(*gProgram.openLevelFileName, file79);
   ASSERT_NE(SavedWalls(file79), nullptr);
   EXPECT_EQ(SavedWalls(file79)->cells[0], 21);
-  EXPECT_EQ(std::string(gProgram.OpenLevelDirectory->slots[0]->name), name23);
+  EXPECT_EQ(std::string(gProgram.openLevelDirectory->slots[0]->name), name23);
   EXPECT_EQ(script::PendingInput(), 0u);
 }
 
@@ -268,7 +268,7 @@ TEST_F(CommandTest, LevelLookUpByName) {
     EXPECT_EQ(script::GraphicsEntries(), 1);
     EXPECT_EQ(Pixel(5, 5), c.colour);
     EXPECT_EQ(Count("Level filename <names.rtl>: "), 1u);
-    EXPECT_EQ(*gProgram.OpenLevelFileName, "names.rtl");
+    EXPECT_EQ(*gProgram.openLevelFileName, "names.rtl");
   }
 }
 
@@ -285,14 +285,14 @@ TEST_F(CommandTest, UnreadablePlaneEndsTheCommand) {
   testing_support::WriteFile("cut.rtl", bytes);
   Result<LevelDirectory> directory = ReadLevelDirectory("cut.rtl");
   ASSERT_TRUE(directory);
-  gProgram.OpenLevelFileName = "cut.rtl";
-  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
+  gProgram.openLevelFileName = "cut.rtl";
+  gProgram.openLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
   Keys("cut\r");
   EditCommand();
   EXPECT_TRUE(Said("Reading level data...\nError reading from file 'cut.rtl'.\n"));
   ExpectPlanesReleased();
   EXPECT_EQ(script::GraphicsEntries(), 0);
-  EXPECT_EQ(*gProgram.OpenLevelFileName, "cut.rtl");
+  EXPECT_EQ(*gProgram.openLevelFileName, "cut.rtl");
 }
 
 // A plane whose length the file cannot hold, or that would fill more than
@@ -332,7 +332,7 @@ TEST_F(CommandTest, SavingUnderTheOpenNameKeepsOnlyTheEditedLevel) {
   Open("three.rtl", {{0, "one", 1}, {1, "two", 2}, {2, "three", 3}});
   Keys("two\r\x1b\rtwo again\rn\r");
   EditCommand();
-  EXPECT_EQ(*gProgram.OpenLevelFileName, "three.rtl");
+  EXPECT_EQ(*gProgram.openLevelFileName, "three.rtl");
   script::ClearTranscript();
   Keys("\r\x1b");
   EditCommand();
@@ -359,10 +359,10 @@ FixtureLevel SavedLevel(const std::string& name, uint16_t wall, int32_t flags) {
 
 void OpenBytes(const std::string& fileName, const std::vector<uint8_t>& bytes) {
   testing_support::WriteFile(fileName, bytes);
-  gProgram.OpenLevelFileName = fileName;
+  gProgram.openLevelFileName = fileName;
   Result<LevelDirectory> directory = ReadLevelDirectory(fileName.c_str());
   ASSERT_TRUE(directory);
-  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
+  gProgram.openLevelDirectory = std::make_unique<LevelDirectory>(std::move(*directory));
 }
 
 // Paints 9 into cell (4, 4) of the walls and leaves the editor.
@@ -468,9 +468,9 @@ TEST_F(CommandTest, SavingIntoAFileThatHoldsOtherLevels) {
     testing_support::ResetAll();
     SetUp();
     level_fixture::RemoveBackups();
-    gProgram.options.CreateGameLevels = true;
-    gProgram.options.GameFlags = 11;
-    gProgram.options.CombatFlags = 22;
+    gProgram.options.createGameLevels = true;
+    gProgram.options.gameFlags = 11;
+    gProgram.options.combatFlags = 22;
     const std::vector<uint8_t> original = BuildLevelFile(c.levels, c.magic);
     testing_support::WriteFile("pack.rtl", original);
     if (c.fromOtherFile) {
@@ -493,11 +493,11 @@ TEST_F(CommandTest, SavingIntoAFileThatHoldsOtherLevels) {
     }
     EXPECT_EQ(testing_support::ReadFile("pack.rtl"), BuildLevelFile(c.expected, c.magic));
     EXPECT_EQ(testing_support::ReadFile("pack.rtl.~1~"), original);
-    ASSERT_EQ(*gProgram.OpenLevelFileName, "pack.rtl");
+    ASSERT_EQ(*gProgram.openLevelFileName, "pack.rtl");
     const Result<LevelDirectory> written = ReadLevelDirectory("pack.rtl");
     ASSERT_TRUE(written);
     for (int slot = 0; slot < kLevelSlots; ++slot) {
-      const LevelSlot* open = gProgram.OpenLevelDirectory->slots[static_cast<size_t>(slot)].get();
+      const LevelSlot* open = gProgram.openLevelDirectory->slots[static_cast<size_t>(slot)].get();
       const LevelSlot* file = written->slots[static_cast<size_t>(slot)].get();
       ASSERT_EQ(open == nullptr, file == nullptr) << "the open directory is the file's";
       if (open != nullptr) {
@@ -635,8 +635,8 @@ TEST_F(CommandTest, EditReadsAFileChangedSinceItWasOpenedAfresh) {
     }
     EXPECT_TRUE(Said("Reading level data...\n")) << Said();
     EXPECT_EQ(Pixel(5, 5), c.colour);
-    ASSERT_NE(gProgram.OpenLevelDirectory, nullptr);
-    EXPECT_EQ(gProgram.OpenLevelDirectory->slots[1] != nullptr, c.said)
+    ASSERT_NE(gProgram.openLevelDirectory, nullptr);
+    EXPECT_EQ(gProgram.openLevelDirectory->slots[1] != nullptr, c.said)
         << "the open directory is that of the file as it is now";
     if (c.keys[0] == '\r') {
       EXPECT_TRUE(Said("1: new\n2: two\n3: one\n")) << Said();
@@ -660,8 +660,8 @@ TEST_F(CommandTest, EditReadsAFileChangedSinceItWasOpenedAfresh) {
   Keys("two\r");
   EditCommand();
   EXPECT_EQ(Said(), line + "Error opening file 'pack.rtl'.\n");
-  EXPECT_EQ(*gProgram.OpenLevelFileName, "pack.rtl");
-  EXPECT_NE(gProgram.OpenLevelDirectory->slots[2], nullptr);
+  EXPECT_EQ(*gProgram.openLevelFileName, "pack.rtl");
+  EXPECT_NE(gProgram.openLevelDirectory->slots[2], nullptr);
   EXPECT_EQ(script::PendingInput(), 4u) << "nothing asked";
 }
 
@@ -703,7 +703,7 @@ TEST_F(CommandTest, ASaveOverAFileThatIsNoLevelFileAsks) {
       EXPECT_EQ(testing_support::ReadFile("target.dat.~1~"), contents);
       ASSERT_NE(SavedWalls("target.dat"), nullptr);
       EXPECT_EQ(SavedWalls("target.dat")->cells[4 * 128 + 4], 9);
-      EXPECT_EQ(*gProgram.OpenLevelFileName, "target.dat");
+      EXPECT_EQ(*gProgram.openLevelFileName, "target.dat");
     }
   }
 }

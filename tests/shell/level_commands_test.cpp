@@ -33,10 +33,10 @@ TEST_F(LevelCommandTest, OpenReplacesTheOpenFileOnlyOnSuccess) {
   OpenCommand();
   EXPECT_EQ(gProgram.defaultCommand, "OPEn");
   EXPECT_TRUE(Contains(script::Transcript(), "Level filename: a.rtl\n"));
-  ASSERT_EQ(gProgram.OpenLevelFileName, "a.rtl");
-  ASSERT_NE(gProgram.OpenLevelDirectory, nullptr);
-  EXPECT_EQ(LevelSlotName(*gProgram.OpenLevelDirectory->slots[0]), "one");
-  const LevelDirectory* opened = gProgram.OpenLevelDirectory.get();
+  ASSERT_EQ(gProgram.openLevelFileName, "a.rtl");
+  ASSERT_NE(gProgram.openLevelDirectory, nullptr);
+  EXPECT_EQ(LevelSlotName(*gProgram.openLevelDirectory->slots[0]), "one");
+  const LevelDirectory* opened = gProgram.openLevelDirectory.get();
 
   for (const char* keys : {"bad.rtl\r", "missing.rtl\r", "\r", "x\x1b"}) {
     SCOPED_TRACE(keys);
@@ -45,8 +45,8 @@ TEST_F(LevelCommandTest, OpenReplacesTheOpenFileOnlyOnSuccess) {
     script::PushKeys(keys);
     OpenCommand();
     EXPECT_EQ(gProgram.defaultCommand, "OPEn");
-    EXPECT_EQ(gProgram.OpenLevelFileName, "a.rtl");
-    EXPECT_EQ(gProgram.OpenLevelDirectory.get(), opened);
+    EXPECT_EQ(gProgram.openLevelFileName, "a.rtl");
+    EXPECT_EQ(gProgram.openLevelDirectory.get(), opened);
   }
 }
 
@@ -69,7 +69,7 @@ TEST_F(LevelCommandTest, FileNameQuestionsTakeUpTo79Characters) {
 
   script::PushKeys(source + "X\r");
   OpenCommand();
-  EXPECT_EQ(gProgram.OpenLevelFileName, source);
+  EXPECT_EQ(gProgram.openLevelFileName, source);
 
   RunBuilt({output + "X", source + "X", source + "X", ""});
   EXPECT_EQ(ReadFile(output), BuildLevelFile({a, a}));
@@ -129,7 +129,7 @@ TEST_F(LevelCommandTest, BuiltCopiesEachPlaneFromItsOwnPlace) {
 // Flags, tag, reserved word and a name that fills all 24 bytes of its slot
 // without a terminator go over unchanged; the name is shown whole.
 TEST_F(LevelCommandTest, BuiltMagicFollowsTheSettingAndLevelsGoOverUnchanged) {
-  gProgram.options.CreateGameLevels = false;
+  gProgram.options.createGameLevels = false;
   const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWX";
   const FixtureLevel a = MarkedLevel(name, 1, 0x7EADBEEF);
   WriteFile("a.rtl", BuildLevelFile({a}, "RTL"));

@@ -302,7 +302,7 @@ TEST_F(StartupTest, ShutdownReleasesEverythingTheStateHolds) {
   platform::ConsolePrint(std::string(4096, '.'));
   script::ClearTranscript();
   const int64_t before = platform::AllocatedBytes();
-  gProgram.options.WadFilename = std::string(200, 'w');
+  gProgram.options.wadFilename = std::string(200, 'w');
   gProgram.wadDirectory = NewWadDirectory(10);
   for (auto* catalogue :
        {&gProgram.catalogues[PlaneId::Walls], &gProgram.catalogues[PlaneId::Sprites],
@@ -310,14 +310,14 @@ TEST_F(StartupTest, ShutdownReleasesEverythingTheStateHolds) {
     *catalogue = std::make_unique<ObjectCatalogue>();
     SetObjectName(**catalogue, (*catalogue)->objects.emplace_back(), std::string(100, 'n'));
   }
-  gProgram.OpenLevelFileName = std::string(60, 'l');
-  gProgram.OpenLevelDirectory = std::make_unique<LevelDirectory>();
+  gProgram.openLevelFileName = std::string(60, 'l');
+  gProgram.openLevelDirectory = std::make_unique<LevelDirectory>();
   ASSERT_GT(platform::AllocatedBytes(), before);
   Shutdown();
   EXPECT_EQ(script::Transcript(), "\fThanks for using Vexlan Editor.\n");
   EXPECT_EQ(platform::AllocatedBytes(), before);
-  EXPECT_FALSE(gProgram.OpenLevelFileName);
-  EXPECT_FALSE(gProgram.OpenLevelDirectory);
+  EXPECT_FALSE(gProgram.openLevelFileName);
+  EXPECT_FALSE(gProgram.openLevelDirectory);
 }
 
 // ---- Status -----------------------------------------------------------------
@@ -329,7 +329,7 @@ TEST_F(StatusTest, PrintsTheReport) {
   gProgram.wadDirectory = NewWadDirectory(3);
   for (const char* level : {"", "castle.lvl"}) {
     script::ClearTranscript();
-    if (*level != '\0') gProgram.OpenLevelFileName = level;
+    if (*level != '\0') gProgram.openLevelFileName = level;
     StatusCommand();
     const std::string shown = script::Transcript();
     const int64_t free = NumberAfter(shown, "  Free: ");
@@ -364,7 +364,7 @@ TEST_F(StatusTest, UsedIsWhatTheProgramAllocatedSinceStartUp) {
   gProgram.startupFreeMemory = platform::FreeMemory();
   const int64_t atStart = platform::AllocatedBytes();
   gProgram.wadDirectory = NewWadDirectory(500);
-  gProgram.options.WadFilename = std::string(100, 'w');
+  gProgram.options.wadFilename = std::string(100, 'w');
   const int64_t held = platform::AllocatedBytes() - atStart;
   const int32_t freeNow = platform::FreeMemory();
   StatusCommand();
@@ -375,8 +375,8 @@ TEST_F(StatusTest, UsedIsWhatTheProgramAllocatedSinceStartUp) {
 
   // Memory released below the start-up figure shows as a negative "Used".
   FreeWadDirectory(gProgram.wadDirectory);
-  gProgram.options.WadFilename.clear();
-  gProgram.options.WadFilename.shrink_to_fit();
+  gProgram.options.wadFilename.clear();
+  gProgram.options.wadFilename.shrink_to_fit();
   gProgram.startupFreeMemory = platform::FreeMemory() - 1234;
   script::ClearTranscript();
   StatusCommand();
@@ -481,9 +481,9 @@ TEST_F(OptionsTest, DialogueSetsEachAnswerAtOnce) {
     script::PushKeys(c.keys);
     OptionsCommand();
     EXPECT_EQ(script::Transcript(), c.shown) << c.keys;
-    EXPECT_EQ(gProgram.options.CreateGameLevels, c.after.CreateGameLevels) << c.keys;
-    EXPECT_EQ(gProgram.options.GameFlags, c.after.GameFlags) << c.keys;
-    EXPECT_EQ(gProgram.options.CombatFlags, c.after.CombatFlags) << c.keys;
+    EXPECT_EQ(gProgram.options.createGameLevels, c.after.createGameLevels) << c.keys;
+    EXPECT_EQ(gProgram.options.gameFlags, c.after.gameFlags) << c.keys;
+    EXPECT_EQ(gProgram.options.combatFlags, c.after.combatFlags) << c.keys;
     EXPECT_EQ(gProgram.defaultCommand, "OPTions") << c.keys;
   }
 }

@@ -267,7 +267,7 @@ class WadViewerTest : public ::testing::Test {
     WriteFile("test.wad", wad_builder::BuildWad(lumps));
     WriteFile("vexlan.pal", MakePalette());
     WriteFile("vexlan.fon", MakeFont());
-    gProgram.options.WadFilename = "test.wad";
+    gProgram.options.wadFilename = "test.wad";
     gProgram.wadDirectory = ReadWadDirectory("test.wad").value();
     ASSERT_NE(gProgram.wadDirectory, nullptr);
     ASSERT_EQ(gProgram.wadDirectory->count, 20);

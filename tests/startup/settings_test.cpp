@@ -198,10 +198,10 @@ TEST(ReadSettingsTest, AppliesTheFileUpToItsFirstFaultyLine) {
     const SettingsRead read = ReadSettings();
     if (read.problem) PrintError(*read.problem); // as start-up prints it
     gProgram.options = read.options;
-    EXPECT_EQ(gProgram.options.WadFilename, c.wadFilename) << c.what;
-    EXPECT_EQ(gProgram.options.CreateGameLevels, c.createGameLevels) << c.what;
-    EXPECT_EQ(gProgram.options.GameFlags, c.gameFlags) << c.what;
-    EXPECT_EQ(gProgram.options.CombatFlags, c.combatFlags) << c.what;
+    EXPECT_EQ(gProgram.options.wadFilename, c.wadFilename) << c.what;
+    EXPECT_EQ(gProgram.options.createGameLevels, c.createGameLevels) << c.what;
+    EXPECT_EQ(gProgram.options.gameFlags, c.gameFlags) << c.what;
+    EXPECT_EQ(gProgram.options.combatFlags, c.combatFlags) << c.what;
     EXPECT_EQ(script::Transcript(), c.output) << c.what;
   }
 }
@@ -217,10 +217,10 @@ TEST(ReadSettingsTest, AFileThatOpensButCannotBeReadIsTheReadError) {
   EXPECT_EQ(read.problem->file, "vexlan.ini");
   EXPECT_EQ(read.problem->message, "Error reading from file 'vexlan.ini'.");
   gProgram.options = read.options;
-  EXPECT_EQ(gProgram.options.WadFilename, "zuzezad.wad");
-  EXPECT_TRUE(gProgram.options.CreateGameLevels);
-  EXPECT_EQ(gProgram.options.GameFlags, 1);
-  EXPECT_EQ(gProgram.options.CombatFlags, 0);
+  EXPECT_EQ(gProgram.options.wadFilename, "zuzezad.wad");
+  EXPECT_TRUE(gProgram.options.createGameLevels);
+  EXPECT_EQ(gProgram.options.gameFlags, 1);
+  EXPECT_EQ(gProgram.options.combatFlags, 0);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ TEST_F(StartupDataTest, EventsFollowTheStepsInOrder) {
   ASSERT_TRUE(load.data.wadDirectory && load.data.catalogues[PlaneId::Walls] &&
               load.data.catalogues[PlaneId::Sprites] && load.data.catalogues[PlaneId::Info]);
   EXPECT_EQ(load.data.catalogues[PlaneId::Walls]->objects.at(0).id, 7);
-  EXPECT_EQ(load.data.options.WadFilename, "zuzezad.wad");
+  EXPECT_EQ(load.data.options.wadFilename, "zuzezad.wad");
   EXPECT_EQ(script::Transcript(), "");
 }
 
