@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/error.h"
@@ -123,6 +124,12 @@ Result<bool> ParseArgument(std::string_view file, const std::string& line, size_
 // given.
 Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName,
                                                             const WadDirectory& wad);
+
+// For each id of a definition file, argument 2 of the first line that
+// defines it (empty when that line names no lump), read by the compiler's
+// rules of lines and arguments; or the open error, a read error or the
+// first line whose quoting or number is wrong. No WAD is looked at.
+Result<std::unordered_map<uint16_t, std::string>> ReadDefinitionLumpNames(const char* fileName);
 
 // Appends the compiled record of one object: its id, its icon (none when
 // `width` or `height` is 0, and then `pixels` is not looked at) and its name.

@@ -1,0 +1,37 @@
+// The lump that each id's first definition line names, read with the
+// compiler's own line and argument rules.
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include "core/dos_text.h"
+#include "core/file_read.h"
+#include "core/parse_integer.h"
+#include "objects/objects.h"
+#include "platform/file.h"
+
+Result<std::unordered_map<uint16_t, std::string>> ReadDefinitionLumpNames(const char* fileName) {
+  const Result<platform::File> opened = OpenFileForReading(fileName);
+  if (!opened) return opened.error();
+  std::FILE* const file = opened->get();
+  std::unordered_map<uint16_t, std::string> names;
+  DosLineReader reader(file);
+  std::string line;
+  std::string number;
+  std::string lump;
+  while (reader.Next(line)) {
+    size_t p = 0;
+    Result<bool> found = ParseArgument(fileName, line, p, number);
+    if (!found) return found.error();
+    if (EndsArguments(line, p)) continue;
+    ++p;
+    if (found = ParseArgument(fileName, line, p, lump); !found) return found.error();
+    const auto value = number.empty() || number.find('\0') != std::string::npos
+                           ? std::nullopt
+                           : ParseInteger(number.c_str());
+    if (!value) return SyntaxError(fileName, line, "Invalid numeric format.");
+    names.try_emplace(static_cast<uint16_t>(static_cast<uint32_t>(*value)), lump);
+  }
+  if (std::ferror(file) != 0) return ReadError(fileName);
+  return names;
+}
