@@ -161,6 +161,27 @@ LEVEL is a slot number or a level name.
   -C, --directory DIR  change to DIR first
 )",
        RenderCommand},
+      {"view",
+       2,
+       2,
+       {{"-o", true}, {"--at", true}, {"--facing", true}, {"--scale", true}},
+       {},
+       R"(usage: vexlan-tool view FILE LEVEL --at X,Y --facing D [--scale N] [-o OUT.png]
+Draws what a player standing in the level LEVEL of FILE sees, as the map
+editor's walk view shows it: a 320 x 192 indexed PNG through the palette
+vexlan.pal. The walls are drawn with the pictures that wall.def names for
+them and the sprites with those of sprite.def, from the WAD; the catalogues'
+icons stand in where there is none. The catalogues are obtained as for
+render. LEVEL is a slot number or a level name.
+  --at X,Y         the position in cells, x east and y south, with up to two
+                   decimals (3.5,7.25); a solid cell is refused (exit 1)
+  --facing D       the heading in whole degrees, 0 (east) to 359, 90 south
+  --scale N        every pixel N x N times, N from 1 to 31
+  -o, --output OUT the PNG file to write; without it, or with "-",
+                   standard output, which must not be a terminal
+  -C, --directory DIR  change to DIR first
+)",
+       ViewCommand},
       {"build",
        2,
        kMaximumSources,
@@ -274,6 +295,7 @@ The Vexlan Editor's batch companion.
   import IN.json -o FILE [--name NAME] a JSON level (or Tiled map) as a level file
   extract WAD LUMP [-o OUT.png]        a WAD picture as PNG
   render FILE LEVEL [-o OUT.png]       a whole level as PNG, as the map shows it
+  view FILE LEVEL --at X,Y --facing D  the first-person view at a place, as PNG
   build OUT SOURCE...                  levels of level files gathered, as Built does
   put PACK SLOT SOURCE [LEVEL]         a level copied into a slot of a level file
   remove PACK SLOT...                  slots of a level file emptied
@@ -283,8 +305,8 @@ The Vexlan Editor's batch companion.
 Every subcommand takes --help. -C DIR (--directory=DIR) changes to DIR
 first, so the data files and every file name are taken from there. Options
 take their value as -o FILE, -oFILE, --output FILE or --output=FILE; --
-ends the options. Without -o, export, extract and render write to standard
-output (extract and render only when it is not a terminal).
+ends the options. Without -o, export, extract, render and view write to
+standard output (extract, render and view only when it is not a terminal).
   --help     show this help and exit
   --version  show the version and exit
 Exit code 0: success, 1: a problem was found, 2: wrong usage.

@@ -79,6 +79,7 @@ int ExportCommand(Invocation& call);
 int ImportCommand(Invocation& call);
 int ExtractCommand(Invocation& call);
 int RenderCommand(Invocation& call);
+int ViewCommand(Invocation& call);
 int BuildCommand(Invocation& call);
 int PutCommand(Invocation& call);
 int RemoveCommand(Invocation& call);

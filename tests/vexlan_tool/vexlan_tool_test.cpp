@@ -22,6 +22,7 @@
 #include "programs/demo/demo_data.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
+#include "render/walk_view.h"
 #include "shell/program_state.h"
 #include "shell/shell.h"
 #include "tests/support/level_fixture.h"
@@ -1204,6 +1205,70 @@ TEST_F(VexlanToolTest, ImportWarnsOfUnknownValues) {
   EXPECT_EQ(Tool({"import", "one.json", "-o", "one.rtl"}).err,
             "vexlan-tool: warning: 1 cell holds a value that no object has (see vexlan-tool "
             "check)\n");
+}
+
+// ---- view ---------------------------------------------------------------------
+// view's picture is the frame that the walk view composes from the
+// directory's catalogues, WAD and definition files, each pixel scale times.
+TEST_F(VexlanToolTest, ViewWritesTheComposedFrame) {
+  const std::unique_ptr<ShownLevel> shown = ShowLevel("demo.rtl", 0);
+  const std::unique_ptr<Palette> palette = LoadPalette("vexlan.pal");
+  ASSERT_TRUE(palette);
+  const WalkPictures pictures = LoadWalkPictures(
+      shown->data.wadDirectory.get(), ViewsOf(shown->data.catalogues), ReadWalkLumpNames());
+  // The demo's walls are drawn with their WAD pictures, not their icons.
+  size_t decoded = 0;
+  for (const auto& [id, picture] : pictures.objects[PlaneId::Walls])
+    decoded += picture.kind == WalkPictureKind::Wall ? 1 : 0;
+  EXPECT_GT(decoded, 0U);
+  const WalkScene scene = BuildWalkScene(ViewsOf(shown->planes), pictures, *palette);
+  for (const auto& [cell, heading, scale] :
+       {std::tuple{CellPosition{20, 20}, 0, 1}, std::tuple{CellPosition{64, 64}, 137, 2},
+        std::tuple{CellPosition{3, 100}, 271, 1}}) {
+    std::optional<Walker> walker = WalkerStart(scene, cell);
+    ASSERT_TRUE(walker);
+    walker->x += 13; // off the centre, within the cell
+    walker->y -= 7;
+    walker->heading = heading;
+    std::vector<uint8_t> frame(walk::kViewPixels);
+    ComposeWalkView(scene, *walker, std::span<uint8_t, walk::kViewPixels>(frame));
+    char at[32];
+    std::snprintf(at, sizeof at, "%d.%02d,%d.%02d", walker->x / 100, walker->x % 100,
+                  walker->y / 100, walker->y % 100);
+    const ToolRun run =
+        Tool({"view", "demo.rtl", "0", "--at", at, "--facing", std::to_string(heading), "--scale",
+              std::to_string(scale), "-o", "view.png"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const DecodedPng png = ReadIndexedPng("view.png");
+    ASSERT_EQ(png.width, 320U * static_cast<unsigned>(scale));
+    ASSERT_EQ(png.height, 192U * static_cast<unsigned>(scale));
+    std::vector<uint8_t> expected;
+    for (size_t y = 0; y < png.height; ++y)
+      for (size_t x = 0; x < png.width; ++x)
+        expected.push_back(
+            frame[(y / static_cast<size_t>(scale)) * 320 + x / static_cast<size_t>(scale)]);
+    EXPECT_EQ(png.pixels, expected) << at << " facing " << heading;
+  }
+}
+
+TEST_F(VexlanToolTest, ViewRefusesASolidCellAndBadPositions) {
+  // Cell (0, 0) of the demo level is a wall, as is everything beyond it.
+  for (const char* at : {"0.5,0.5", "128,5"}) {
+    const ToolRun run = Tool({"view", "demo.rtl", "0", "--at", at, "--facing", "0", "-o", "v.png"});
+    EXPECT_EQ(run.code, 1) << at;
+    EXPECT_NE(run.err.find("inside a solid cell"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists("v.png"));
+  }
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--at", "3.5"},
+        {"--at", "3.555,4", "--facing", "0"},
+        {"--at", "3.5,4", "--facing", "360"},
+        {"--at", "-1,4", "--facing", "0"},
+        {"--at", "3.5,4", "--facing", "0", "--scale", "0"}}) {
+    std::vector<std::string> arguments = {"view", "demo.rtl", "0", "-o", "v.png"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    EXPECT_EQ(Tool(arguments).code, 2) << options[1];
+  }
 }
 
 } // namespace
