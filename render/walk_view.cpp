@@ -383,19 +383,30 @@ void ComposeWalkView(const WalkScene& scene, const Walker& walker,
             ? scene.solid[static_cast<size_t>(hit.cy) * kPlaneSide + static_cast<size_t>(hit.cx)]
             : nullptr;
     const double half = walk::kHorizonRow / e;
+    // The wall's rows are symmetric about the horizon: top .. 191 - top.
+    const auto inWall = [half](int y) { return std::abs(y + 0.5 - walk::kHorizonRow) < half; };
+    int top = std::clamp(static_cast<int>(std::floor(95.5 - std::min(half, 96.0))) + 1, 0,
+                         walk::kHorizonRow);
+    while (top > 0 && inWall(top - 1)) --top;
+    while (top < walk::kHorizonRow && !inWall(top)) ++top;
+    const int bottom = walk::kViewHeight - 1 - top;
     uint8_t* column = target.data() + x;
-    for (int y = 0; y < walk::kViewHeight; ++y) {
-      const double fromHorizon = y + 0.5 - walk::kHorizonRow;
-      uint8_t pixel = 0;
-      if (std::abs(fromHorizon) < half) {
-        pixel = picture == nullptr
-                    ? scene.outside
-                    : Sample(*picture, u, PictureIndex(64 * (fromHorizon * e / 192 + 0.5)));
-      } else {
-        pixel = y < walk::kHorizonRow ? scene.ceiling : scene.floor;
-      }
+    const auto put = [column](int y, uint8_t pixel) {
       column[static_cast<size_t>(y) * walk::kViewWidth] = pixel;
+    };
+    for (int y = 0; y < top; ++y) put(y, scene.ceiling);
+    if (picture == nullptr) {
+      for (int y = top; y <= bottom; ++y) put(y, scene.outside);
+    } else {
+      const int stored = std::min(u / picture->scale, picture->width - 1);
+      const uint8_t* pixels =
+          picture->columns.data() + static_cast<size_t>(stored) * picture->height;
+      for (int y = top; y <= bottom; ++y) {
+        const int v = PictureIndex(64 * ((y + 0.5 - walk::kHorizonRow) * e / 192 + 0.5));
+        put(y, pixels[std::min(v / picture->scale, picture->height - 1)]);
+      }
     }
+    for (int y = bottom + 1; y < walk::kViewHeight; ++y) put(y, scene.floor);
   }
   DrawBillboards(scene, walker, depth, target);
 }
