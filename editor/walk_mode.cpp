@@ -75,8 +75,7 @@ void WalkLevel(EditorState& state) {
     const uint16_t key = PollKey();
     if (key == kKeyEscape) break;
     if (key == kKeyF1) {
-      ShowWalkHelp(state);
-      HideMouse();
+      ShowWalkHelp(state); // leaves the pointer hidden as it found it
       mouseX = ReadMouse().x;
       redraw = true;
       continue;

@@ -212,6 +212,7 @@ TEST_F(WalkModeTest, F1ShowsTheWalkKeysAndTheViewComesBack) {
   Keys("\x1b");
   WalkLevel(state());
   EXPECT_EQ(StatusText(0, 26), "Walk 12.90, 12.50 facing 0");
+  EXPECT_GE(script::ShowCount(), 0) << "pointer left hidden";
 
   Keys(" ");
   ShowWalkHelp(state());
