@@ -20,6 +20,7 @@
 #include "core/planes.h"
 #include "level/level.h"
 #include "objects/objects.h"
+#include "wad/wad.h"
 
 struct EditorState;
 
@@ -36,12 +37,14 @@ Clipboard& ProgramClipboard();
 
 // What the caller tells the editor besides the planes and catalogues: the
 // level file and the name of the level being edited (both empty for a new
-// level), shown in the window title, and the clipboard (none: the
-// program's).
+// level), shown in the window title, the clipboard (none: the
+// program's) and the WAD directory that the walk view takes its pictures
+// from (none: every object's icon stands in).
 struct EditorContext {
   std::string levelFile;
   std::string levelName;
   Clipboard* clipboard = nullptr;
+  const WadDirectory* wad = nullptr;
 };
 
 // Runs the editor on the planes with a fresh state. False when graphics

@@ -19,7 +19,8 @@ EditorState::EditorState(LevelPlanes& levelPlanes, const Catalogues& levelCatalo
       icons(BuildIconTables(levelCatalogues)),
       clipboard(context.clipboard != nullptr ? *context.clipboard : ProgramClipboard()),
       levelFile(context.levelFile),
-      levelName(context.levelName) {}
+      levelName(context.levelName),
+      wad(context.wad) {}
 
 const ObjectDef* FindObject(const ObjectCatalogue* catalogue, uint16_t value) {
   return catalogue != nullptr ? FindObjectById(*catalogue, value) : nullptr;

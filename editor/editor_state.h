@@ -37,6 +37,7 @@
 #include "level/level.h"
 #include "objects/objects.h"
 #include "render/cell_picture.h"
+#include "render/walk_view.h"
 
 // Scrolling along one axis while the pointer rests on one of its edges.
 struct EdgeRun {
@@ -136,6 +137,10 @@ struct EditorState {
 
   std::string levelFile;
   std::string levelName;
+  // The walk view's pictures, read from the WAD on its first entry and
+  // kept for the rest of the run.
+  const WadDirectory* wad = nullptr;
+  std::unique_ptr<WalkPictures> walkPictures;
   std::optional<TitleFields> shownTitle; // none until the title is set
 
   // The step of the stroke in progress (see BeginStroke). Last, so that it

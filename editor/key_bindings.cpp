@@ -11,6 +11,7 @@
 #include "editor/tool_table.h"
 #include "editor/tools.h"
 #include "editor/viewport.h"
+#include "editor/walk_mode.h"
 #include "platform/platform.h"
 
 namespace {
@@ -96,6 +97,8 @@ constexpr KeyBinding kKeys[] = {
     {'-', Stay<ZoomOut>},
     {kKeyHome, TopLeft},
     {kKeyEscape, Escape},
+    {'W', Stay<WalkLevel>},
+    {'w', Stay<WalkLevel>},
 };
 
 // The tool whose letter the key is, in either case.

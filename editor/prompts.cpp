@@ -67,6 +67,7 @@ constexpr const char* kMoreHelpAfterTools[] = {
     "                 stamps it, empty sprite and info cells leave what is below",
     "  Delete         Clear selection in active plane",
     "  Ctrl-G         Toggle grid",
+    "  W              Walk the level from the cell under the cursor (F1 there)",
     "  Esc            Cancel drag, paste or selection (Right button: the paste)",
     "  Esc: leave the editor (after a pending drag, paste or selection)",
     "",
@@ -77,10 +78,19 @@ constexpr const char* kMoreHelpAfterTools[] = {
     "  PgUp PgDn     The rows on screen",
     "  Home          Top left corner",
     "  Mouse wheel   Three rows a notch; a screen edge scrolls",
-    "",
     "Object list (F7): Up Down one row, PgUp PgDn twelve, Home first,",
     "  End last twelve, mouse wheel three a notch, Esc leaves",
 };
+constexpr HelpLine kWalkHelpLines[] = {
+    {0, "Walk view"},
+    {7, "  Up Down      Move forward, back"},
+    {14, "  Left Right   Turn"},
+    {21, "  Shift        Twice as fast"},
+    {28, "  Mouse        Turn left and right"},
+    {35, "  F1           Show this help screen"},
+    {42, "  Esc          Back to the map, at the walker's cell"},
+};
+
 // A tool's letter in the key column, which is 17 characters wide.
 constexpr int kKeyColumn = 17;
 
@@ -206,5 +216,11 @@ void ShowHelp(EditorState& state) {
     DrawHelpPage(MoreHelpLines(texts));
     MessageAndWait(state, kPressAnyKey);
   }
+  MarkScreenChanged(state);
+}
+
+void ShowWalkHelp(EditorState& state) {
+  DrawHelpPage(kWalkHelpLines);
+  MessageAndWait(state, kPressAnyKey);
   MarkScreenChanged(state);
 }

@@ -14,3 +14,5 @@ void AskPosition(EditorState& state);
 void AskHeight(EditorState& state);
 void AskNextLevel(EditorState& state);
 void ShowHelp(EditorState& state);
+// F1 in the walk view: its keys, until a key or a button.
+void ShowWalkHelp(EditorState& state);

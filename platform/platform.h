@@ -81,6 +81,10 @@ constexpr uint8_t kShiftLeft = 0x02;
 constexpr uint8_t kCtrl = 0x04;
 constexpr uint8_t kAlt = 0x08;
 uint8_t ShiftFlags(); // see the notes
+// Whether the key of this PC scan code (a cursor key: kScanUp, kScanDown,
+// kScanLeft, kScanRight) is held down now in the graphics window; never
+// without one, since a terminal tells no key's release.
+bool KeyHeld(uint8_t scanCode);
 
 // ---- Video --------------------------------------------------------------
 constexpr int kScreenWidth = 320;

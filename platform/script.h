@@ -55,6 +55,11 @@ void PushKey(uint8_t byte);
 void PushExtended(uint8_t scanCode); // 0, scanCode
 void PushShiftFlags(uint8_t flags);  // platform::kShiftRight | kShiftLeft | kCtrl | kAlt
 void SetShiftFlags(uint8_t flags);
+// A change of the keys held down, as PushShiftFlags is one (it sets the
+// shift flags too): the scan codes that KeyHeld reports held (in either video
+// mode) from the item after it on, until the next change (a PushShiftFlags lets them go). It queues
+// no key byte.
+void PushHeldKeys(uint8_t flags, std::initializer_list<uint8_t> scanCodes);
 // A mouse state in screen pixels (x 0..319 is sent to the driver as 2x).
 // When its buttons differ from the state before it, it is also a button
 // change made at its position; when it moves with a button held, a

@@ -243,8 +243,9 @@ void EditAndSave(const std::optional<LevelOrigin>& origin = std::nullopt) {
   const Catalogues catalogues = ViewsOf(gProgram.catalogues);
   if (!PlanesPresent()) return;
   const LevelPlanes entry = CopyOfPlanes(gProgram.levelPlanes);
-  const EditorContext context =
+  EditorContext context =
       origin ? EditorContext{origin->file, origin->name, nullptr} : EditorContext{};
+  context.wad = gProgram.wadDirectory.get();
   if (!RunEditor(gProgram.levelPlanes, catalogues, context)) return;
   SaveLevel(entry, origin);
 }

@@ -334,6 +334,8 @@ uint8_t ReadKeyByte() {
   return key.byte;
 }
 
+bool KeyHeld(uint8_t scanCode) { return host::VideoActive() && host::VideoKeyHeld(scanCode); }
+
 uint8_t ShiftFlags() {
   const uint8_t held = host::VideoActive() ? host::VideoShiftFlags() : 0;
   return static_cast<uint8_t>(Term().keyShiftFlags | held);

@@ -28,8 +28,9 @@ bool VideoKeyQueued();      // a window key byte is queued (or the window closed
 void VideoRefresh();        // shows a changed screen (at most once per display refresh)
 KeyByte VideoReadKeyByte(); // blocks (pumping events) until a window key byte
 uint8_t VideoShiftFlags();  // the keys held as of the last event taken; 0 without a window
-bool VideoWindowClosed();   // the window was closed while mode 13h is on
-void ShutdownVideo();       // closes the window; safe to call more than once
+bool VideoKeyHeld(uint8_t scanCode); // a cursor key held as of the last event taken
+bool VideoWindowClosed();            // the window was closed while mode 13h is on
+void ShutdownVideo();                // closes the window; safe to call more than once
 
 // A window title made of text read from a file: valid UTF-8 without
 // control characters, each byte that is not part of a well-formed UTF-8

@@ -27,6 +27,7 @@ namespace platform::host {
   X(GetCurrentDisplayMode)      \
   X(GetCurrentVideoDriver)      \
   X(GetError)                   \
+  X(GetKeyboardState)           \
   X(GetHint)                    \
   X(GetModState)                \
   X(GL_GetCurrentContext)       \

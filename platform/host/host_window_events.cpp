@@ -309,6 +309,30 @@ uint8_t VideoShiftFlags() {
   return WindowShown(v) ? ShiftFlagsOf(sdl.GetModState()) : 0;
 }
 
+bool VideoKeyHeld(uint8_t scanCode) {
+  if (!WindowShown(V())) return false;
+  SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
+  switch (scanCode) {
+    case kScanUp:
+      code = SDL_SCANCODE_UP;
+      break;
+    case kScanDown:
+      code = SDL_SCANCODE_DOWN;
+      break;
+    case kScanLeft:
+      code = SDL_SCANCODE_LEFT;
+      break;
+    case kScanRight:
+      code = SDL_SCANCODE_RIGHT;
+      break;
+    default:
+      return false;
+  }
+  int count = 0;
+  const uint8_t* keys = sdl.GetKeyboardState(&count);
+  return keys != nullptr && code < count && keys[code] != 0;
+}
+
 KeyByte VideoReadKeyByte() {
   Video& v = V();
   for (;;) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <bitset>
 #include <cstdlib>
 #include <deque>
 #include <span>
@@ -24,7 +25,8 @@ struct Item {
   Kind kind = Kind::kKey;
   uint8_t key = 0;
   uint8_t shiftFlags = 0;
-  int wheel = 0; // kWheel: taken as a mouse state that leaves the pointer as it is
+  std::bitset<256> heldKeys; // kShiftFlags: the scan codes held from then on
+  int wheel = 0;             // kWheel: taken as a mouse state that leaves the pointer as it is
   platform::MouseStatus mouse{};
   bool onPicture = true;
   // The states the mouse went through since the previous one, the last
@@ -56,6 +58,7 @@ struct ScriptState {
   uint32_t clock = 0;
   uint32_t clockStep = script::kDefaultClockStep;
   uint8_t shiftFlags = 0;
+  std::bitset<256> heldKeys;
 };
 
 // The backend's queue and transcript are its own storage, never counted as
@@ -80,6 +83,7 @@ void ApplyShiftFlagsAtFront() {
   auto& s = State();
   while (!s.queue.empty() && s.queue.front().kind == Item::Kind::kShiftFlags) {
     s.shiftFlags = s.queue.front().shiftFlags;
+    s.heldKeys = s.queue.front().heldKeys;
     s.queue.pop_front();
   }
 }
@@ -163,6 +167,7 @@ void Reset() {
   s.clock = 0;
   s.clockStep = kDefaultClockStep;
   s.shiftFlags = 0;
+  s.heldKeys.reset();
 }
 
 void PushKeys(std::string_view bytes) {
@@ -192,6 +197,12 @@ void PushShiftFlags(uint8_t flags) {
   Enqueue(Item::Kind::kShiftFlags, [flags](Item& item) { item.shiftFlags = flags; });
 }
 void SetShiftFlags(uint8_t flags) { State().shiftFlags = flags; }
+void PushHeldKeys(uint8_t flags, std::initializer_list<uint8_t> scanCodes) {
+  Enqueue(Item::Kind::kShiftFlags, [&](Item& item) {
+    item.shiftFlags = flags;
+    for (const uint8_t code : scanCodes) item.heldKeys.set(code);
+  });
+}
 void PushDriverMouse(uint16_t buttons, uint16_t driverX, uint16_t y) {
   Enqueue(Item::Kind::kMouse, [&](Item& item) {
     item.mouse = {buttons, driverX, y};
@@ -324,6 +335,8 @@ uint8_t ReadKeyByte() {
 bool InputEnded() { return State().ended; }
 
 uint8_t ShiftFlags() { return State().shiftFlags; }
+
+bool KeyHeld(uint8_t scanCode) { return State().heldKeys.test(scanCode); }
 
 bool SetVideoMode(uint8_t mode) {
   auto& s = State();
