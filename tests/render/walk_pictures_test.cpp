@@ -96,7 +96,9 @@ TEST_F(WalkPicturesTest, EachObjectTakesItsLumpOrItsIconOrItsColour) {
       EXPECT_EQ(picture.scale, 4);
       EXPECT_EQ(picture.columns.front(), 77);
     }
-    if (c.kind == WalkPictureKind::Flat) EXPECT_EQ(picture.columns.front(), c.id & 0xFF);
+    if (c.kind == WalkPictureKind::Flat) {
+      EXPECT_EQ(picture.columns.front(), c.id & 0xFF);
+    }
   }
   // A value that no object has is drawn in its low byte's colour.
   const WalkPicture& unknown = WalkPictureOf(pictures, PlaneId::Walls, 0x0399);
