@@ -81,6 +81,27 @@ enter_window() {
   sleep 0.3
 }
 
+# Sets the current value with F8 and clicks cell (10, 10) with it.
+paint_cell_10_10() {
+  xdotool key F8
+  sleep 0.1
+  xdotool key "$1" Return
+  sleep 0.2
+  pointer 168 168 # cell (10, 10)
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.15
+}
+# Waits up to 5 s for a window whose title matches the pattern.
+wait_title() {
+  for _ in $(seq 50); do
+    xdotool search --name "$1" >/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Runs the Python program read from standard input, with the arguments
 # given, after a preamble that defines level(path, slot): the slot's
 # (used, name, offsets, [walls, sprites, info]) with the planes unpacked.

@@ -14,21 +14,8 @@ printf 'open\rdemo.rtl\redit\rGarden court\r' >&3
 enter_window || fail "Edit opened no window"
 xdotool search --name '^Vexlan Editor - demo.rtl - Garden court - ' >/dev/null ||
   fail "the title of an unchanged level"
-xdotool key F8
-sleep 0.1
-xdotool key 3 Return
-sleep 0.2
-pointer 168 168 # cell (10, 10)
-xdotool mousedown 1
-sleep 0.15
-xdotool mouseup 1
-sleep 0.15
-found=""
-for _ in $(seq 50); do
-  xdotool search --name '^Vexlan Editor - demo.rtl - Garden court\* - ' >/dev/null && found=1 && break
-  sleep 0.1
-done
-[ -n "$found" ] || fail "no '*' in the title after painting"
+paint_cell_10_10 3
+wait_title '^Vexlan Editor - demo.rtl - Garden court\* - ' || fail "no '*' in the title after painting"
 xdotool key Escape
 wait_hidden || fail "Escape did not leave the editor"
 wait_output "Level filename <demo.rtl>: " || fail "no save question with the open file's name"
