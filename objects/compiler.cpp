@@ -36,13 +36,6 @@
 
 namespace {
 
-std::optional<uint16_t> ParseId(const std::string& text) {
-  if (text.empty() || text.find('\0') != std::string::npos) return std::nullopt;
-  const auto value = ParseInteger(text.c_str());
-  if (!value) return std::nullopt;
-  return static_cast<uint16_t>(static_cast<uint32_t>(*value));
-}
-
 std::optional<int> ParseAlignment(const std::string& text) {
   if (text.empty() || text == "0") return 0;
   if (text == "1") return 1;
@@ -55,6 +48,13 @@ int32_t FindIconLump(const WadDirectory& wad, const std::string& name) {
 }
 
 } // namespace
+
+std::optional<uint16_t> ParseObjectId(const std::string& text) {
+  if (text.empty() || text.find('\0') != std::string::npos) return std::nullopt;
+  const auto value = ParseInteger(text.c_str());
+  if (!value) return std::nullopt;
+  return static_cast<uint16_t>(static_cast<uint32_t>(*value));
+}
 
 Result<bool> ParseArgument(std::string_view file, const std::string& line, size_t& position,
                            std::string& argument) {
@@ -99,7 +99,7 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
       }
     }
 
-    const auto id = ParseId(number);
+    const auto id = ParseObjectId(number);
     if (!id) return SyntaxError(fileName, line, "Invalid numeric format.");
     std::span<const uint8_t> icon;
     if (!iconName.empty()) {

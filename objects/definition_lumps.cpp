@@ -1,12 +1,12 @@
 // The lump that each id's first definition line names, read with the
 // compiler's own line and argument rules.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "core/dos_text.h"
 #include "core/file_read.h"
-#include "core/parse_integer.h"
 #include "objects/objects.h"
 #include "platform/file.h"
 
@@ -26,11 +26,9 @@ Result<std::unordered_map<uint16_t, std::string>> ReadDefinitionLumpNames(const 
     if (EndsArguments(line, p)) continue;
     ++p;
     if (found = ParseArgument(fileName, line, p, lump); !found) return found.error();
-    const auto value = number.empty() || number.find('\0') != std::string::npos
-                           ? std::nullopt
-                           : ParseInteger(number.c_str());
-    if (!value) return SyntaxError(fileName, line, "Invalid numeric format.");
-    names.try_emplace(static_cast<uint16_t>(static_cast<uint32_t>(*value)), lump);
+    const std::optional<uint16_t> id = ParseObjectId(number);
+    if (!id) return SyntaxError(fileName, line, "Invalid numeric format.");
+    names.try_emplace(*id, lump);
   }
   if (std::ferror(file) != 0) return ReadError(fileName);
   return names;

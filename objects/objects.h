@@ -118,6 +118,10 @@ const ObjectDef* NextObject(const ObjectCatalogue* catalogue, const ObjectDef* o
 // `position`: found (true) or none (false), or the line's quoting error.
 Result<bool> ParseArgument(std::string_view file, const std::string& line, size_t& position,
                            std::string& argument);
+// The id of a definition line's first argument (ParseInteger's syntax, the
+// low 16 bits kept); none when it is empty, holds a zero byte or is no
+// number.
+std::optional<uint16_t> ParseObjectId(const std::string& text);
 // The catalogue of a definition file, or none when it defines no object; or
 // the open error, a read error or the first faulty line (Syntax) with its
 // message. Icons are made from the pictures of the WAD whose directory is
