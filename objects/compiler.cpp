@@ -26,6 +26,7 @@
 //   "Error reading from file '...'." rather than a file without objects.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -112,7 +113,9 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
   // are made from them at the end, in one block sized for all of them.
   std::vector<PendingObject> objects;
   std::string names;
-  WadLumpReader lumps(wad);
+  // Let go before the records are made, so that its blocks and the
+  // records are never held at once.
+  std::optional<WadLumpReader> lumps(std::in_place, wad);
   // For each entry and alignment (entry * 2 + alignment): the icon's offset
   // in `icons`, or kUnsampled, or kNoIcon for a lump that gave none.
   constexpr int32_t kUnsampled = -1;
@@ -157,7 +160,7 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
       int32_t& known = iconOf[2 * static_cast<size_t>(k) + static_cast<size_t>(*alignment)];
       if (known == kUnsampled) {
         known = kNoIcon;
-        if (const std::span<const uint8_t> lump = lumps.Read(k); !lump.empty()) {
+        if (const std::span<const uint8_t> lump = lumps->Read(k); !lump.empty()) {
           const size_t at = icons.size();
           icons.resize(at + 256);
           if (MakeIconFromLump(kind, lump, *alignment,
@@ -176,6 +179,8 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
   // A file that could be opened but not read (a directory, a device
   // error) is reported, not taken for a file without objects.
   if (std::ferror(file) != 0) return ReadError(fileName);
+  lumps.reset();
+  iconOf = {};
   bool damaged = false;
   return CatalogueFromRecords(RecordsOf(objects, icons, names), damaged);
 }
