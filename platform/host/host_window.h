@@ -56,6 +56,10 @@ struct Video {
   bool presentWanted = false; // the window needs the frame presented again
 
   std::deque<KeyByte> keys;
+  // Key bytes queued by a key's own press, not by its repeat while held:
+  // only those cut a paced sleep short.
+  uint64_t pressedKeyBytes = 0;
+  bool repeating = false; // the last key event was a repeat (for its text)
   uint8_t textShiftFlags = 0; // those of the last key pressed, for the text it gives
   int showCount = -1;
   uint16_t buttons = 0;

@@ -70,7 +70,11 @@ uint8_t ShiftFlagsOf(uint16_t mod) {
   return flags;
 }
 
-void PushKey(uint8_t byte, uint8_t shiftFlags) { V().keys.push_back({byte, shiftFlags}); }
+void PushKey(uint8_t byte, uint8_t shiftFlags) {
+  Video& v = V();
+  v.keys.push_back({byte, shiftFlags});
+  if (!v.repeating) ++v.pressedKeyBytes;
+}
 
 void PushExtended(uint8_t scan, uint8_t shiftFlags) {
   PushKey(0, shiftFlags);
@@ -210,6 +214,7 @@ void OnEvent(const SDL_Event& e) {
       v.textureValid = false;
       break;
     case SDL_KEYDOWN:
+      v.repeating = e.key.repeat != 0;
       OnKeyDown(e.key.keysym);
       break;
     case SDL_TEXTINPUT:
@@ -377,7 +382,8 @@ void WaitForEvents(const TerminalInput& terminal) {
 // for the display refresh. A key, a button, the wheel or the window's close
 // ends the sleep at once, so that the pass that reads it can draw and show
 // what it changes before the next tick; true then. Events of pointer
-// motion alone are taken and the sleep goes on. While a button is held the
+// motion alone, and the bytes of a key's repeat while it is held, are taken
+// and the sleep goes on: a held key acts once a tick. While a button is held the
 // sleep is not broken for events at all: they are taken at the tick.
 bool SleepShowingChanges(Clock::time_point until) {
   Video& v = V();
@@ -389,7 +395,7 @@ bool SleepShowingChanges(Clock::time_point until) {
     const auto ms = std::chrono::floor<std::chrono::milliseconds>(wake - Clock::now()).count();
     SDL_Event e;
     if (ms > 0 && v.buttons == 0 && sdl.WaitEventTimeout(&e, static_cast<int>(ms)) != 0) {
-      const size_t keys = v.keys.size();
+      const uint64_t keys = v.pressedKeyBytes;
       const uint16_t buttons = v.buttons;
       const size_t changes = QueuedButtonChanges(v.pointerItems);
       const int wheel = v.wheel;
@@ -397,7 +403,7 @@ bool SleepShowingChanges(Clock::time_point until) {
       do {
         OnEvent(e);
       } while (sdl.PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
-      if (v.closed || v.keys.size() != keys || v.buttons != buttons ||
+      if (v.closed || v.pressedKeyBytes != keys || v.buttons != buttons ||
           QueuedButtonChanges(v.pointerItems) != changes || v.wheel != wheel) {
         return true;
       }
