@@ -11,8 +11,8 @@
 //          window pixels a move, RATE moves a second, 100 unless given),
 //          painted along the line from each position's cell to the next
 //          one's as the editor's brush paints, and the status line (rows
-//          190-199) cleared and, a pass later, written again whenever the
-//          pointer's cell changes;
+//          190-199) cleared and written again in the pass in which the
+//          pointer's cell changed;
 //   drag2  the same with cells of 2 x 2 pixels (the map at zoom 2);
 //   edge   the map drawn anew (the same pixels, an empty level) and the
 //          status line cleared and written again for every cell the view
@@ -22,8 +22,7 @@
 //          while its walker moves), through SDL's software renderer;
 //   idle   nothing.
 //
-// That is what the editor shows in those sessions: its status line is
-// presented once cleared and once written.
+// That is what the editor shows in those sessions.
 //
 // Only the rows that changed are converted and uploaded. VARIANT "surface"
 // draws without a renderer instead: the changed rows are scaled into the
@@ -328,6 +327,14 @@ int main(int argc, char** argv) {
       statusPhase = 1;
       ++statusCount;
     };
+    // The status line cleared and written again at once, as the editor's
+    // pass draws it, with text that tells the pointer's cell.
+    const auto rewriteStatus = [&](int cx, int cy) {
+      Fill(s, 0, 190, kWidth, 10, 0);
+      for (int i = 0; i < 6; ++i) Fill(s, 16 + 12 * i, 192, 3, 6, 15);
+      Fill(s, 16 + 12 * (cx % 6), 192, 6, 3, 15);
+      Fill(s, 16 + 12 * (cy % 6), 195, 6, 3, 15);
+    };
     if (drag) {
       // Every move made since the last pass, each a line from the cell
       // before it.
@@ -346,7 +353,7 @@ int main(int argc, char** argv) {
         moved = true;
       }
       lastMove = std::max(lastMove, moves);
-      if (moved) clearStatus();
+      if (moved) rewriteStatus(lastCellX, lastCellY);
     } else if (edge) {
       const int cells = static_cast<int>(ms * 15 / 1000);
       if (cells != scrolled) {
