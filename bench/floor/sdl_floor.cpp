@@ -346,8 +346,7 @@ int main(int argc, char** argv) {
         const int cx = x * kWidth / kWindowWidth / cell;
         const int cy = y * kHeight / kWindowHeight / cell;
         if (cx == lastCellX && cy == lastCellY) continue;
-        PaintLine(s, cell, lastCellX < 0 ? cx : lastCellX, lastCellY < 0 ? cy : lastCellY, cx,
-                  cy);
+        PaintLine(s, cell, lastCellX < 0 ? cx : lastCellX, lastCellY < 0 ? cy : lastCellY, cx, cy);
         lastCellX = cx;
         lastCellY = cy;
         moved = true;

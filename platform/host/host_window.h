@@ -59,7 +59,7 @@ struct Video {
   // Key bytes queued by a key's own press, not by its repeat while held:
   // only those cut a paced sleep short.
   uint64_t pressedKeyBytes = 0;
-  bool repeating = false; // the last key event was a repeat (for its text)
+  bool repeating = false;     // the last key event was a repeat (for its text)
   uint8_t textShiftFlags = 0; // those of the last key pressed, for the text it gives
   int showCount = -1;
   uint16_t buttons = 0;

@@ -376,8 +376,7 @@ TEST_F(HostVideo, AQuietLoopWaitsForTheNextEventAndABusyOneTicks) {
          }
        },
        quietPass, false},
-      {"the pointer on the left edge", [] { host::PushTestMouseMotion(0, 360); }, quietPass,
-       false},
+      {"the pointer on the left edge", [] { host::PushTestMouseMotion(0, 360); }, quietPass, false},
       {"the pointer on the bottom edge", [] { host::PushTestMouseMotion(480, 719); }, quietPass,
        false},
       {"a wheel notch", [] { host::PushTestWheel(1, false); }, quietPass, false},

@@ -138,8 +138,8 @@ TEST_F(CatalogueFileTest, ACatalogueChangedAfterReadingIsWrittenAsChanged) {
       EXPECT_EQ(ObjectName(*got[i]), ObjectName(*expected[i])) << i;
       ASSERT_EQ(ObjectIcon(*got[i]).has_value(), ObjectIcon(*expected[i]).has_value()) << i;
       if (ObjectIcon(*got[i])) {
-        EXPECT_TRUE(std::ranges::equal(ObjectIcon(*got[i])->pixels,
-                                       ObjectIcon(*expected[i])->pixels))
+        EXPECT_TRUE(
+            std::ranges::equal(ObjectIcon(*got[i])->pixels, ObjectIcon(*expected[i])->pixels))
             << i;
       }
     }
