@@ -23,9 +23,9 @@
 
 struct ToolEntry {
   Tool tool;
-  char letter;      // upper case; the lower-case letter chooses it as well
-  const char* name; // in the window title
-  const char* help; // on the help page, after the letter
+  char letter;       // upper case; the lower-case letter chooses it as well
+  const char* name;  // in the window title
+  const char* help;  // on the help page, after the letter
   bool changesCells; // false for a tool that only reads the planes
   // The left button pressed in the cell, the cell reached with it held
   // (state.heldCell is the cell reached before), and released in the cell.

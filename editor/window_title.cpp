@@ -48,8 +48,9 @@ std::string EditorTitle(const EditorState& state) {
 }
 
 void UpdateTitle(EditorState& state) {
-  const TitleFields fields{state.activePlane, state.currentValue, state.tool,
-                           ChangedSinceEntry(state.entryChanges), state.zoom, state.locked};
+  const TitleFields fields{state.activePlane, state.currentValue,
+                           state.tool,        ChangedSinceEntry(state.entryChanges),
+                           state.zoom,        state.locked};
   if (state.shownTitle == fields) return;
   platform::SetWindowTitle(EditorTitle(state));
   state.shownTitle = fields;
