@@ -499,6 +499,7 @@ TEST_F(HostVideo, CtrlWithALetterIsItsControlCode) {
       {'a', kCtrl, {1}},
       {'c', kCtrl, {3}},
       {'g', kCtrl, {7}},
+      {'h', kCtrl, {8}}, // as Backspace gives it; the shift flags tell them apart
       {'v', kCtrl, {22}},
       {'x', kCtrl, {24}},
       {'y', kCtrl, {25}},
