@@ -11,7 +11,8 @@
 #   demo directory) with the pointer at rest, its thread count and names,
 #   and (STRACE=1) the system calls of 5 s of it under strace -c -f; the
 #   object list (F7); the help page (F1);
-# - drag-painting at zoom 16, the left button held while the pointer sweeps
+# - drag-painting at zoom 16 (the wall picked from the list's first row),
+#   the left button held while the pointer sweeps
 #   over the map, 16 window pixels a move, MOVE_MS (2 unless given)
 #   milliseconds apart, from one xdotool command chain (the moves a second
 #   it reached are printed and given to the floor), the stroke then undone;
@@ -26,13 +27,17 @@
 #   walls it meets) against a floor that uploads a changed 320 x 192
 #   picture every tick through SDL's software renderer;
 # - latency, from the event reaching the X server to the window's pixels
-#   changing: a walk view's first step (Up or Down pressed), then on the
+#   changing: a walk view's first step (Up or Down pressed, the whole map
+#   area watched; the 90th percentile is the figure to hold against a
+#   tick, 14.3 ms), then on the
 #   map F3, a painting press, a bucket fill and Ctrl-Z taking it back.
 # ROUNDS (1 unless given) repeats the busy sessions with their floors,
 # interleaved, and prints the median ratios. FLOOR_BUILD takes floor_sdl
 # from another build (to measure an older editor against the same floors);
-# FLOOR_VARIANT=surface runs the floor without a renderer. Needs Xvfb,
-# xdotool and python3 (make deps), and strace for STRACE=1.
+# FLOOR_VARIANT=surface runs the floor without a renderer. PERF=MODE
+# (drag, edge, drag2, edge2 or walk) records the editor's session of that
+# floor mode with perf record -g into BUILD_DIR/perf-MODE.data. Needs Xvfb,
+# xdotool and python3 (make deps), strace for STRACE=1 and perf for PERF.
 set -uo pipefail
 
 build="$(cd "${1:-build}" && pwd)"
@@ -164,7 +169,9 @@ fi
 xdotool key F7
 sleep 1
 idle_session "object list (F7)"
-xdotool key Escape
+# A click on the list's first row picks that wall, so that the drags below
+# paint cells (the value 0 of a new level would change none).
+xdotool mousemove --window "$wid" $((width / 2)) 8 click 1
 sleep 0.5
 xdotool key F1
 sleep 1
@@ -193,7 +200,14 @@ floor_run() {
     input=$!
   fi
   wait "$floor_pid" || { echo "measure-window: floor_sdl $mode failed" >&2; exit 1; }
-  [ -n "$input" ] && { kill "$input" 2>/dev/null; wait "$input" 2>/dev/null; }
+  # The input outlasts the floor: once it is stopped, what it held is let
+  # go, or the X server would go on holding the button (the editor's next
+  # press would make no event) or the keys (the editor would walk on).
+  [ -n "$input" ] && {
+    kill "$input" 2>/dev/null
+    wait "$input" 2>/dev/null
+    xdotool mouseup 1 keyup Left keyup Up 2>/dev/null
+  }
   x1=$(cpu_of /proc/"$xvfb_pid"/stat)
   line=$(cat "$work/floor.txt")
   floor_share=$(awk '{ printf "%.2f", 100 * $2 / $4 }' <<<"$line")
@@ -210,6 +224,21 @@ process_share() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 declare -A ratios=()
+# Starts perf on the editor when the session of floor mode $1 is the one
+# PERF names; perf_stop ends it.
+perf_pid=""
+perf_start() {
+  [ "${PERF:-}" = "$1" ] || return 0
+  perf record --call-graph dwarf,16384 -o "$build/perf-$1.data" -p "$pid" 2>/dev/null &
+  perf_pid=$!
+  sleep 0.5
+}
+perf_stop() {
+  [ -n "$perf_pid" ] || return 0
+  kill -INT "$perf_pid" 2>/dev/null
+  wait "$perf_pid" 2>/dev/null
+  perf_pid=""
+}
 
 # Drag-painting at the zoom in use: the left button held while the pointer
 # sweeps to and fro over the middle of the map, a step every MOVE_MS, all
@@ -231,10 +260,12 @@ drag_session() {
       [ "$y" -gt "$bottom" ] && y=$top
     fi
   done
+  perf_start "$mode"
   snapshot "$work/drag0"
   start=$(now)
   xdotool mousedown 1 "${chain[@]}" mouseup 1
   snapshot "$work/drag1"
+  perf_stop
   elapsed=$(since "$start")
   local rate
   rate=$(awk -v m="$moves" -v e="$elapsed" 'BEGIN { printf "%.0f", m / e }')
@@ -263,10 +294,12 @@ edge_session() {
     fi
     chain+=(sleep 2)
   done
+  perf_start "$mode"
   snapshot "$work/scroll0"
   start=$(now)
   xdotool "${chain[@]}" mousemove --window "$wid" $((width / 2)) $((height / 2))
   snapshot "$work/scroll1"
+  perf_stop
   elapsed=$(since "$start")
   report "$label" "$work/scroll0" "$work/scroll1" "$elapsed"
   editor_share=$(process_share "$work/scroll0" "$work/scroll1" "$elapsed")
@@ -322,10 +355,12 @@ sleep 0.5
 xdotool key w
 sleep 1
 idle_session "walk view, standing still"
+perf_start walk
 snapshot "$work/walk0"
 start=$(now)
 xdotool keydown Up keydown Left sleep "$seconds" keyup Left keyup Up
 snapshot "$work/walk1"
+perf_stop
 elapsed=$(since "$start")
 report "walk view, walking (Up and Left held)" "$work/walk0" "$work/walk1" "$elapsed"
 editor_share=$(process_share "$work/walk0" "$work/walk1" "$elapsed")
@@ -359,14 +394,24 @@ class XImage(ctypes.Structure):
             "bytes_per_line")]
 
 
+# The whole map area (screen rows 0-189 of the 960 x 720 window), where
+# every step changes some pixel in the frame that shows it.
+MAP_WIDTH, MAP_HEIGHT = 960, 190 * 720 // 200
 display = x11.XOpenDisplay(None)
-image = x11.XGetImage(display, wid, 0, 200, 960, 284, 0xFFFFFFFF, 2)
+image = x11.XGetImage(display, wid, 0, 0, MAP_WIDTH, MAP_HEIGHT, 0xFFFFFFFF, 2)
 fields = XImage.from_address(image)
 
 
 def grab():
-    x11.XGetSubImage(display, wid, 0, 200, 960, 284, 0xFFFFFFFF, 2, image, 0, 0)
+    x11.XGetSubImage(display, wid, 0, 0, MAP_WIDTH, MAP_HEIGHT, 0xFFFFFFFF, 2, image, 0, 0)
     return ctypes.string_at(fields.data, fields.bytes_per_line * fields.height)
+
+
+# How long one look at the window takes: the resolution of the times.
+start = time.monotonic_ns()
+for _ in range(20):
+    grab()
+grab_ms = (time.monotonic_ns() - start) / 20 / 1e6
 
 
 # The walker steps forward, then back, in turn: each press until the
@@ -387,7 +432,7 @@ for k in range(40):
 times.sort()
 print(f"== latency, a walk view's first step: {len(times)} times, median "
       f"{statistics.median(times):.1f} ms, 90th percentile {times[len(times) * 9 // 10]:.1f} ms, "
-      f"longest {times[-1]:.1f} ms")
+      f"longest {times[-1]:.1f} ms (a look at the map area takes {grab_ms:.1f} ms)")
 PYTHON
 xdotool key Escape
 sleep 0.5

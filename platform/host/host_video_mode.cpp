@@ -14,14 +14,22 @@
 
 namespace platform::host {
 
-namespace {
+namespace {} // namespace
 
+// The window system is told at the next refresh (see host_window.h), so a
+// hide and a show around one pass's drawing send it nothing.
 void ApplyCursor() {
   Video& v = V();
-  if (v.window != nullptr) sdl.ShowCursor(v.showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  if (v.window == nullptr) return;
+  v.cursorWanted = v.showCount >= 0;
 }
 
-} // namespace
+void ShowCursorAsCounted() {
+  Video& v = V();
+  if (v.window == nullptr || v.cursorShown == v.cursorWanted) return;
+  sdl.ShowCursor(v.cursorWanted ? SDL_ENABLE : SDL_DISABLE);
+  v.cursorShown = v.cursorWanted;
+}
 
 std::string WindowTitleText(std::string_view text) { return ShowableText(text, false); }
 
@@ -80,6 +88,7 @@ bool SetVideoMode(uint8_t mode) {
     if (v.window != nullptr) {
       sdl.StopTextInput();
       sdl.ShowCursor(SDL_ENABLE);
+      v.cursorShown = v.cursorWanted = true;
       sdl.HideWindow(v.window);
       sdl.PumpEvents();
     }
@@ -134,6 +143,7 @@ void MouseHide() {
 MouseStatus MouseRead() {
   Video& v = V();
   if (!host::WindowShown(v)) return {v.buttons, 0, 0};
+  v.pointerAsked = true;
   host::Pump();
   return host::DriverPosition(v, v.pointerX, v.pointerY);
 }
@@ -141,6 +151,7 @@ MouseStatus MouseRead() {
 bool MouseOnPicture() {
   Video& v = V();
   if (!host::WindowShown(v)) return false;
+  v.pointerAsked = true;
   host::Pump();
   return v.onPicture;
 }

@@ -422,6 +422,7 @@ Video& V() {
 void Refresh() {
   Video& v = V();
   if (!WindowShown(v)) return;
+  ShowCursorAsCounted();
   const auto now = Clock::now();
   if (now < v.nextPresent) return; // shown at the next poll after the display refresh
   // Asked for before any change: the window lost its picture (an expose, a

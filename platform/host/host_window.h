@@ -55,6 +55,11 @@ struct Video {
   int changedBandCount = 0;
   bool presentWanted = false; // the window needs the frame presented again
 
+  // The pointer's visibility as the driver's count wants it, and as the
+  // window system was last told (SDL shows it over a new window).
+  bool cursorWanted = true;
+  bool cursorShown = true;
+
   std::deque<KeyByte> keys;
   // Key bytes queued by a key's own press, not by its repeat while held:
   // only those cut a paced sleep short.
@@ -68,6 +73,10 @@ struct Video {
   int pointerX = 0; // window coordinates of the last position inside the window
   int pointerY = 0;
   bool onPicture = false;
+  // The program read the pointer since the last poll of the keys; and in
+  // the pass before that poll (while the poll waits).
+  bool pointerAsked = false;
+  bool pointerWatched = false;
 
   Clock::duration refreshPeriod = kPollPeriod;
   Clock::time_point nextPresent{}; // no present before this: one per display refresh
@@ -115,6 +124,14 @@ bool ChangePending();
 // While a change waits for the next display refresh: the moment it may be
 // shown.
 std::optional<Clock::time_point> HeldBackPresent();
+
+// host_video_mode.cpp
+// Notes the visibility the driver's count gives the pointer; the window
+// system is told at the next refresh, so that the hides and shows around a
+// pass's drawing, which leave the count as it was, cost nothing.
+void ApplyCursor();
+// Tells the window system the visibility noted, when it changed.
+void ShowCursorAsCounted();
 
 // host_window_events.cpp
 void PointerAt(int x, int y); // a pointer position in window coordinates

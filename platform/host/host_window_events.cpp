@@ -12,7 +12,8 @@
 // system's next event (or a byte on a watched terminal) when nothing is
 // held or moving (no key or button down, no button change, wheel notch or
 // key byte waiting, the pointer not resting on an edge of the picture,
-// where the map scrolls, and no change waiting for the display refresh)
+// where the map scrolls, in a loop that reads the pointer, and no change
+// waiting for the display refresh)
 // and a whole tick has just gone by without an event or a frame shown. The
 // quiet tick keeps a loop that drains the input (FlushInput) or finishes
 // what an event began over a pass or two from waiting. The clock is read as
@@ -357,11 +358,16 @@ bool PointerOnEdge(const Video& v) {
   return at.x <= 1 || at.x >= 2 * kScreenWidth - 2 || at.y == 0 || at.y == kScreenHeight - 1;
 }
 
+// The pointer on an edge matters only to a loop that read the pointer in
+// its last pass (the map editor scrolls there); a screen that never asks
+// for it (the WAD viewer) rests wherever the pointer was left.
+bool EdgeWatched(const Video& v) { return v.pointerWatched && PointerOnEdge(v); }
+
 // Nothing held, nothing waiting to be taken or shown, nothing moving: what
 // the next pass does depends on the next event alone.
 bool AtRest(const Video& v, const TerminalInput& terminal) {
   return !terminal.busy && !v.closed && v.keys.empty() && v.buttons == 0 &&
-         v.pointerItems.empty() && v.wheel == 0 && !ChangePending() && !PointerOnEdge(v) &&
+         v.pointerItems.empty() && v.wheel == 0 && !ChangePending() && !EdgeWatched(v) &&
          !AnyKeyHeld();
 }
 
@@ -379,17 +385,22 @@ void WaitForEvents(const TerminalInput& terminal) {
 }
 
 // Sleeps until `until`, waking on the way to show a change that waited
-// for the display refresh. A key, a button, the wheel or the window's close
-// ends the sleep at once, so that the pass that reads it can draw and show
-// what it changes before the next tick; true then. Events of pointer
-// motion alone, and the bytes of a key's repeat while it is held, are taken
-// and the sleep goes on: a held key acts once a tick. While a button is held the
-// sleep is not broken for events at all: they are taken at the tick.
+// for the display refresh, unless held input keeps changing the picture:
+// its frames are then shown at the ticks, at most one a display refresh,
+// as a plain program paced to the ticks shows them. A key, a button, the wheel or the window's
+// close ends the sleep at once, so that the pass that reads it can draw and show what it changes
+// before the next tick; true then. Events of pointer motion alone, and the bytes of a key's repeat
+// while it is held, are taken and the sleep goes on: a held key acts once a tick. While a button is
+// held the sleep is not broken for events at all: they are taken at the tick.
 bool SleepShowingChanges(Clock::time_point until) {
   Video& v = V();
+  // Input that goes on changing the picture tick after tick (a held key or
+  // button, the pointer on an edge) has its frames shown at the ticks.
+  const bool continuous = v.buttons != 0 || EdgeWatched(v) || AnyKeyHeld();
   for (;;) {
     auto wake = until;
-    if (const std::optional<Clock::time_point> held = HeldBackPresent(); held && *held < wake) {
+    if (const std::optional<Clock::time_point> held = HeldBackPresent();
+        held && *held < wake && !continuous) {
       wake = *held;
     }
     const auto ms = std::chrono::floor<std::chrono::milliseconds>(wake - Clock::now()).count();
@@ -421,6 +432,8 @@ bool VideoKeyWaiting(const TerminalInput& terminal) {
   Video& v = V();
   // What this pass drew is shown before the pause, not after it.
   Refresh();
+  v.pointerWatched = v.pointerAsked; // by the pass that has just ended
+  v.pointerAsked = false;
   const bool rest = AtRest(v, terminal);
   if (rest && v.quietTick && !v.activity && v.waitAtRest) {
     WaitForEvents(terminal);
@@ -525,6 +538,7 @@ namespace {
 PointerQueue* FreshPointerItems() {
   host::Video& v = host::V();
   if (!host::WindowShown(v)) return nullptr;
+  v.pointerAsked = true;
   host::Pump();
   const auto now = host::Clock::now();
   while (!v.pointerItems.empty() && now - v.pointerItems.front().at > host::kButtonChangeLifetime) {

@@ -356,8 +356,9 @@ class LateMove {
 
 // With nothing held, waiting or moving, the poll after a quiet tick waits
 // for the next event, and the event ends the wait; a button held, the
-// pointer resting on an edge of the picture or a wheel notch not yet taken
-// keeps the polls ticking, as does a drawing pass.
+// pointer resting on an edge of the picture in a loop that reads it or a
+// wheel notch not yet taken keeps the polls ticking, as does a drawing
+// pass.
 TEST_F(HostVideo, AQuietLoopWaitsForTheNextEventAndABusyOneTicks) {
   struct Case {
     const char* name;
@@ -367,6 +368,7 @@ TEST_F(HostVideo, AQuietLoopWaitsForTheNextEventAndABusyOneTicks) {
   };
   const auto nothing = [] {};
   const auto quietPass = [](int) {};
+  const auto readingPass = [](int) { platform::MouseRead(); };
   const Case cases[] = {
       {"at rest", nothing, quietPass, true},
       {"a button held",
@@ -376,9 +378,13 @@ TEST_F(HostVideo, AQuietLoopWaitsForTheNextEventAndABusyOneTicks) {
          }
        },
        quietPass, false},
-      {"the pointer on the left edge", [] { host::PushTestMouseMotion(0, 360); }, quietPass, false},
-      {"the pointer on the bottom edge", [] { host::PushTestMouseMotion(480, 719); }, quietPass,
+      {"the pointer on the left edge", [] { host::PushTestMouseMotion(0, 360); }, readingPass,
        false},
+      {"the pointer on the bottom edge", [] { host::PushTestMouseMotion(480, 719); }, readingPass,
+       false},
+      // A screen that never reads the pointer does not scroll at the edge.
+      {"the pointer on an edge, unread", [] { host::PushTestMouseMotion(0, 360); }, quietPass,
+       true},
       {"a wheel notch", [] { host::PushTestWheel(1, false); }, quietPass, false},
       {"every pass draws", nothing,
        [](int k) { platform::ScreenMemory()[5] = static_cast<uint8_t>(k + 10); }, false},
@@ -561,20 +567,31 @@ TEST_F(HostVideo, ClosingTheWindowIsEscapeUntilTextModeIsSetAgain) {
   EXPECT_EQ(platform::ReadKeyByte(), 'm');
 }
 
+// The window system is told at the next refresh: a hide and a show around
+// one pass's drawing, which leave the count as it was, tell it nothing.
 TEST_F(HostVideo, PointerIsShownByTheDriverCount) {
-  EXPECT_FALSE(host::TestCursorShown()); // reset: count -1
+  const auto shownAfterRefresh = [] {
+    host::PumpWindowEvents();
+    return host::TestCursorShown();
+  };
+  EXPECT_FALSE(shownAfterRefresh()); // reset: count -1
   platform::MouseShow();
-  EXPECT_TRUE(host::TestCursorShown());
+  EXPECT_FALSE(host::TestCursorShown()); // not before the refresh
+  EXPECT_TRUE(shownAfterRefresh());
   platform::MouseShow(); // never counts above shown
   platform::MouseHide();
-  EXPECT_FALSE(host::TestCursorShown());
+  EXPECT_TRUE(host::TestCursorShown());
+  EXPECT_FALSE(shownAfterRefresh());
   platform::MouseHide();
   platform::MouseShow();
-  EXPECT_FALSE(host::TestCursorShown());
+  EXPECT_FALSE(shownAfterRefresh());
   platform::MouseShow();
-  EXPECT_TRUE(host::TestCursorShown());
+  EXPECT_TRUE(shownAfterRefresh());
+  platform::MouseHide();
+  platform::MouseShow(); // a pass's hide and show
+  EXPECT_TRUE(shownAfterRefresh());
   platform::MouseReset();
-  EXPECT_FALSE(host::TestCursorShown());
+  EXPECT_FALSE(shownAfterRefresh());
 }
 
 TEST_F(HostVideo, DrawingNeverTouchesScreenMemoryWithThePointer) {
