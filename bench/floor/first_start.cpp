@@ -5,7 +5,8 @@
 // (the pixels sampled and nothing more: a post picture's sampled columns
 // alone are walked) and writes "wall.bin", "sprite.bin" and "info.bin",
 // each with one write, byte for byte what the editor writes after
-// compiling "wall.def", "sprite.def" and "info.def".
+// compiling "wall.def", "sprite.def" and "info.def", each flushed to the
+// disk before it is renamed into place (floor_io.h says why).
 #include <array>
 #include <cstring>
 #include <string_view>

@@ -57,16 +57,23 @@ inline void ReadAt(int fd, std::span<uint8_t> into, int64_t offset, const char* 
   }
 }
 
+// The file written under a temporary name beside it, flushed to the disk
+// and then renamed over `name`: a compiled catalogue has no count or check
+// of its own, so one cut short by a crash at a record's end would be read
+// back as a smaller catalogue; a plain program that writes one must make it
+// durable before it takes the name, as the editor does.
 inline void WriteWhole(const char* name, std::span<const uint8_t> bytes) {
-  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) Fail("cannot create", name);
+  const std::string temporary = std::string(name) + ".floor-tmp";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("cannot create", temporary);
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put <= 0) Fail("cannot write", name);
+    if (put <= 0) Fail("cannot write", temporary);
     done += static_cast<size_t>(put);
   }
-  if (close(fd) != 0) Fail("cannot write", name);
+  if (fsync(fd) != 0 || close(fd) != 0) Fail("cannot write", temporary);
+  if (rename(temporary.c_str(), name) != 0) Fail("cannot rename", temporary);
 }
 
 // The quoted arguments of one settings or definition line, as views into
