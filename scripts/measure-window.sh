@@ -395,16 +395,74 @@ class XImage(ctypes.Structure):
 
 
 # The whole map area (screen rows 0-189 of the 960 x 720 window), where
-# every step changes some pixel in the frame that shows it.
+# every step changes some pixel in the frame that shows it; read through
+# shared memory (MIT-SHM) where the server offers it, which takes a fraction
+# of the time a copy through the connection takes.
 MAP_WIDTH, MAP_HEIGHT = 960, 190 * 720 // 200
 display = x11.XOpenDisplay(None)
-image = x11.XGetImage(display, wid, 0, 0, MAP_WIDTH, MAP_HEIGHT, 0xFFFFFFFF, 2)
-fields = XImage.from_address(image)
 
 
-def grab():
-    x11.XGetSubImage(display, wid, 0, 0, MAP_WIDTH, MAP_HEIGHT, 0xFFFFFFFF, 2, image, 0, 0)
-    return ctypes.string_at(fields.data, fields.bytes_per_line * fields.height)
+class ShmSegment(ctypes.Structure):
+    _fields_ = [("shmseg", ul), ("shmid", i), ("shmaddr", vp), ("readOnly", i)]
+
+
+def shared_grab():
+    try:
+        xext = ctypes.CDLL("libXext.so.6")
+        libc = ctypes.CDLL("libc.so.6")
+    except OSError:
+        return None
+    xext.XShmQueryExtension.argtypes = [vp]
+    if not xext.XShmQueryExtension(display):
+        return None
+    x11.XDefaultVisual.restype = vp
+    x11.XDefaultVisual.argtypes = [vp, i]
+    x11.XDefaultDepth.argtypes = [vp, i]
+    xext.XShmCreateImage.restype = vp
+    xext.XShmCreateImage.argtypes = [vp, vp, u, i, vp, vp, u, u]
+    xext.XShmAttach.argtypes = [vp, vp]
+    xext.XShmGetImage.argtypes = [vp, ul, vp, i, i, ul]
+    libc.shmat.restype = vp
+    libc.shmat.argtypes = [i, vp, i]
+    libc.shmget.argtypes = [i, ctypes.c_size_t, i]
+    libc.shmctl.argtypes = [i, i, vp]
+    segment = ShmSegment()
+    shared = xext.XShmCreateImage(display, x11.XDefaultVisual(display, 0),
+                                  x11.XDefaultDepth(display, 0), 2, None,
+                                  ctypes.byref(segment), MAP_WIDTH, MAP_HEIGHT)
+    if not shared:
+        return None
+    fields = XImage.from_address(shared)
+    size = fields.bytes_per_line * fields.height
+    segment.shmid = libc.shmget(0, size, 0o1600)  # IPC_PRIVATE, IPC_CREAT | 0600
+    if segment.shmid < 0:
+        return None
+    segment.shmaddr = libc.shmat(segment.shmid, None, 0)
+    fields.data = segment.shmaddr
+    segment.readOnly = 0
+    attached = xext.XShmAttach(display, ctypes.byref(segment))
+    x11.XSync(display, 0)
+    libc.shmctl(segment.shmid, 0, None)  # IPC_RMID: gone once both detach
+    if not attached:
+        return None
+
+    def grab():
+        xext.XShmGetImage(display, wid, shared, 0, 0, 0xFFFFFFFF)
+        return ctypes.string_at(segment.shmaddr, size)
+
+    grab.segment = segment  # kept alive with the function
+    return grab
+
+
+x11.XSync.argtypes = [vp, i]
+grab = shared_grab()
+if grab is None:
+    image = x11.XGetImage(display, wid, 0, 0, MAP_WIDTH, MAP_HEIGHT, 0xFFFFFFFF, 2)
+    fields = XImage.from_address(image)
+
+    def grab():
+        x11.XGetSubImage(display, wid, 0, 0, MAP_WIDTH, MAP_HEIGHT, 0xFFFFFFFF, 2, image, 0, 0)
+        return ctypes.string_at(fields.data, fields.bytes_per_line * fields.height)
 
 
 # How long one look at the window takes: the resolution of the times.
