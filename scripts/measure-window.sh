@@ -31,8 +31,8 @@
 #   area watched; the 90th percentile is the figure to hold against a
 #   tick, 14.3 ms), then on the
 #   map F3, a painting press, a bucket fill and Ctrl-Z taking it back.
-# ROUNDS (1 unless given) repeats the busy sessions with their floors,
-# interleaved, and prints the median ratios. FLOOR_BUILD takes floor_sdl
+# ROUNDS (1 unless given) repeats the busy sessions (walking included) with
+# their floors, interleaved, and prints the median ratios. FLOOR_BUILD takes floor_sdl
 # from another build (to measure an older editor against the same floors);
 # FLOOR_VARIANT=surface runs the floor without a renderer. PERF=MODE
 # (drag, edge, drag2, edge2 or walk) records the editor's session of that
@@ -355,19 +355,24 @@ sleep 0.5
 xdotool key w
 sleep 1
 idle_session "walk view, standing still"
-perf_start walk
-snapshot "$work/walk0"
-start=$(now)
-xdotool keydown Up keydown Left sleep "$seconds" keyup Left keyup Up
-snapshot "$work/walk1"
-perf_stop
-elapsed=$(since "$start")
-report "walk view, walking (Up and Left held)" "$work/walk0" "$work/walk1" "$elapsed"
-editor_share=$(process_share "$work/walk0" "$work/walk1" "$elapsed")
-floor_run walk 0 xdotool keydown Up keydown Left sleep "$seconds" keyup Left keyup Up
-echo "  editor / floor: $(ratio "$editor_share" "$floor_share")"
-xdotool windowfocus --sync "$wid" 2>/dev/null
-sleep 0.5
+walk_ratios=""
+for round in $(seq "${ROUNDS:-1}"); do
+  perf_start walk
+  snapshot "$work/walk0"
+  start=$(now)
+  xdotool keydown Up keydown Left sleep "$seconds" keyup Left keyup Up
+  snapshot "$work/walk1"
+  perf_stop
+  elapsed=$(since "$start")
+  report "walk view, walking (Up and Left held)" "$work/walk0" "$work/walk1" "$elapsed"
+  editor_share=$(process_share "$work/walk0" "$work/walk1" "$elapsed")
+  floor_run walk 0 xdotool keydown Up keydown Left sleep "$seconds" keyup Left keyup Up
+  echo "  editor / floor: $(ratio "$editor_share" "$floor_share")"
+  walk_ratios+=" $(ratio "$editor_share" "$floor_share")"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  sleep 0.5
+done
+echo "== walking, editor / floor, median of ${ROUNDS:-1}: $(median <<<"${walk_ratios# }")"
 python3 - "$wid" <<'PYTHON'
 import ctypes, random, statistics, sys, time
 
@@ -493,6 +498,12 @@ print(f"== latency, a walk view's first step: {len(times)} times, median "
       f"longest {times[-1]:.1f} ms (a look at the map area takes {grab_ms:.1f} ms)")
 PYTHON
 xdotool key Escape
+sleep 0.5
+# Leaving the walk view centred the map on the walker; the overview (F2)
+# takes it back to the level's top-left corner, where the cells below lie.
+xdotool key F2
+sleep 0.5
+xdotool mousemove --window "$wid" 319 153 click 1
 sleep 0.5
 
 # Latency: how long a key or a click that changes the picture takes to show,
