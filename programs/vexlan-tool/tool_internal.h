@@ -76,6 +76,7 @@ std::string NameText(std::string_view name, NameForm form = NameForm::kPlain);
 int ListCommand(Invocation& call);
 int CheckCommand(Invocation& call);
 int ExportCommand(Invocation& call);
+int TilesetsCommand(Invocation& call);
 int ImportCommand(Invocation& call);
 int ExtractCommand(Invocation& call);
 int RenderCommand(Invocation& call);
@@ -181,8 +182,20 @@ Reasoned<LevelData> LevelFromJson(std::string_view text);
 // import's input: the file IN (or standard input for "-") read as a JSON
 // level or, by its extension, a Tiled map. None after one error line
 // "IN: <reason>", running out of memory included ("IN: out of memory",
-// exit code 1 when the counted allocator ends the program).
-std::optional<LevelData> ReadImportedLevel(const Invocation& call, const std::string& input);
+// exit code 1 when the counted allocator ends the program). A map without
+// a `name` property is named `tiledName`, by default IN's file name
+// without its extension.
+std::optional<LevelData> ReadImportedLevel(const Invocation& call, const std::string& input,
+                                           const std::optional<std::string>& tiledName = {});
+// An imported level and what leads its warning lines ("" for nothing).
+struct ImportedLevel {
+  std::string where;
+  const LevelData* level = nullptr;
+};
+// After an import has been written: the warnings of each level's reading
+// and, when the current directory has the catalogues, one line for each
+// level whose cells hold values that no object has, which counts them.
+void WarnOfImported(const Invocation& call, const std::vector<ImportedLevel>& levels);
 // Arrays and objects within each other; a level needs 3, a Tiled tileset a
 // few more (a Tiled map takes two more for each group it holds).
 inline constexpr size_t kJsonDepthLimit = 64;
