@@ -85,6 +85,23 @@ Rgba ReadRgba(const std::string& file) {
   return rgba;
 }
 
+// A tileset of a map, inside it or in a file of its own (kept in `file`),
+// and the folder that its picture's name starts from.
+struct TilesetOfMap {
+  std::shared_ptr<pugi::xml_document> file;
+  pugi::xml_node node;
+  std::filesystem::path folder;
+};
+
+TilesetOfMap FindTileset(const std::filesystem::path& folder, const pugi::xml_node& tileset) {
+  const pugi::xml_attribute source = tileset.attribute("source");
+  if (!source) return {nullptr, tileset, folder};
+  const std::filesystem::path path = folder / source.as_string();
+  auto file = std::make_shared<pugi::xml_document>();
+  EXPECT_TRUE(file->load_file(path.c_str())) << path;
+  return {file, file->child("tileset"), path.parent_path()};
+}
+
 // The map drawn from its tileset pictures, layer by layer from the bottom,
 // each drawn pixel over what lies below; `only` keeps one layer.
 Rgba ComposeTmx(const std::string& file, const std::string& only = "") {
@@ -96,9 +113,13 @@ Rgba ComposeTmx(const std::string& file, const std::string& only = "") {
     Rgba picture;
   };
   std::vector<Set> sets;
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   for (const pugi::xml_node& tileset : map.children("tileset")) {
-    sets.push_back({tileset.attribute("firstgid").as_uint(), tileset.attribute("columns").as_uint(),
-                    ReadRgba(tileset.child("image").attribute("source").as_string())});
+    const TilesetOfMap found = FindTileset(folder, tileset);
+    sets.push_back(
+        {tileset.attribute("firstgid").as_uint(), found.node.attribute("columns").as_uint(),
+         ReadRgba(
+             (found.folder / found.node.child("image").attribute("source").as_string()).string())});
   }
   Rgba out{2048, 2048, std::vector<uint8_t>(2048 * 2048 * 4, 0)};
   for (const pugi::xml_node& layer : map.children("layer")) {
@@ -298,14 +319,19 @@ void SetEncodedWalls(pugi::xml_document& document, const std::string& text,
   data.text().set(text.c_str());
 }
 
-// The gid of the exported tile that stands for `value` in the tileset of
-// the plane `set`.
-uint32_t GidOf(const pugi::xml_document& document, const char* set, uint16_t value) {
-  const pugi::xml_node tileset =
-      document.child("map").find_child_by_attribute("tileset", "name", set);
-  for (const pugi::xml_node& tile : tileset.children("tile")) {
-    if (tile.child("properties").child("property").attribute("value").as_uint() == value) {
-      return tileset.attribute("firstgid").as_uint() + tile.attribute("id").as_uint();
+// The gid of the exported tile that stands for `value` in the tileset
+// named `set` (inside the map in the folder, or in a file of its own).
+uint32_t GidOf(const pugi::xml_document& document, const std::string& set, uint16_t value,
+               const std::filesystem::path& folder = ".") {
+  for (const pugi::xml_node& use : document.child("map").children("tileset")) {
+    const TilesetOfMap tileset = FindTileset(folder, use);
+    if (set != tileset.node.attribute("name").as_string()) continue;
+    for (const pugi::xml_node& tile : tileset.node.children("tile")) {
+      const pugi::xml_node property =
+          tile.child("properties").find_child_by_attribute("property", "name", "value");
+      if (property.attribute("value").as_uint() == value) {
+        return use.attribute("firstgid").as_uint() + tile.attribute("id").as_uint();
+      }
     }
   }
   ADD_FAILURE() << "no tile for " << value << " in " << set;
@@ -318,13 +344,25 @@ using TiledTest = tool_fixture::DemoDirectoryTest;
 // the layers in the order the map display draws them, and the map drawn
 // from its tileset pictures the same as render's picture, whole and layer
 // by layer.
+// The two forms of an exported map: on the shared tilesets, and with its
+// tilesets inside it.
+const std::vector<std::vector<std::string>> kForms = {{}, {"--embed"}};
+
+std::vector<std::string> Joined(std::vector<std::string> arguments,
+                                const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
 TEST_F(TiledTest, DemoLevelsRoundTripAndLookAsRendered) {
-  for (const int slot : {0, 1, 2, 3}) {
+  for (const auto& [slot, form] : {std::pair(0, kForms[0]), std::pair(1, kForms[0]),
+                                   std::pair(2, kForms[1]), std::pair(3, kForms[0])}) {
     SCOPED_TRACE(slot);
+    SCOPED_TRACE(form.empty() ? "shared tilesets" : "embedded tilesets");
     const std::string level = std::to_string(slot);
     for (const char* out : {"level.tmx", "level.tmj"}) {
       SCOPED_TRACE(out);
-      Succeeds({"export", "demo.rtl", level, "-o", out});
+      Succeeds(Joined({"export", "demo.rtl", level, "-o", out}, form));
       Succeeds({"import", out, "-o", "back.rtl"});
       EXPECT_EQ(LevelJson("back.rtl"), LevelJson("demo.rtl", level));
     }
@@ -375,16 +413,19 @@ class TiledFixtureTest : public TiledTest {
 };
 
 TEST_F(TiledFixtureTest, TrickyCellsRoundTripAndLookAsRendered) {
-  for (const char* out : {"fixture.tmx", "fixture.tmj"}) {
-    SCOPED_TRACE(out);
-    Succeeds({"export", "fixture.rtl", "0", "-o", out});
-    Succeeds({"import", out, "-o", "back.rtl"});
-    EXPECT_EQ(LevelJson("back.rtl"), LevelJson("fixture.rtl"));
-  }
-  EXPECT_EQ(Mismatches(ComposeTmx("fixture.tmx"), Render("fixture.rtl", "0", "")), 0u);
-  for (const char* plane : {"walls", "sprites", "info"}) {
-    EXPECT_EQ(Mismatches(ComposeTmx("fixture.tmx", plane), Render("fixture.rtl", "0", plane)), 0u)
-        << plane;
+  for (const std::vector<std::string>& form : kForms) {
+    SCOPED_TRACE(form.empty() ? "shared tilesets" : "embedded tilesets");
+    for (const char* out : {"fixture.tmx", "fixture.tmj"}) {
+      SCOPED_TRACE(out);
+      Succeeds(Joined({"export", "fixture.rtl", "0", "-o", out}, form));
+      Succeeds({"import", out, "-o", "back.rtl"});
+      EXPECT_EQ(LevelJson("back.rtl"), LevelJson("fixture.rtl"));
+    }
+    EXPECT_EQ(Mismatches(ComposeTmx("fixture.tmx"), Render("fixture.rtl", "0", "")), 0u);
+    for (const char* plane : {"walls", "sprites", "info"}) {
+      EXPECT_EQ(Mismatches(ComposeTmx("fixture.tmx", plane), Render("fixture.rtl", "0", plane)), 0u)
+          << plane;
+    }
   }
   // --name wins over the map's name; a map without one is named after its
   // file.
@@ -469,8 +510,8 @@ TEST_F(TiledFixtureTest, EveryLayerEncodingReadsTheSamePlanes) {
 // does, in a folder beside the map: TSX from TMX, TSJ from TMJ and each
 // from the other.
 TEST_F(TiledFixtureTest, ExternalTilesetsAreRead) {
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx", "--embed"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj", "--embed"});
   std::filesystem::create_directory("maps");
   std::filesystem::create_directory("maps/sets");
   pugi::xml_document tmx;
@@ -513,34 +554,52 @@ TEST_F(TiledFixtureTest, ExternalTilesetsAreRead) {
   }
 }
 
-// A map painted in Tiled with the exported tiles: cells set to other tiles
-// of the same tileset, to a tile of the other tileset of its kind, and a
-// cell erased import with exactly those values.
+// A map painted in Tiled with the shared tilesets: a cell of every object
+// of every catalogue (most of them not in the level), cells set to values
+// that the level has without an object (from its extra tileset) and a cell
+// erased import with exactly those values, and the painted map looks as
+// render draws the imported level.
 TEST_F(TiledFixtureTest, AMapPaintedInTiledImportsThePaintedValues) {
   Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
   pugi::xml_document document;
   ASSERT_TRUE(document.load_file("fixture.tmx"));
-  std::vector<uint32_t> walls = CsvGids(Layer(document, "walls"));
-  std::vector<uint32_t> sprites = CsvGids(Layer(document, "sprites"));
-  std::vector<uint32_t> info = CsvGids(Layer(document, "info"));
-  walls[0] = GidOf(document, "walls", 900); // (0, 0)
-  walls[7 * 128 + 9] = GidOf(document, "walls", 261);
-  sprites[1 * 128 + 1] = 0; // erased
-  sprites[100 * 128 + 50] = GidOf(document, "sprites", 0x03FF);
-  info[3 * 128 + 3] = GidOf(document, "info", 10 * 256 + 20);
-  SetCsv(Layer(document, "walls"), walls);
-  SetCsv(Layer(document, "sprites"), sprites);
-  SetCsv(Layer(document, "info"), info);
+  PerPlane<std::vector<uint32_t>> gids;
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
+    gids[plane] = CsvGids(Layer(document, kPlaneNames[plane]));
+  }
+  nlohmann::json expected = Planes("fixture.rtl");
+  const auto paint = [&](PlaneId plane, size_t x, size_t y, uint32_t gid, uint16_t value) {
+    gids[plane][y * 128 + x] = gid;
+    expected[kPlaneNames[static_cast<size_t>(plane)]][y][x] = value;
+  };
+  const StartupData data = std::move(LoadStartupData().data);
+  size_t painted = 0;
+  for (const PlaneId plane : {PlaneId::Walls, PlaneId::Sprites, PlaneId::Info}) {
+    const ObjectCatalogue* catalogue = data.catalogues[plane].get();
+    size_t k = 0;
+    for (const ObjectDef* object = FirstObject(catalogue); object != nullptr;
+         object = NextObject(catalogue, object), ++k) {
+      const size_t x = k % 64 * 2;
+      const size_t y = 20 + 10 * static_cast<size_t>(plane) + k / 64;
+      paint(plane, x, y, GidOf(document, kPlaneNames[static_cast<size_t>(plane)], object->id),
+            object->id);
+      ++painted;
+    }
+  }
+  testing_support::ResetAll();
+  ASSERT_GT(painted, 30u);
+  paint(PlaneId::Walls, 0, 0, GidOf(document, "fixture-extra", 900), 900);
+  paint(PlaneId::Walls, 9, 7, GidOf(document, "fixture-extra", 261), 261);
+  paint(PlaneId::Sprites, 1, 1, 0, 0); // erased
+  paint(PlaneId::Sprites, 50, 100, GidOf(document, "fixture-extra", 0x03FF), 0x03FF);
+  paint(PlaneId::Info, 3, 3, GidOf(document, "fixture-extra", 10 * 256 + 20), 10 * 256 + 20);
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
+    SetCsv(Layer(document, kPlaneNames[plane]), gids[plane]);
+  }
   SaveXml(document, "painted.tmx");
   Succeeds({"import", "painted.tmx", "-o", "painted.rtl"});
-
-  nlohmann::json expected = Planes("fixture.rtl");
-  expected["walls"][0][0] = 900;
-  expected["walls"][7][9] = 261;
-  expected["sprites"][1][1] = 0;
-  expected["sprites"][100][50] = 0x03FF;
-  expected["info"][3][3] = 10 * 256 + 20;
   EXPECT_EQ(Planes("painted.rtl"), expected);
+  EXPECT_EQ(Mismatches(ComposeTmx("painted.tmx"), Render("painted.rtl", "0", "")), 0u);
 }
 
 // Maps as Tiled users leave them: layer names in another case of letters,
@@ -550,8 +609,8 @@ TEST_F(TiledFixtureTest, AMapPaintedInTiledImportsThePaintedValues) {
 // warning, and the cells whose values no object has are counted in the
 // same warning as JSON import gives.
 TEST_F(TiledFixtureTest, LooselyNamedLayersImportWithWarnings) {
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx", "--embed"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj", "--embed"});
   Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.json"});
   const Result json = Tool({"import", "fixture.json", "-o", "json.rtl"});
   ASSERT_EQ(json.code, 0);
@@ -682,8 +741,8 @@ struct Refusal {
 // Each map that is not a level: exit 1, one line naming the input, and the
 // level file that was there before left as it was.
 TEST_F(TiledFixtureTest, MapsThatHoldNoLevelAreRefused) {
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx", "--embed"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj", "--embed"});
   const auto setGid = [](pugi::xml_document& document, const char* layer, size_t cell,
                          uint32_t gid) {
     std::vector<uint32_t> gids = CsvGids(Layer(document, layer));
