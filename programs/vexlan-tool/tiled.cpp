@@ -115,6 +115,14 @@ bool WriteEmbeddedMap(const Invocation& call, const TiledArt& art, const std::st
   return WriteIfChanged(output, TiledMapText(map, format), true) || Unwritten(call, output);
 }
 
+bool MakeFolder(const Invocation& call, const std::string& folder) {
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (!failure) return true;
+  call.Fail(folder + ": cannot be made (" + failure.message() + ")");
+  return false;
+}
+
 std::unique_ptr<TiledArt> LoadTiledArt(const Invocation& call) {
   auto art = std::make_unique<TiledArt>();
   art->palette = LoadPalette("vexlan.pal");
@@ -234,6 +242,7 @@ int ExportTiled(const Invocation& call, const std::string& name, const PlaneView
 
 int TilesetsCommand(Invocation& call) {
   const std::string folder = call.Has("-o") ? call.Value("-o") : ".";
+  if (!MakeFolder(call, folder)) return kProblem;
   const std::unique_ptr<TiledArt> art = LoadTiledArt(call);
   if (!art) return kProblem;
   for (const DrawnTileset& set : CatalogueTilesets(*art)) {

@@ -138,6 +138,9 @@ PerPlane<DrawnTileset> CatalogueTilesets(const TiledArt& art);
 // error line.
 bool WriteTilesetFiles(const Invocation& call, const std::string& folder, const DrawnTileset& set,
                        const Palette& palette);
+// Makes the folder and those above it when missing; false after the error
+// line.
+bool MakeFolder(const Invocation& call, const std::string& folder);
 // Writes the file unless it holds exactly these bytes; false when the
 // writing fails.
 bool WriteIfChanged(const std::string& name, std::string_view bytes, bool keepBackup);

@@ -126,9 +126,7 @@ bool IsTiledWorld(const std::string& name) {
 int ExportTiledWorld(const Invocation& call, const std::string& file, const std::string& folder) {
   const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
   if (!directory) return kProblem;
-  std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
-  if (failure) return call.Fail(folder + ": cannot be made (" + failure.message() + ")");
+  if (!MakeFolder(call, folder)) return kProblem;
   const std::unique_ptr<TiledArt> art = LoadTiledArt(call);
   if (!art) return kProblem;
   const bool embed = call.Has("--embed");

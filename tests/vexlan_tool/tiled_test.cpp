@@ -9,12 +9,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 
 #ifdef VEXLAN_HAVE_ZSTD
@@ -946,6 +949,256 @@ TEST_F(TiledFixtureTest, MapsThatHoldNoLevelAreRefused) {
   WriteFile("broken.tmj", std::string("{\"width\": 128, \"height\": "));
   refuse("broken.tmj", "malformed JSON");
   refuse("absent.tmx", "cannot be read");
+}
+
+// ---- Shared tilesets and worlds ---------------------------------------------
+// The files of a folder, by name.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The value and name properties of a tileset file's tiles, in tile order.
+std::vector<std::pair<int, std::string>> TilesOf(const std::string& tsx) {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_file(tsx.c_str())) << tsx;
+  std::vector<std::pair<int, std::string>> tiles;
+  int id = 0;
+  for (const pugi::xml_node& tile : document.child("tileset").children("tile")) {
+    EXPECT_EQ(tile.attribute("id").as_int(), id++);
+    const pugi::xml_node properties = tile.child("properties");
+    tiles.emplace_back(
+        properties.find_child_by_attribute("property", "name", "value").attribute("value").as_int(),
+        properties.find_child_by_attribute("property", "name", "name")
+            .attribute("value")
+            .as_string());
+  }
+  return tiles;
+}
+
+// Files whose times were set long ago, to tell later whether they were
+// written again.
+const std::filesystem::file_time_type kLongAgo =
+    std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+
+void AgeFiles(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::filesystem::last_write_time(entry.path(), kLongAgo);
+  }
+}
+
+bool Rewritten(const std::string& file) {
+  return std::filesystem::last_write_time(file) != kLongAgo;
+}
+
+// The tilesets of the whole catalogues: a tile for the first object of
+// every id but 0, in catalogue order, with its value and name; a second
+// run writes nothing, and a changed catalogue rewrites its tileset alone,
+// without a backup.
+TEST_F(TiledTest, TilesetsHoldEveryObjectAndAreRewrittenOnlyWhenChanged) {
+  {
+    std::ofstream walls("wall.def", std::ios::app);
+    walls << "\"1\" \"STONES\" \"0\" \"Second brick\"\n\"0\" \"PANEL\" \"0\" \"Nothing\"\n";
+  }
+  Succeeds({"tilesets", "-o", "sets"});
+  EXPECT_EQ(FilesIn("sets"), (std::vector<std::string>{"info.png", "info.tsx", "sprites.png",
+                                                       "sprites.tsx", "walls.png", "walls.tsx"}));
+  const StartupData data = std::move(LoadStartupData().data);
+  for (const PlaneId plane : {PlaneId::Walls, PlaneId::Sprites, PlaneId::Info}) {
+    SCOPED_TRACE(kPlaneNames[static_cast<size_t>(plane)]);
+    const std::vector<std::pair<int, std::string>> tiles =
+        TilesOf(std::string("sets/") + kPlaneNames[static_cast<size_t>(plane)] + ".tsx");
+    std::set<int> ids;
+    const ObjectCatalogue* catalogue = data.catalogues[plane].get();
+    for (const ObjectDef* object = FirstObject(catalogue); object != nullptr;
+         object = NextObject(catalogue, object)) {
+      if (object->id != 0) ids.insert(object->id);
+    }
+    EXPECT_EQ(tiles.size(), ids.size());
+    std::set<int> values;
+    for (const auto& [value, name] : tiles) {
+      EXPECT_TRUE(values.insert(value).second) << value << " twice";
+      EXPECT_NE(value, 0);
+      EXPECT_FALSE(name.empty()) << value;
+    }
+  }
+  testing_support::ResetAll();
+  const std::vector<std::pair<int, std::string>> walls = TilesOf("sets/walls.tsx");
+  ASSERT_GE(walls.size(), 2u);
+  EXPECT_EQ(walls[0], std::pair(1, std::string("Red brick")));
+  EXPECT_EQ(walls[1], std::pair(2, std::string("Grey stone")));
+
+  AgeFiles("sets");
+  Succeeds({"tilesets", "-o", "sets"});
+  for (const std::string& file : FilesIn("sets")) EXPECT_FALSE(Rewritten("sets/" + file)) << file;
+
+  std::string definitions = ReadText("wall.def");
+  definitions.replace(definitions.find("Red brick"), 9, "Dark brick");
+  WriteFile("wall.def", definitions);
+  std::filesystem::remove("wall.bin");
+  Succeeds({"tilesets", "-o", "sets"});
+  EXPECT_EQ(TilesOf("sets/walls.tsx")[0], std::pair(1, std::string("Dark brick")));
+  EXPECT_TRUE(Rewritten("sets/walls.tsx"));
+  for (const char* file : {"walls.png", "sprites.tsx", "sprites.png", "info.tsx", "info.png"}) {
+    EXPECT_FALSE(Rewritten(std::string("sets/") + file)) << file;
+  }
+  EXPECT_EQ(FilesIn("sets").size(), 6u); // no backup
+}
+
+// Maps refer to the tilesets of their folder; a level whose values all
+// have objects gets no tileset of its own, one with values that none has
+// gets OUT-extra.tsx with a tile for each, named as the status line names
+// it; value 0 is gid 0 in every layer; exporting again leaves no backup.
+TEST_F(TiledFixtureTest, MapsShareTheTilesetsAndHaveAnExtraOneOnlyWhenNeeded) {
+  std::filesystem::create_directory("maps");
+  for (int round = 0; round < 2; ++round) {
+    Succeeds({"export", "demo.rtl", "1", "-o", "maps/cellars.tmx"});
+    Succeeds({"export", "demo.rtl", "1", "-o", "maps/cellars.tmj"});
+    Succeeds({"export", "fixture.rtl", "0", "-o", "maps/fixture.tmx"});
+  }
+  EXPECT_EQ(FilesIn("maps"),
+            (std::vector<std::string>{"cellars.tmj", "cellars.tmx", "fixture-extra.png",
+                                      "fixture-extra.tsx", "fixture.tmx", "info.png", "info.tsx",
+                                      "sprites.png", "sprites.tsx", "walls.png", "walls.tsx"}));
+  const nlohmann::json tmj = LoadJson("maps/cellars.tmj");
+  std::vector<std::string> sources;
+  for (const nlohmann::json& tileset : tmj["tilesets"]) sources.push_back(tileset["source"]);
+  EXPECT_EQ(sources, (std::vector<std::string>{"walls.tsx", "sprites.tsx", "info.tsx"}));
+
+  const std::vector<std::pair<int, std::string>> extra = TilesOf("maps/fixture-extra.tsx");
+  const auto has = [&extra](int value, const std::string& name) {
+    return std::find(extra.begin(), extra.end(), std::pair(value, name)) != extra.end();
+  };
+  EXPECT_TRUE(has(261, "walls value 261 (no object)"));
+  EXPECT_TRUE(has(0x03FF, "sprites value 1023 (no object)"));
+  EXPECT_TRUE(has(0xE205, "Next level: 5"));
+  EXPECT_TRUE(has(10 * 256 + 20, "XY position or delay time: 10,20"));
+  EXPECT_FALSE(has(0, ""));
+
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_file("maps/fixture.tmx"));
+  const nlohmann::json planes = Planes("fixture.rtl");
+  for (const char* plane : {"walls", "sprites", "info"}) {
+    const std::vector<uint32_t> gids = CsvGids(Layer(document, plane));
+    for (size_t cell = 0; cell < gids.size(); ++cell) {
+      if ((gids[cell] == 0) != (planes[plane][cell / 128][cell % 128] == 0)) {
+        ADD_FAILURE() << plane << " cell " << cell << " gid " << gids[cell];
+        break;
+      }
+    }
+  }
+  Succeeds({"import", "maps/fixture.tmx", "-o", "back.rtl"});
+  EXPECT_EQ(Planes("back.rtl"), planes);
+}
+
+// A pack of levels in slots 0, 3 and 11 as a world: a map per level named by
+// its slot and name, the shared tilesets once, the world in rows of ten by
+// slot and a project of the folder; importing the world gives the pack
+// again, the same slots, names and cells.
+TEST_F(TiledFixtureTest, APackGoesToAWorldAndBack) {
+  Succeeds({"put", "pack.rtl", "0", "demo.rtl", "0"});
+  Succeeds({"put", "pack.rtl", "3", "demo.rtl", "1"});
+  Succeeds({"put", "pack.rtl", "11", "fixture.rtl"});
+  Succeeds({"export", "pack.rtl", "--all", "-o", "world"});
+  EXPECT_EQ(FilesIn("world"), (std::vector<std::string>{
+                                  "00-entry-hall.tmx", "03-stone-cellars.tmx", "11-caf-x-extra.png",
+                                  "11-caf-x-extra.tsx", "11-caf-x.tmx", "info.png", "info.tsx",
+                                  "pack.rtl.tiled-project", "pack.rtl.world", "sprites.png",
+                                  "sprites.tsx", "walls.png", "walls.tsx"}));
+  const nlohmann::json world = LoadJson("world/pack.rtl.world");
+  EXPECT_EQ(world["type"], "world");
+  const nlohmann::json expectedMaps = {
+      {{"fileName", "00-entry-hall.tmx"}, {"height", 2048}, {"width", 2048}, {"x", 0}, {"y", 0}},
+      {{"fileName", "03-stone-cellars.tmx"},
+       {"height", 2048},
+       {"width", 2048},
+       {"x", 3 * 2064},
+       {"y", 0}},
+      {{"fileName", "11-caf-x.tmx"}, {"height", 2048}, {"width", 2048}, {"x", 2064}, {"y", 2064}},
+  };
+  EXPECT_EQ(world["maps"], expectedMaps);
+  EXPECT_EQ(LoadJson("world/pack.rtl.tiled-project")["folders"], nlohmann::json({"."}));
+
+  Succeeds({"import", "world/pack.rtl.world", "-o", "back.rtl"});
+  const Result same = Tool({"diff", "pack.rtl", "back.rtl"});
+  EXPECT_EQ(same.code, 0) << same.out << same.err;
+  EXPECT_EQ(same.out, "");
+
+  // Exported again: nothing is rewritten.
+  AgeFiles("world");
+  Succeeds({"export", "pack.rtl", "--all", "-o", "world"});
+  for (const std::string& file : FilesIn("world")) {
+    EXPECT_FALSE(Rewritten("world/" + file)) << file;
+  }
+
+  // Maps whose names carry no slot go into the slots left, in the world's
+  // order, named after their files when they have no name property.
+  std::filesystem::create_directory("plain");
+  for (const std::string& file : FilesIn("world")) {
+    std::filesystem::copy_file("world/" + file, "plain/" + file);
+  }
+  pugi::xml_document cellars;
+  ASSERT_TRUE(cellars.load_file("world/03-stone-cellars.tmx"));
+  cellars.child("map").remove_child("properties");
+  SaveXml(cellars, "plain/cellars.tmx");
+  std::filesystem::rename("plain/00-entry-hall.tmx", "plain/hall.tmx");
+  WriteFile("plain/plain.world", nlohmann::json({{"maps",
+                                                  {{{"fileName", "11-caf-x.tmx"}},
+                                                   {{"fileName", "cellars.tmx"}},
+                                                   {{"fileName", "hall.tmx"}}}}})
+                                     .dump());
+  Succeeds({"import", "plain/plain.world", "-o", "plain.rtl"});
+  const Result listed = Tool({"list", "plain.rtl", "--json"});
+  const nlohmann::json list = nlohmann::json::parse(listed.out);
+  std::vector<std::pair<int, std::string>> slots;
+  for (const nlohmann::json& level : list["levels"]) {
+    slots.emplace_back(level["slot"], level["name"]);
+  }
+  EXPECT_EQ(slots, (std::vector<std::pair<int, std::string>>{
+                       {0, "cellars"}, {1, "Entry hall"}, {11, "Caf\u00e9 <&> \"x\""}}));
+}
+
+// A world that cannot be read, or one of whose maps is refused, writes
+// nothing, with one line that names the world or the map.
+TEST_F(TiledFixtureTest, WorldsThatHoldNoPackAreRefused) {
+  std::filesystem::create_directory("w");
+  Succeeds({"export", "fixture.rtl", "0", "-o", "w/05-a.tmx"});
+  std::filesystem::copy_file("w/05-a.tmx", "w/05-b.tmx");
+  pugi::xml_document narrow;
+  ASSERT_TRUE(narrow.load_file("w/05-a.tmx"));
+  narrow.child("map").attribute("width") = 64;
+  SaveXml(narrow, "w/narrow.tmx");
+  const auto world = [](const std::vector<std::string>& files) {
+    nlohmann::json maps = nlohmann::json::array();
+    for (const std::string& file : files) maps.push_back({{"fileName", file}});
+    return nlohmann::json({{"maps", maps}, {"type", "world"}}).dump();
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {world({"05-a.tmx", "05-b.tmx"}), "w/t.world: w/05-a.tmx and w/05-b.tmx are both slot 5"},
+      {world({"05-a.tmx", "narrow.tmx"}), "w/narrow.tmx: the map is 64 x 128 cells, not 128 x 128"},
+      {world({"gone.tmx"}), "w/gone.tmx: cannot be read (No such file or directory)"},
+      {world({"05-a.png"}), "w/05-a.png: not a .tmx or .tmj map"},
+      {world({}), "w/t.world: the world lists no maps"},
+      {R"({"maps": [{"x": 0}]})", "w/t.world: not a Tiled world: a map without a fileName"},
+      {R"({"patterns": []})", "w/t.world: not a Tiled world: no list of maps"},
+      {R"({"maps": [)", "w/t.world: malformed JSON"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    WriteFile("w/t.world", text);
+    const Result result = Tool({"import", "w/t.world", "-o", "out.rtl"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, "vexlan-tool: " + message + "\n");
+    EXPECT_FALSE(std::filesystem::exists("out.rtl"));
+  }
+  EXPECT_EQ(Tool({"import", "w/t.world", "-o", "out.rtl", "--name", "x"}).code, 2);
+  EXPECT_EQ(Tool({"export", "fixture.rtl", "0", "--all", "-o", "w"}).code, 2);
+  EXPECT_EQ(Tool({"export", "fixture.rtl", "--all"}).code, 2);
+  EXPECT_EQ(Tool({"export", "fixture.rtl", "0", "-o", "x.json", "--embed"}).code, 2);
 }
 
 // ---- Tiled's own programs -----------------------------------------------------
