@@ -1269,4 +1269,81 @@ TEST_F(TiledTest, MapsResavedByTiledImportTheSamePlanes) {
   }
 }
 
+// The pack of the world tests of Tiled's programs: a demo level in slot 0
+// and the fixture (with its extra tileset) in slot 11, exported to the
+// folder "world".
+void ExportSmallWorld() {
+  Succeeds({"put", "pack.rtl", "0", "demo.rtl", "0"});
+  Succeeds({"put", "pack.rtl", "11", "fixture.rtl"});
+  Succeeds({"export", "pack.rtl", "--all", "-o", "world"});
+}
+
+// The pixels of the rectangle of the picture at (left, top).
+Rgba Cut(const Rgba& picture, uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
+  Rgba part{width, height, std::vector<uint8_t>(size_t{width} * height * 4, 0)};
+  for (uint32_t y = 0; y < height && top + y < picture.height; ++y) {
+    const size_t from = (size_t{top + y} * picture.width + left) * 4;
+    const size_t length =
+        size_t{std::min(width, picture.width - std::min(left, picture.width))} * 4;
+    std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(from), length,
+                part.pixels.begin() + static_cast<std::ptrdiff_t>(size_t{y} * width * 4));
+  }
+  return part;
+}
+
+// tmxrasterizer draws the world as the levels' renders placed at the
+// world's offsets, and nothing between them.
+TEST_F(TiledFixtureTest, TiledsRasterizerDrawsTheWorldAsTheLevelsRenders) {
+  if (!OnPath("tmxrasterizer")) GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is absent";
+  ExportSmallWorld();
+  ASSERT_EQ(Shell("tmxrasterizer --no-smoothing world/pack.rtl.world world.png"), 0)
+      << ReadText("tiled.log");
+  Rgba picture = ReadRgba("world.png");
+  ASSERT_EQ(picture.width, 2064u + 2048u);
+  ASSERT_EQ(picture.height, 2064u + 2048u);
+  const nlohmann::json world = LoadJson("world/pack.rtl.world");
+  ASSERT_EQ(world["maps"].size(), 2u);
+  for (const nlohmann::json& map : world["maps"]) {
+    const std::string file = map["fileName"];
+    SCOPED_TRACE(file);
+    const uint32_t x = map["x"], y = map["y"];
+    EXPECT_EQ(Mismatches(Cut(picture, x, y, 2048, 2048), Render("pack.rtl", file.substr(0, 2), "")),
+              0u);
+    for (uint32_t row = y; row < y + 2048; ++row) {
+      std::fill_n(picture.pixels.begin() +
+                      static_cast<std::ptrdiff_t>((size_t{row} * picture.width + x) * 4),
+                  2048 * 4, 0);
+    }
+  }
+  // With the maps cleared, nothing is left.
+  const auto drawn = std::find_if(picture.pixels.begin(), picture.pixels.end(),
+                                  [](uint8_t byte) { return byte != 0; });
+  const size_t at = static_cast<size_t>(drawn - picture.pixels.begin()) / 4;
+  EXPECT_EQ(drawn, picture.pixels.end())
+      << "a pixel at (" << at % picture.width << ", " << at / picture.width << ")";
+}
+
+// Each map of a world loaded and saved again by Tiled, as JSON: the world
+// of the saved maps imports the same pack.
+TEST_F(TiledFixtureTest, AWorldResavedByTiledImportsTheSamePack) {
+  if (!OnPath("tiled")) GTEST_SKIP() << "tiled (Debian package tiled) is absent";
+  ExportSmallWorld();
+  nlohmann::json world = LoadJson("world/pack.rtl.world");
+  std::string script = "pids=\n";
+  for (nlohmann::json& map : world["maps"]) {
+    std::string file = map["fileName"];
+    const std::string saved = file.substr(0, file.size() - 4) + ".tmj";
+    script +=
+        "tiled --export-map json world/" + file + " world/" + saved + " & pids=\"$pids $!\"\n";
+    map["fileName"] = saved;
+  }
+  script += "status=0\nfor pid in $pids; do wait \"$pid\" || status=1; done\nexit $status\n";
+  WriteFile("resave.sh", script);
+  ASSERT_EQ(Shell("sh resave.sh"), 0) << ReadText("tiled.log");
+  WriteFile("world/resaved.world", world.dump());
+  Succeeds({"import", "world/resaved.world", "-o", "back.rtl"});
+  const Result same = Tool({"diff", "pack.rtl", "back.rtl"});
+  EXPECT_EQ(same.code, 0) << same.out << same.err;
+}
+
 } // namespace
