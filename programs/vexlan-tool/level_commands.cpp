@@ -120,10 +120,8 @@ void WarnOfImported(const Invocation& call, const std::vector<ImportedLevel>& le
   StartupLoad load = ::LoadStartupData();
   const Catalogues known = ViewsOf(load.data.catalogues);
   for (const ImportedLevel& imported : levels) {
-    const std::string where = imported.where.empty() ? "" : imported.where + ": ";
-    for (const std::string& warning : imported.level->warnings) {
-      call.Fail("warning: " + where + warning);
-    }
+    const std::string lead = "warning: " + (imported.where.empty() ? "" : imported.where + ": ");
+    for (const std::string& warning : imported.level->warnings) call.Fail(lead + warning);
     // Nothing is said when the catalogues cannot be obtained.
     if (load.failure) continue;
     size_t unknown = 0;
@@ -133,7 +131,7 @@ void WarnOfImported(const Invocation& call, const std::vector<ImportedLevel>& le
       }
     }
     if (unknown == 0) continue;
-    call.Fail("warning: " + where + std::to_string(unknown) +
+    call.Fail(lead + std::to_string(unknown) +
               (unknown == 1 ? " cell holds a value" : " cells hold values") +
               " that no object has (see vexlan-tool check)");
   }

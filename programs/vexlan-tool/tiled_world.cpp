@@ -116,6 +116,12 @@ Reasoned<std::vector<std::string>> WorldMaps(std::string_view text) {
   return files;
 }
 
+int BothInOneSlot(const Invocation& call, const std::string& world, const std::string& first,
+                  const std::string& second, int slot) {
+  return call.Fail(world + ": " + first + " and " + second + " are both slot " +
+                   std::to_string(slot));
+}
+
 } // namespace
 
 bool IsTiledWorld(const std::string& name) {
@@ -187,10 +193,7 @@ int ImportTiledWorld(const Invocation& call, const std::string& input, const std
       continue;
     }
     std::optional<size_t>& taken = mapOfSlot[static_cast<size_t>(*slot)];
-    if (taken) {
-      return call.Fail(input + ": " + paths[*taken] + " and " + path + " are both slot " +
-                       std::to_string(*slot));
-    }
+    if (taken) return BothInOneSlot(call, input, paths[*taken], path, *slot);
     taken = k;
   }
   size_t free = 0;
