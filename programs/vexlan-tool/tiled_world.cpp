@@ -15,6 +15,7 @@
 // - Reading a world reads its list of maps and nothing else of it; each map
 //   is read as import reads one, its failures naming the map, and the pack
 //   is written only when every map has been read.
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -132,6 +133,10 @@ bool IsTiledWorld(const std::string& name) {
 int ExportTiledWorld(const Invocation& call, const std::string& file, const std::string& folder) {
   const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
   if (!directory) return kProblem;
+  if (std::none_of(directory->slots.begin(), directory->slots.end(),
+                   [](const auto& slot) { return slot != nullptr; })) {
+    return call.Fail(file + ": holds no level");
+  }
   if (!MakeFolder(call, folder)) return kProblem;
   const std::unique_ptr<TiledArt> art = LoadTiledArt(call);
   if (!art) return kProblem;
@@ -157,7 +162,6 @@ int ExportTiledWorld(const Invocation& call, const std::string& file, const std:
     if (!written) return kProblem;
     maps.emplace_back(slot, map);
   }
-  if (maps.empty()) return call.Fail(file + ": holds no level");
   const std::string base = std::filesystem::path(file).filename().string();
   const std::string world = (std::filesystem::path(folder) / (base + ".world")).string();
   const std::string project = (std::filesystem::path(folder) / (base + ".tiled-project")).string();

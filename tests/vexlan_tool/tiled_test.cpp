@@ -1229,13 +1229,14 @@ int RasterizeAtOnce(const std::vector<std::pair<std::string, std::string>>& runs
 }
 
 // tmxrasterizer draws every demo level's map as render draws the level,
-// whole and layer by layer.
+// whole and layer by layer. (Its pictures are named apart from the
+// tilesets' walls.png, sprites.png and info.png, which the runs read.)
 TEST_F(TiledTest, TiledsRasterizerDrawsTheMapAsRender) {
   if (!OnPath("tmxrasterizer")) GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is absent";
   const std::vector<std::string> planes = {"walls", "sprites", "info"};
   std::vector<std::pair<std::string, std::string>> runs = {{"", "tiled.png"}};
   for (const std::string& plane : planes)
-    runs.emplace_back("--show-layer " + plane, plane + ".png");
+    runs.emplace_back("--show-layer " + plane, "tiled-" + plane + ".png");
   for (const int slot : {0, 1, 2, 3}) {
     SCOPED_TRACE(slot);
     const std::string level = std::to_string(slot);
@@ -1243,7 +1244,8 @@ TEST_F(TiledTest, TiledsRasterizerDrawsTheMapAsRender) {
     ASSERT_EQ(RasterizeAtOnce(runs), 0) << ReadText("tiled.log");
     EXPECT_EQ(Mismatches(ReadRgba("tiled.png"), Render("demo.rtl", level, "")), 0u);
     for (const std::string& plane : planes) {
-      EXPECT_EQ(Mismatches(ReadRgba(plane + ".png"), Render("demo.rtl", level, plane)), 0u)
+      EXPECT_EQ(Mismatches(ReadRgba("tiled-" + plane + ".png"), Render("demo.rtl", level, plane)),
+                0u)
           << plane;
     }
   }
