@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "gfx/gfx.h"
 #include "programs/demo/demo_internal.h"
@@ -88,9 +90,10 @@ int main(int argc, char** argv) {
     palette.rgb[i] = static_cast<uint8_t>(colours[i] / 4); // as vexlan.pal is loaded
   }
   for (const int size : {16, 32, 48, 256}) {
-    const std::string side = std::to_string(size);
+    char theme[16];
+    std::snprintf(theme, sizeof theme, "%dx%d", size, size);
     const std::filesystem::path folder =
-        std::filesystem::path(argv[1]) / "hicolor" / (side + "x" + side) / "apps";
+        std::filesystem::path(argv[1]) / "hicolor" / theme / "apps";
     std::error_code failed;
     std::filesystem::create_directories(folder, failed);
     const std::string file = (folder / "org.example.vexlan.png").string();
