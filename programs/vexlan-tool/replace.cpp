@@ -15,6 +15,7 @@
 
 #include "level/level.h"
 #include "level/level_pack.h"
+#include "level/replace_values.h"
 #include "platform/file_lock.h"
 #include "programs/vexlan-tool/tool.h"
 #include "programs/vexlan-tool/tool_internal.h"
@@ -34,19 +35,6 @@ std::optional<uint16_t> CellValueArgument(const Invocation& call, const char* wh
     return std::nullopt;
   }
   return static_cast<uint16_t>(value);
-}
-
-// Every cell of the plane holding `from` gets `to`; the number of cells
-// changed.
-int ReplaceValues(Plane& plane, uint16_t from, uint16_t to) {
-  if (from == to) return 0;
-  int replaced = 0;
-  for (uint16_t& cell : plane.cells) {
-    if (cell != from) continue;
-    cell = to;
-    ++replaced;
-  }
-  return replaced;
 }
 
 // A PLANE argument; none after the usage line.
@@ -87,7 +75,8 @@ int ReplaceCommand(Invocation& call) {
     planes[n] = std::move(*read);
   }
 
-  const int replaced = ReplaceValues(*planes[*plane], *from, *to);
+  const size_t replaced =
+      ReplaceCellValues(planes[*plane]->cells, kPlaneSide, kPlaneSide, kWholePlane, *from, *to);
   if (replaced > 0) {
     Result<PackEntry> level = PackLevel(file, LevelSlotName(entry), ViewsOf(planes), entry.flags);
     if (!level) return call.Fail(ErrorText(level.error()));
