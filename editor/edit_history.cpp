@@ -110,7 +110,9 @@ void EndStroke(EditorState& state) {
   state.stamping = false;
 }
 
+// Undo and redo write back past the locks: a step is taken back whole.
 void SetCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t value) {
+  if (state.locked[plane]) return;
   WriteCell(state, plane, cell, value, Record::Yes);
 }
 

@@ -102,7 +102,7 @@ void BeginStroke(EditorState& state);
 void EndStroke(EditorState& state);
 
 // Sets a cell of a plane: nothing happens for a cell outside the level, an
-// absent plane or the value the cell holds already. A change marks the
+// absent or locked plane or the value the cell holds already. A change marks the
 // status line and the cell in the state's record of changed cells.
 void SetCell(EditorState& state, PlaneId plane, CellPosition cell, uint16_t value);
 // Closes the step being made, when it changed any cell: the steps undone

@@ -73,13 +73,20 @@ FrameSet WantedFrames(const EditorState& state) {
   return frames;
 }
 
-// The preview is made only when the frames are drawn.
+// The preview (of a paste, or of the tool's frame) is made only when the
+// frames are drawn.
 void UpdateFrames(EditorState& state) {
   const FrameSet wanted = WantedFrames(state);
   if (!FramesNeedDrawing(state, wanted)) return;
+  const std::optional<Frame>& drag = wanted[1];
   const std::optional<Frame>& paste = wanted[2];
+  const ToolEntry& tool = ToolOf(state.tool);
   std::optional<StampPreview> preview;
-  if (paste) preview = PreviewStamp(state, paste->cells);
+  if (paste) {
+    preview = PreviewStamp(state, paste->cells);
+  } else if (drag && tool.cells != nullptr) {
+    preview = tool.cells(state, *drag);
+  }
   DrawFrames(state, wanted, preview);
 }
 

@@ -3,6 +3,9 @@
 // the plane switch.
 #include "editor/editor_state.h"
 
+#include <string>
+#include <utility>
+
 #include "editor/editor.h"
 #include "platform/platform.h"
 
@@ -50,3 +53,10 @@ void NextPlane(EditorState& state) {
   state.currentValue = state.savedValue[state.activePlane];
   MarkStatusChanged(state);
 }
+
+void ShowStatusNote(EditorState& state, std::string note) {
+  state.statusNote = std::move(note);
+  MarkStatusChanged(state);
+}
+
+std::string LockedNote(PlaneId plane) { return std::string(PlaneName(plane)) + " plane locked"; }

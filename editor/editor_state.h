@@ -51,11 +51,13 @@ struct EdgeScrolling {
   uint32_t lastTick = 0; // the clock at the previous pass, or when the state was made
 };
 
-enum class Tool : uint8_t { Brush, BucketFill, ShapeFill, Select, Eraser };
+enum class Tool : uint8_t { Brush, BucketFill, ShapeFill, Select, Eraser, Line };
 
 // A frame drawn over the map: a one-pixel outline around a rectangle of
 // cells.
-enum class FrameKind : uint8_t { Drag, Selection, Paste };
+// A line's frame is drawn as no outline: it holds the line's cells as
+// they would look painted (a StampPreview), as a paste's holds the paste.
+enum class FrameKind : uint8_t { Drag, Selection, Paste, Line };
 struct Frame {
   CellRect cells;
   FrameKind kind;
@@ -81,6 +83,7 @@ struct TitleFields {
   Tool tool;
   bool changed; // the planes differ from those at entry
   int16_t zoom;
+  PerPlane<bool> locked;
   bool operator==(const TitleFields&) const = default;
 };
 
@@ -114,8 +117,16 @@ struct EditorState {
 
   Tool tool = Tool::Brush;
   bool showGrid = false;
-  // A left-button drag of the shape fill or the selection: the cell where
-  // it began, and whether the pointer has moved since.
+  // The planes that no edit changes (undo and redo take back whole steps
+  // whatever is locked).
+  PerPlane<bool> locked{};
+  // A note that the status line shows in place of the pointer cell until
+  // the pointer moves; while `noteHeld`, until the left button is released
+  // as well.
+  std::string statusNote;
+  bool noteHeld = false;
+  // A left-button drag of the shape fill, the line or the selection: the
+  // cell where it began, and whether the pointer has moved since.
   std::optional<CellPosition> dragStart;
   bool dragMoved = false;
   std::optional<CellRect> selection;
@@ -164,3 +175,8 @@ inline void MarkScreenChanged(EditorState& state) {
 // F6: the next plane becomes the active one, with the value last used in
 // it; the active plane's value is kept for its turn.
 void NextPlane(EditorState& state);
+
+// Shows the note in the status line until the pointer moves.
+void ShowStatusNote(EditorState& state, std::string note);
+// "walls plane locked", the note of an edit refused on a locked plane.
+std::string LockedNote(PlaneId plane);

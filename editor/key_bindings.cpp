@@ -62,6 +62,19 @@ AfterKey UndoKey(EditorState& state) {
   return AfterKey::Stay;
 }
 
+// Ctrl-H arrives as the control code 8, as Backspace does; the Ctrl flag
+// held with it tells the two apart.
+AfterKey ReplaceKey(EditorState& state) {
+  if ((platform::ShiftFlags() & platform::kCtrl) != 0) AskReplace(state);
+  return AfterKey::Stay;
+}
+
+template <PlaneId plane>
+AfterKey LockKey(EditorState& state) {
+  ToggleLock(state, plane);
+  return AfterKey::Stay;
+}
+
 // Esc ends a pending drag, paste or selection first; with none it leaves.
 AfterKey Escape(EditorState& state) {
   return CancelPending(state) ? AfterKey::Stay : AfterKey::Leave;
@@ -73,6 +86,9 @@ constexpr KeyBinding kKeys[] = {
     {kKeyF3, Stay<ToggleWalls>},
     {kKeyF4, Stay<ToggleSprites>},
     {kKeyF5, Stay<ToggleInfo>},
+    {kKeyShiftF3, LockKey<PlaneId::Walls>},
+    {kKeyShiftF4, LockKey<PlaneId::Sprites>},
+    {kKeyShiftF5, LockKey<PlaneId::Info>},
     {kKeyF6, Stay<NextPlane>},
     {kKeyF7, Stay<SelectFromList>},
     {kKeyF8, Stay<AskId>},
@@ -86,6 +102,7 @@ constexpr KeyBinding kKeys[] = {
     {kKeyDelete, Stay<DeleteSelection>},
     {kKeyCtrlV, Stay<StartPaste>},
     {kKeyCtrlG, Stay<ToggleGrid>},
+    {kKeyBackspace, ReplaceKey},
     {kKeyUp, Scroll<0, -1>},
     {kKeyDown, Scroll<0, 1>},
     {kKeyLeft, Scroll<-1, 0>},

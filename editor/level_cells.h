@@ -1,5 +1,6 @@
-// Level cells as the editor names them: the three planes and a cell's
-// position (level/plane_cells.h), rectangles and lines of cells.
+// Level cells as the editor names them: the three planes, a cell's
+// position and a rectangle of cells (level/plane_cells.h), and the
+// rectangles and lines that the tools walk.
 #pragma once
 
 #include <cstdint>
@@ -7,20 +8,6 @@
 
 #include "level/plane_cells.h"
 
-// A rectangle of level cells, both corners included, left <= right and
-// top <= bottom.
-struct CellRect {
-  int16_t left;
-  int16_t top;
-  int16_t right;
-  int16_t bottom;
-  int16_t Width() const { return static_cast<int16_t>(right - left + 1); }
-  int16_t Height() const { return static_cast<int16_t>(bottom - top + 1); }
-  bool Contains(CellPosition cell) const {
-    return cell.column >= left && cell.column <= right && cell.row >= top && cell.row <= bottom;
-  }
-  bool operator==(const CellRect&) const = default;
-};
 // The rectangle spanned by two cells, in any order.
 CellRect RectBetween(CellPosition a, CellPosition b);
 

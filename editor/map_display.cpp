@@ -280,6 +280,7 @@ void DrawMap(EditorState& state) {
 uint8_t GridColour() { return NearestColor(20, 20, 20); }
 
 void DrawCellFrame(const EditorState& state, const Frame& frame) {
+  if (frame.kind == FrameKind::Line) return; // its preview alone shows it
   const uint8_t colour =
       frame.kind == FrameKind::Paste ? NearestColor(63, 63, 0) : NearestColor(63, 63, 63);
   const int left = ViewLeft(state, frame.cells.left);
@@ -354,6 +355,13 @@ void DrawStatusLine(EditorState& state) {
   HideMouse();
   ClearStatusLine();
   ShowMouse();
+  if (!state.statusNote.empty()) {
+    HideMouse();
+    DrawText(0, kStatusText, state.statusNote.c_str());
+    ShowMouse();
+    state.statusDirty = false;
+    return;
+  }
   const Plane* plane = EditorPlane(state, state.activePlane);
   if (!InsideLevel(cell) || plane == nullptr) return;
 
@@ -422,12 +430,12 @@ bool FramesNeedDrawing(const EditorState& state, const FrameSet& wanted) {
 void DrawFrames(EditorState& state, const FrameSet& wanted,
                 const std::optional<StampPreview>& preview) {
   HideMouse();
-  // A paste's frame holds the cells as they would look pasted: they are
-  // drawn again from the level when it moves.
+  // A paste's or a line's frame holds the cells as they would look pasted
+  // or painted: they are drawn again from the level when it moves.
   if (wanted != state.shownFrames) {
     for (const std::optional<Frame>& frame : state.shownFrames) {
       if (!frame) continue;
-      if (frame->kind == FrameKind::Paste) {
+      if (frame->kind == FrameKind::Paste || frame->kind == FrameKind::Line) {
         ForEachCell(frame->cells, [&](CellPosition cell) { RedrawCell(state, cell); });
       } else {
         RedrawFrameCells(state, *frame);

@@ -4,8 +4,8 @@
 // Design notes:
 // - Cells are written straight into screen memory, each pixel only inside
 //   the map area (x 0..319, y 0..189), as the pictures of cell_picture.h.
-// - Frames (the shape-fill drag, the selection, the pending paste) are
-//   drawn over the map after the cells; the state remembers the frames on
+// - Frames (the shape-fill drag, the selection, the pending paste, the
+//   line being dragged) are drawn over the map after the cells; the state remembers the frames on
 //   screen, and a frame that moves is erased by redrawing the cells under
 //   it.
 #pragma once
@@ -51,5 +51,7 @@ constexpr int kStatusTop = 190;
 constexpr int16_t kStatusText = 192;
 // Fills the status line with colour 0.
 void ClearStatusLine();
+// The status line: the state's note when it has one, otherwise the cell
+// under the pointer.
 void DrawStatusLine(EditorState& state);
 void ShowMapOverview(EditorState& state);

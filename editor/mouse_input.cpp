@@ -28,6 +28,10 @@ void LeftPressed(EditorState& state, CellPosition cell) {
     return;
   }
   const ToolEntry& tool = ToolOf(state.tool);
+  if (tool.changesCells && RefusedAsLocked(state)) {
+    state.noteHeld = true;
+    return;
+  }
   if (tool.press != nullptr) tool.press(state, cell);
 }
 
@@ -50,6 +54,7 @@ void LeftReleased(EditorState& state, CellPosition cell) {
   const ToolEntry& tool = ToolOf(state.tool);
   if (tool.release != nullptr) tool.release(state, cell);
   state.dragStart.reset();
+  state.noteHeld = false;
 }
 
 void ActOnMouse(EditorState& state, const PointerEvent& event) {
@@ -57,6 +62,7 @@ void ActOnMouse(EditorState& state, const PointerEvent& event) {
   switch (event.code) {
     case kMouseMoved:
       if (state.dragStart) state.dragMoved = true;
+      if (!state.noteHeld) state.statusNote.clear();
       MarkStatusChanged(state);
       break;
     case kLeftPressed:

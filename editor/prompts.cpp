@@ -2,7 +2,9 @@
 // set the current value from typed numbers, and the help screen.
 #include "editor/prompts.h"
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +13,7 @@
 #include "core/parse_integer.h"
 #include "editor/map_display.h"
 #include "editor/tool_table.h"
+#include "editor/tools.h"
 #include "gfx/gfx.h"
 #include "gfx/input.h"
 #include "platform/platform.h"
@@ -21,10 +24,13 @@ constexpr int16_t kGlyphAdvance = 4;
 constexpr const char* kInvalidNumber = "Invalid numeric format.";
 
 // Asks for a number; none after Esc or after a format error, which has
-// then been reported.
-std::optional<int32_t> AskNumber(EditorState& state, const char* prompt, uint16_t maximum) {
+// then been reported. Enter on an empty line gives `onEnter` when there is
+// one.
+std::optional<int32_t> AskNumber(EditorState& state, const char* prompt, uint16_t maximum,
+                                 std::optional<int32_t> onEnter = std::nullopt) {
   std::string text;
   if (!StatusPrompt(state, prompt, text, maximum)) return std::nullopt;
+  if (text.empty() && onEnter) return onEnter;
   const std::optional<int32_t> number = ParseInteger(text.c_str());
   if (!number) StatusMessage(state, kInvalidNumber);
   return number;
@@ -53,9 +59,10 @@ constexpr HelpLine kHelpLines[] = {
     {105, "  Right Select object at cursor"},
 };
 
-// The second page, for F1 pressed on the first: every key named in full,
-// a line every 7 pixels from the top: the heading, a line for each tool
-// (tool_table.h), then the lines below ("" for a blank one).
+// The second page, for F1 pressed on the first: every editing key named in
+// full, a line every 7 pixels from the top: the heading, a line for each
+// tool (tool_table.h), then the lines below. The third, for F1 on the
+// second: zoom, scrolling and the object list ("" for a blank line).
 constexpr const char* kMoreHelpHeading = "More keys";
 constexpr int16_t kHelpLineHeight = 7;
 constexpr const char* kMoreHelpAfterTools[] = {
@@ -66,18 +73,22 @@ constexpr const char* kMoreHelpAfterTools[] = {
     "  Ctrl-V         Paste as a stamp: it follows the cursor, each left press",
     "                 stamps it, empty sprite and info cells leave what is below",
     "  Delete         Clear selection in active plane",
+    "  Ctrl-H         Replace a value in the active plane (in the selection, if any)",
+    "  Shift-F3 F4 F5 Lock or unlock walls, sprites, info (locked: no edit)",
     "  Ctrl-G         Toggle grid",
     "  W              Walk the level from the cell under the cursor (F1 there)",
     "  Esc            Cancel drag, paste or selection (Right button: the paste)",
     "  Esc: leave the editor (after a pending drag, paste or selection)",
-    "",
-    "Zoom and scrolling",
+};
+constexpr const char* kViewHelpHeading = "Zoom and scrolling";
+constexpr const char* kViewHelp[] = {
     "  + or =        Zoom in: 2, 4, 8, 16 pixels a cell (also Ctrl-wheel up)",
     "  -             Zoom out (also Ctrl-wheel down)",
     "  Cursor keys   One cell",
     "  PgUp PgDn     The rows on screen",
     "  Home          Top left corner",
     "  Mouse wheel   Three rows a notch; a screen edge scrolls",
+    "",
     "Object list (F7): Up Down one row, PgUp PgDn twelve, Home first,",
     "  End last twelve, mouse wheel three a notch, Esc leaves",
 };
@@ -122,26 +133,29 @@ void DrawHelpPage(std::span<const HelpLine> lines) {
   ShowMouse();
 }
 
-// The second page's lines: their texts live as long as `texts`.
-std::vector<HelpLine> MoreHelpLines(std::vector<std::string>& texts) {
-  texts.clear();
+// A page's lines from the top: the heading, then the texts, a blank line
+// for "". The lines point into `texts`.
+std::vector<HelpLine> PageLines(const char* heading, const std::vector<std::string>& texts) {
+  std::vector<HelpLine> lines{{0, heading}};
+  int16_t y = kHelpLineHeight;
+  for (const std::string& text : texts) {
+    if (!text.empty()) lines.push_back({y, text.c_str()});
+    y = static_cast<int16_t>(y + kHelpLineHeight);
+  }
+  return lines;
+}
+
+// The second page's texts: a line for each tool, then the other keys.
+std::vector<std::string> MoreHelpTexts() {
+  std::vector<std::string> texts;
   for (const ToolEntry& tool : ToolEntries()) {
     std::string text = "  ";
     text += tool.letter;
     text.resize(kKeyColumn, ' ');
     texts.push_back(text + tool.help);
   }
-  std::vector<HelpLine> lines{{0, kMoreHelpHeading}};
-  int16_t y = kHelpLineHeight;
-  for (const std::string& text : texts) {
-    lines.push_back({y, text.c_str()});
-    y = static_cast<int16_t>(y + kHelpLineHeight);
-  }
-  for (const char* text : kMoreHelpAfterTools) {
-    if (*text != '\0') lines.push_back({y, text});
-    y = static_cast<int16_t>(y + kHelpLineHeight);
-  }
-  return lines;
+  texts.insert(texts.end(), std::begin(kMoreHelpAfterTools), std::end(kMoreHelpAfterTools));
+  return texts;
 }
 
 } // namespace
@@ -209,12 +223,30 @@ void AskNextLevel(EditorState& state) {
   state.currentValue = static_cast<uint16_t>(0xE200u + static_cast<uint32_t>(*level));
 }
 
+void AskReplace(EditorState& state) {
+  if (RefusedAsLocked(state)) return;
+  const std::string prompt = "Replace <" + std::to_string(state.currentValue) + ">";
+  const std::optional<int32_t> from = AskNumber(state, prompt.c_str(), 5, state.currentValue);
+  if (!from) return;
+  const std::optional<int32_t> to = AskNumber(state, "with", 5);
+  if (!to) return;
+  const size_t replaced =
+      ReplaceInActivePlane(state, static_cast<uint16_t>(*from), static_cast<uint16_t>(*to));
+  ShowStatusNote(state, std::to_string(replaced) + " cells replaced");
+}
+
+// F1 on a page turns to the next; any other key or a button, or F1 on the
+// last page, closes the help.
 void ShowHelp(EditorState& state) {
   DrawHelpPage(kHelpLines);
   if (MessageAndWait(state, kPressAnyKey) == kKeyF1) {
-    std::vector<std::string> texts;
-    DrawHelpPage(MoreHelpLines(texts));
-    MessageAndWait(state, kPressAnyKey);
+    const std::vector<std::string> more = MoreHelpTexts();
+    DrawHelpPage(PageLines(kMoreHelpHeading, more));
+    if (MessageAndWait(state, kPressAnyKey) == kKeyF1) {
+      const std::vector<std::string> view(std::begin(kViewHelp), std::end(kViewHelp));
+      DrawHelpPage(PageLines(kViewHelpHeading, view));
+      MessageAndWait(state, kPressAnyKey);
+    }
   }
   MarkScreenChanged(state);
 }

@@ -49,6 +49,34 @@ std::optional<Frame> ShapeFillPreview(const EditorState& state) {
   return Frame{DraggedRect(state, PointerCell(state)), FrameKind::Drag};
 }
 
+// The line tool paints the line from the press cell to the release cell,
+// kept in the level, as a stroke between those two cells would; its frame
+// is the rectangle the line spans. The press makes the frames drawn again,
+// since a new line may span the rectangle of the one before.
+void LinePress(EditorState& state, CellPosition cell) {
+  DragPress(state, cell);
+  state.framesDirty = true;
+}
+
+void LineRelease(EditorState& state, CellPosition cell) {
+  if (!state.dragStart) return;
+  PaintStraightLine(state, *state.dragStart, ClampedCell(cell));
+}
+
+std::optional<Frame> LinePreview(const EditorState& state) {
+  if (!state.dragStart) return std::nullopt;
+  return Frame{DraggedRect(state, PointerCell(state)), FrameKind::Line};
+}
+
+// The line ends in the frame's corner across from the press cell.
+StampPreview LineCells(const EditorState& state, const Frame& frame) {
+  const CellPosition from = *state.dragStart;
+  const CellRect& rect = frame.cells;
+  const CellPosition to{from.column == rect.left ? rect.right : rect.left,
+                        from.row == rect.top ? rect.bottom : rect.top};
+  return PreviewLine(state, rect, from, to);
+}
+
 // A selection click without a move keeps the selection when it fell inside
 // it and clears it otherwise.
 void SelectRelease(EditorState& state, CellPosition cell) {
@@ -68,15 +96,18 @@ std::optional<Frame> SelectPreview(const EditorState& state) {
 }
 
 constexpr ToolEntry kTools[] = {
-    {Tool::Brush, 'B', "brush", "Brush: draw object (a stroke joins the points it passes)",
-     StrokePress, StrokeHeld, nullptr, nullptr},
-    {Tool::Eraser, 'E', "eraser", "Eraser: clear cells", StrokePress, StrokeHeld, nullptr, nullptr},
-    {Tool::BucketFill, 'F', "fill", "Fill: fill the area of equal cells under the cursor",
-     FillPress, nullptr, nullptr, nullptr},
-    {Tool::ShapeFill, 'P', "shape fill", "Shape fill: drag a rectangle and fill it", DragPress,
-     DragHeld, ShapeFillRelease, ShapeFillPreview},
-    {Tool::Select, 'R', "select", "Select: drag a rectangle", DragPress, DragHeld, SelectRelease,
-     SelectPreview},
+    {Tool::Brush, 'B', "brush", "Brush: draw object (a stroke joins the points it passes)", true,
+     StrokePress, StrokeHeld, nullptr, nullptr, nullptr},
+    {Tool::Eraser, 'E', "eraser", "Eraser: clear cells", true, StrokePress, StrokeHeld, nullptr,
+     nullptr, nullptr},
+    {Tool::BucketFill, 'F', "fill", "Fill: fill the area of equal cells under the cursor", true,
+     FillPress, nullptr, nullptr, nullptr, nullptr},
+    {Tool::ShapeFill, 'P', "shape fill", "Shape fill: drag a rectangle and fill it", true,
+     DragPress, DragHeld, ShapeFillRelease, ShapeFillPreview, nullptr},
+    {Tool::Line, 'L', "line", "Line: drag a straight line and draw it", true, LinePress, DragHeld,
+     LineRelease, LinePreview, LineCells},
+    {Tool::Select, 'R', "select", "Select: drag a rectangle", false, DragPress, DragHeld,
+     SelectRelease, SelectPreview, nullptr},
 };
 
 } // namespace

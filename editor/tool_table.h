@@ -11,6 +11,8 @@
 //   nothing.
 // - A pending paste comes before the tool: while one is pending the left
 //   button stamps it (tools.h) and the tool's press is not called.
+// - A tool that changes cells is not pressed while the active plane is
+//   locked; the status line says so instead.
 #pragma once
 
 #include <optional>
@@ -21,9 +23,10 @@
 
 struct ToolEntry {
   Tool tool;
-  char letter;      // upper case; the lower-case letter chooses it as well
-  const char* name; // in the window title
-  const char* help; // on the help page, after the letter
+  char letter;       // upper case; the lower-case letter chooses it as well
+  const char* name;  // in the window title
+  const char* help;  // on the help page, after the letter
+  bool changesCells; // false for a tool that only reads the planes
   // The left button pressed in the cell, the cell reached with it held
   // (state.heldCell is the cell reached before), and released in the cell.
   void (*press)(EditorState& state, CellPosition cell);
@@ -32,6 +35,9 @@ struct ToolEntry {
   // The frame that the tool shows over the map now; a selection frame takes
   // the place of the selection's own.
   std::optional<Frame> (*preview)(const EditorState& state);
+  // The cells under that frame as they would look after the release,
+  // drawn under every outline; null for a frame that is an outline alone.
+  StampPreview (*cells)(const EditorState& state, const Frame& frame);
 };
 
 // Every tool, in the order of the help page.

@@ -1,15 +1,17 @@
-// The tools chosen by letter (brush, bucket fill, shape fill, rectangular
-// selection, eraser), the clipboard, and the frame and the preview of a
-// pending paste.
+// The tools chosen by letter (brush, bucket fill, shape fill, line,
+// rectangular selection, eraser), the clipboard, the frame and the preview
+// of a pending paste and of a line, replacing and the planes' locks.
 #include "editor/tools.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "editor/edit_history.h"
 #include "editor/viewport.h"
+#include "level/replace_values.h"
 
 namespace {
 
@@ -87,7 +89,7 @@ void CutSelection(EditorState& state) {
 }
 
 void DeleteSelection(EditorState& state) {
-  if (!state.selection) return;
+  if (!state.selection || RefusedAsLocked(state)) return;
   const EditScope step(state);
   FillRect(state, state.activePlane, *state.selection, 0);
 }
@@ -145,23 +147,88 @@ void StampLine(EditorState& state, CellPosition from, CellPosition to) {
   });
 }
 
-uint16_t StampedValue(const EditorState& state, PlaneId plane, CellPosition at, CellPosition cell) {
-  if (const std::optional<uint16_t> value = ClipboardValue(state.clipboard, plane, at, cell))
-    return *value;
+namespace {
+
+uint16_t LevelValue(const EditorState& state, PlaneId plane, CellPosition cell) {
   const Plane* cells = EditorPlane(state, plane);
   return cells != nullptr && InsideLevel(cell) ? CellValue(*cells, cell) : 0;
 }
 
-StampPreview PreviewStamp(const EditorState& state, const CellRect& rect) {
+// The cells of the rectangle, each plane's value as `valueOf(plane, cell)`
+// gives it.
+template <typename ValueOf>
+StampPreview PreviewCells(const CellRect& rect, ValueOf valueOf) {
   StampPreview preview{rect, {}};
-  const CellPosition at{rect.left, rect.top};
   for (const PlaneId id : kPlanes) {
-    std::vector<uint16_t>& values = preview.planes[static_cast<size_t>(id)];
+    std::vector<uint16_t>& values = preview.planes[id];
     values.reserve(static_cast<size_t>(rect.Width()) * static_cast<size_t>(rect.Height()));
-    ForEachCell(rect,
-                [&](CellPosition cell) { values.push_back(StampedValue(state, id, at, cell)); });
+    ForEachCell(rect, [&](CellPosition cell) { values.push_back(valueOf(id, cell)); });
   }
   return preview;
+}
+
+} // namespace
+
+uint16_t StampedValue(const EditorState& state, PlaneId plane, CellPosition at, CellPosition cell) {
+  if (!state.locked[plane]) {
+    if (const std::optional<uint16_t> value = ClipboardValue(state.clipboard, plane, at, cell))
+      return *value;
+  }
+  return LevelValue(state, plane, cell);
+}
+
+StampPreview PreviewStamp(const EditorState& state, const CellRect& rect) {
+  const CellPosition at{rect.left, rect.top};
+  return PreviewCells(
+      rect, [&](PlaneId plane, CellPosition cell) { return StampedValue(state, plane, at, cell); });
+}
+
+void PaintStraightLine(EditorState& state, CellPosition from, CellPosition to) {
+  const EditScope step(state);
+  ForEachLineCell(from, to, [&](CellPosition cell) {
+    SetCell(state, state.activePlane, cell, state.currentValue);
+  });
+}
+
+StampPreview PreviewLine(const EditorState& state, const CellRect& rect, CellPosition from,
+                         CellPosition to) {
+  StampPreview preview = PreviewCells(
+      rect, [&](PlaneId plane, CellPosition cell) { return LevelValue(state, plane, cell); });
+  if (state.locked[state.activePlane]) return preview;
+  std::vector<uint16_t>& active = preview.planes[state.activePlane];
+  ForEachLineCell(from, to, [&](CellPosition cell) {
+    if (!rect.Contains(cell)) return;
+    const size_t index =
+        static_cast<size_t>(cell.row - rect.top) * static_cast<size_t>(rect.Width()) +
+        static_cast<size_t>(cell.column - rect.left);
+    active[index] = state.currentValue;
+  });
+  return preview;
+}
+
+size_t ReplaceInActivePlane(EditorState& state, uint16_t from, uint16_t to) {
+  const EditScope step(state);
+  const Plane* plane = EditorPlane(state, state.activePlane);
+  if (plane == nullptr || from == to || state.locked[state.activePlane]) return 0;
+  size_t replaced = 0;
+  ForEachCellHolding(std::span<const uint16_t>(plane->cells), kPlaneSide, kPlaneSide,
+                     state.selection.value_or(kWholePlane), from, [&](CellPosition cell) {
+                       SetCell(state, state.activePlane, cell, to);
+                       ++replaced;
+                     });
+  return replaced;
+}
+
+void ToggleLock(EditorState& state, PlaneId plane) {
+  state.locked[plane] = !state.locked[plane];
+  state.statusNote.clear();
+  MarkStatusChanged(state);
+}
+
+bool RefusedAsLocked(EditorState& state) {
+  if (!state.locked[state.activePlane]) return false;
+  ShowStatusNote(state, LockedNote(state.activePlane));
+  return true;
 }
 
 bool CancelPending(EditorState& state) {

@@ -1,9 +1,12 @@
-// The tools chosen by letter (brush, bucket fill, shape fill, rectangular
-// selection, eraser), the clipboard's copy, cut and paste, and the frame
-// and the preview of a pending paste. The tool table (tool_table.h) names
-// what each tool does with the left button.
+// The tools chosen by letter (brush, bucket fill, shape fill, line,
+// rectangular selection, eraser), the clipboard's copy, cut and paste, the
+// frame and the preview of a pending paste and of a line, the replacing of
+// one value by another and the planes' locks. The tool table
+// (tool_table.h) names what each tool does with the left button.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "editor/editor_state.h"
@@ -36,11 +39,27 @@ void StampAt(EditorState& state, CellPosition cell);
 void BeginStamp(EditorState& state, CellPosition cell);
 void StampLine(EditorState& state, CellPosition from, CellPosition to);
 // The value that a cell shows in a plane with the pending paste stamped at
-// `at`: the clipboard's where it writes, the level's elsewhere.
+// `at`: the clipboard's where it writes, the level's elsewhere (and in a
+// locked plane).
 uint16_t StampedValue(const EditorState& state, PlaneId plane, CellPosition at, CellPosition cell);
 // The cells of the rectangle as they would look with the pending paste
 // stamped at its top-left.
 StampPreview PreviewStamp(const EditorState& state, const CellRect& rect);
+// Paints the line from `from` to `to` (ForEachLineCell) with currentValue
+// in the active plane; one step.
+void PaintStraightLine(EditorState& state, CellPosition from, CellPosition to);
+// The cells of the rectangle as they would look with the line from `from`
+// to `to` painted.
+StampPreview PreviewLine(const EditorState& state, const CellRect& rect, CellPosition from,
+                         CellPosition to);
+// Every cell of the active plane holding `from` gets `to`, inside the
+// selection when there is one and in the whole level otherwise; one step.
+// The number of cells changed (none in a locked plane).
+size_t ReplaceInActivePlane(EditorState& state, uint16_t from, uint16_t to);
+// Shift-F3, Shift-F4, Shift-F5: locks or unlocks a plane.
+void ToggleLock(EditorState& state, PlaneId plane);
+// True when the active plane is locked, which the status line then says.
+bool RefusedAsLocked(EditorState& state);
 // Esc: ends a pending drag, paste or selection, in that order; false when
 // none was pending (Esc then leaves the editor).
 bool CancelPending(EditorState& state);

@@ -34,6 +34,13 @@ std::string EditorTitle(const EditorState& state) {
   title += " - ";
   title += ToolOf(state.tool).name;
   if (state.zoom != kCellSide) title += " - zoom " + std::to_string(state.zoom);
+  const char* separator = " - locked: ";
+  for (const PlaneId plane : kPlanes) {
+    if (!state.locked[plane]) continue;
+    title += separator;
+    title += PlaneName(plane);
+    separator = ", ";
+  }
   for (char& c : title) {
     if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
   }
@@ -41,8 +48,9 @@ std::string EditorTitle(const EditorState& state) {
 }
 
 void UpdateTitle(EditorState& state) {
-  const TitleFields fields{state.activePlane, state.currentValue, state.tool,
-                           ChangedSinceEntry(state.entryChanges), state.zoom};
+  const TitleFields fields{state.activePlane, state.currentValue,
+                           state.tool,        ChangedSinceEntry(state.entryChanges),
+                           state.zoom,        state.locked};
   if (state.shownTitle == fields) return;
   platform::SetWindowTitle(EditorTitle(state));
   state.shownTitle = fields;

@@ -1,5 +1,6 @@
 // The window title of the map editor: the level, whether it changed since
-// entry, the active plane with the value painted, the tool and the zoom.
+// entry, the active plane with the value painted, the tool, the zoom and the
+// locked planes.
 #pragma once
 
 #include <string>

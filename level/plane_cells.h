@@ -17,6 +17,21 @@ struct CellPosition {
   int16_t row;
 };
 
+// A rectangle of level cells, both corners included, left <= right and
+// top <= bottom.
+struct CellRect {
+  int16_t left;
+  int16_t top;
+  int16_t right;
+  int16_t bottom;
+  int16_t Width() const { return static_cast<int16_t>(right - left + 1); }
+  int16_t Height() const { return static_cast<int16_t>(bottom - top + 1); }
+  bool Contains(CellPosition cell) const {
+    return cell.column >= left && cell.column <= right && cell.row >= top && cell.row <= bottom;
+  }
+  bool operator==(const CellRect&) const = default;
+};
+
 // True when the cell is one of the level's 128 x 128.
 inline bool InsideLevel(CellPosition cell) {
   return cell.column >= 0 && cell.row >= 0 && cell.column < kPlaneSide && cell.row < kPlaneSide;

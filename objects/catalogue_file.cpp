@@ -16,7 +16,9 @@
 //   so the block costs hardly more than the icons themselves, and the names
 //   are read where they lie. A compile's records become the catalogue's
 //   block the same way.
-// - A catalogue is written with one write of all its records.
+// - A catalogue is written with one write of all its records: straight
+//   from its block when that holds just its records (a catalogue read or
+//   compiled and not changed since), else from one block sized for them.
 // - The file is written as a new file beside the old one and moved into
 //   place only when every record is written and flushed to the disk (see
 //   platform/replacement_file.h), so a failed write leaves the earlier file,
@@ -113,6 +115,24 @@ std::optional<RecordView> NextRecord(MemoryRecords& source) {
   return record;
 }
 
+// Whether the catalogue's block is its objects' records and nothing else,
+// one after another in the objects' order, each object's icon and name
+// lying in its own record: the bytes of its compiled file. So it is after
+// reading or compiling, until an icon or a name is set again.
+bool BlockIsRecords(const ObjectCatalogue& catalogue) {
+  MemoryRecords source(catalogue.iconBlock);
+  for (const ObjectDef& object : catalogue.objects) {
+    const std::optional<RecordView> record = NextRecord(source);
+    if (!record || record->id != object.id || record->width != object.iconWidth ||
+        record->height != object.iconHeight || record->pixels != object.iconPixels ||
+        reinterpret_cast<const char*>(record->name) != object.nameText ||
+        (object.nameText != nullptr && record->nameLength != object.nameLength + 1)) {
+      return false;
+    }
+  }
+  return source.AtEnd();
+}
+
 // The catalogue of the records in `block` (see CatalogueFromRecords), which
 // becomes its block: the objects point at the records' pixels and names.
 std::unique_ptr<ObjectCatalogue> BuildCatalogue(std::vector<uint8_t>&& block, bool& damaged) {
@@ -174,18 +194,21 @@ std::optional<std::vector<uint8_t>> ReadWhole(std::FILE* file) {
 
 } // namespace
 
-bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uint16_t height,
-                  std::span<const uint8_t> pixels, std::optional<std::string_view> name) {
+std::optional<size_t> RecordSize(uint16_t width, uint16_t height, std::span<const uint8_t> pixels,
+                                 std::optional<std::string_view> name) {
   const bool hasIcon = width != 0 && height != 0;
-  if (hasIcon && pixels.size() != size_t{width} * height) return false;
+  if (hasIcon && pixels.size() != size_t{width} * height) return std::nullopt;
+  const size_t nameLength = name ? name->size() + 1 : 0;
+  if (nameLength > 0xFFFF) return std::nullopt;
+  return 8 + (hasIcon ? pixels.size() : 0) + nameLength;
+}
+
+uint8_t* PutRecord(uint8_t* p, uint16_t id, uint16_t width, uint16_t height,
+                   std::span<const uint8_t> pixels, std::optional<std::string_view> name) {
+  const bool hasIcon = width != 0 && height != 0;
   if (!hasIcon) width = height = 0;
   const size_t iconBytes = hasIcon ? pixels.size() : 0;
   const size_t nameLength = name ? name->size() + 1 : 0;
-  if (nameLength > 0xFFFF) return false;
-  // The whole record in one go: sized once, then filled.
-  const size_t start = record.size();
-  record.resize(start + 8 + iconBytes + nameLength);
-  uint8_t* p = record.data() + start;
   const auto put16 = [&p](size_t value) {
     p[0] = static_cast<uint8_t>(value);
     p[1] = static_cast<uint8_t>(value >> 8);
@@ -200,7 +223,19 @@ bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uin
   if (nameLength != 0) {
     if (!name->empty()) std::memcpy(p, name->data(), name->size());
     p[name->size()] = 0;
+    p += nameLength;
   }
+  return p;
+}
+
+bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uint16_t height,
+                  std::span<const uint8_t> pixels, std::optional<std::string_view> name) {
+  const std::optional<size_t> size = RecordSize(width, height, pixels, name);
+  if (!size) return false;
+  // The whole record in one go: sized once, then filled.
+  const size_t start = record.size();
+  record.resize(start + *size);
+  PutRecord(record.data() + start, id, width, height, pixels, name);
   return true;
 }
 
@@ -219,12 +254,27 @@ Result<void> WriteCatalogue(const char* fileName, const ObjectCatalogue* catalog
   if (const platform::FileResult created = file.Create(fileName, Backups::kNone); !created) {
     return OpenError(fileName, created.systemError());
   }
-  // Every record into one block, written with one write.
-  std::vector<uint8_t> bytes;
-  if (catalogue != nullptr) {
+  // Every record in one block, written with one write: the catalogue's own
+  // block where that holds just its records, else one sized for them.
+  std::vector<uint8_t> made;
+  std::span<const uint8_t> bytes;
+  if (catalogue != nullptr && BlockIsRecords(*catalogue)) {
+    bytes = catalogue->iconBlock;
+  } else if (catalogue != nullptr) {
+    size_t total = 0;
     for (const ObjectDef& object : catalogue->objects) {
-      if (!AppendObjectRecord(object, bytes)) return WriteError(fileName);
+      const std::optional<IconView> icon = ObjectIcon(object);
+      const std::optional<size_t> size =
+          icon ? RecordSize(icon->width, icon->height, icon->pixels, ObjectName(object))
+               : RecordSize(0, 0, {}, ObjectName(object));
+      if (!size) return WriteError(fileName);
+      total += *size;
     }
+    made.reserve(total);
+    for (const ObjectDef& object : catalogue->objects) {
+      if (!AppendObjectRecord(object, made)) return WriteError(fileName);
+    }
+    bytes = made;
   }
   platform::FileResult written = bytes.empty() ? platform::FileResult() : file.WriteAt(0, bytes);
   if (written) written = file.Commit();

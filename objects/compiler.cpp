@@ -13,8 +13,10 @@
 //   lumps are read through a WadLumpReader. Each lump is read and sampled
 //   once for each alignment that names it: the icon (or that it gives none)
 //   is kept for every later line that names the same lump. The objects are
-//   gathered as compiled records, which become the catalogue's blocks at
-//   the end (CatalogueFromRecords), as when a compiled file is read.
+//   gathered as their ids, icon offsets and names, and made into compiled
+//   records at the end, in one block allocated at its full size, which
+//   becomes the catalogue's block (CatalogueFromRecords) as when a compiled
+//   file is read; so no block of records is ever held twice while it grows.
 // - The file is read in blocks (DosLineReader).
 // - The alignment text is checked before the lump is read. Reading prints
 //   nothing, so the messages and their order are those of reading first;
@@ -24,6 +26,7 @@
 //   "Error reading from file '...'." rather than a file without objects.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -40,6 +43,46 @@ std::optional<int> ParseAlignment(const std::string& text) {
   if (text.empty() || text == "0") return 0;
   if (text == "1") return 1;
   return std::nullopt;
+}
+
+// An object read from its line: where its name lies in the names read, and
+// its icon's offset among the icons sampled (kNoIcon for none).
+constexpr int32_t kNoIcon = -2;
+struct PendingObject {
+  uint32_t nameAt = 0;
+  int32_t icon = kNoIcon;
+  uint16_t id = 0;
+  uint16_t nameLength = 0;
+  bool named = false;
+};
+
+// The compiled records of the objects, in one block allocated once at its
+// full size. A record of a 16x16 icon or none and a name of at most 255
+// characters is always stored.
+std::vector<uint8_t> RecordsOf(const std::vector<PendingObject>& objects,
+                               const std::vector<uint8_t>& icons, const std::string& names) {
+  const auto iconOf = [&icons](const PendingObject& object) {
+    return object.icon == kNoIcon
+               ? std::span<const uint8_t>()
+               : std::span<const uint8_t>(icons).subspan(static_cast<size_t>(object.icon), 256);
+  };
+  const auto nameOf = [&names](const PendingObject& object) {
+    return object.named ? std::optional<std::string_view>(
+                              std::string_view(names).substr(object.nameAt, object.nameLength))
+                        : std::nullopt;
+  };
+  size_t total = 0;
+  for (const PendingObject& object : objects) {
+    const uint16_t side = object.icon == kNoIcon ? 0 : 16;
+    total += RecordSize(side, side, iconOf(object), nameOf(object)).value_or(0);
+  }
+  std::vector<uint8_t> records(total);
+  uint8_t* at = records.data();
+  for (const PendingObject& object : objects) {
+    const uint16_t side = object.icon == kNoIcon ? 0 : 16;
+    at = PutRecord(at, object.id, side, side, iconOf(object), nameOf(object));
+  }
+  return records;
 }
 
 int32_t FindIconLump(const WadDirectory& wad, const std::string& name) {
@@ -66,12 +109,16 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
   const Result<platform::File> opened = OpenFileForReading(fileName);
   if (!opened) return opened.error();
   std::FILE* const file = opened->get();
-  std::vector<uint8_t> records;
-  WadLumpReader lumps(wad);
+  // The objects as they are read: their ids, icons and names. The records
+  // are made from them at the end, in one block sized for all of them.
+  std::vector<PendingObject> objects;
+  std::string names;
+  // Let go before the records are made, so that its blocks and the
+  // records are never held at once.
+  std::optional<WadLumpReader> lumps(std::in_place, wad);
   // For each entry and alignment (entry * 2 + alignment): the icon's offset
   // in `icons`, or kUnsampled, or kNoIcon for a lump that gave none.
   constexpr int32_t kUnsampled = -1;
-  constexpr int32_t kNoIcon = -2;
   std::vector<int32_t> iconOf;
   std::vector<uint8_t> icons;
   DosLineReader reader(file);
@@ -101,7 +148,7 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
 
     const auto id = ParseObjectId(number);
     if (!id) return SyntaxError(fileName, line, "Invalid numeric format.");
-    std::span<const uint8_t> icon;
+    int32_t icon = kNoIcon;
     if (!iconName.empty()) {
       const int32_t k = FindIconLump(wad, iconName);
       if (k < 0) return SyntaxError(fileName, line, "Invalid icon name.");
@@ -113,7 +160,7 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
       int32_t& known = iconOf[2 * static_cast<size_t>(k) + static_cast<size_t>(*alignment)];
       if (known == kUnsampled) {
         known = kNoIcon;
-        if (const std::span<const uint8_t> lump = lumps.Read(k); !lump.empty()) {
+        if (const std::span<const uint8_t> lump = lumps->Read(k); !lump.empty()) {
           const size_t at = icons.size();
           icons.resize(at + 256);
           if (MakeIconFromLump(kind, lump, *alignment,
@@ -123,19 +170,17 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
             icons.resize(at);
         }
       }
-      if (known != kNoIcon)
-        icon = std::span<const uint8_t>(icons).subspan(static_cast<size_t>(known), 256);
+      icon = known;
     }
-    // A record of a 16x16 icon or none and a name of at most 255 characters
-    // is always stored.
-    const uint16_t side = icon.empty() ? 0 : 16;
-    static_cast<void>(
-        AppendRecord(records, *id, side, side, icon,
-                     name.empty() ? std::nullopt : std::optional<std::string_view>(name)));
+    objects.push_back({static_cast<uint32_t>(names.size()), icon, *id,
+                       static_cast<uint16_t>(name.size()), !name.empty()});
+    names += name;
   }
   // A file that could be opened but not read (a directory, a device
   // error) is reported, not taken for a file without objects.
   if (std::ferror(file) != 0) return ReadError(fileName);
+  lumps.reset();
+  iconOf = {};
   bool damaged = false;
-  return CatalogueFromRecords(std::move(records), damaged);
+  return CatalogueFromRecords(RecordsOf(objects, icons, names), damaged);
 }

@@ -141,6 +141,13 @@ Result<std::unordered_map<uint16_t, std::string>> ReadDefinitionLumpNames(const 
 // the size, a name of 65,535 characters or more.
 bool AppendRecord(std::vector<uint8_t>& record, uint16_t id, uint16_t width, uint16_t height,
                   std::span<const uint8_t> pixels, std::optional<std::string_view> name);
+// The bytes of that record, or none when it cannot be stored.
+std::optional<size_t> RecordSize(uint16_t width, uint16_t height, std::span<const uint8_t> pixels,
+                                 std::optional<std::string_view> name);
+// Writes that record, which RecordSize has found storable, at `at`; the
+// byte after it.
+uint8_t* PutRecord(uint8_t* at, uint16_t id, uint16_t width, uint16_t height,
+                   std::span<const uint8_t> pixels, std::optional<std::string_view> name);
 
 // The catalogue of a run of compiled records (the layout of the compiled
 // files); none for no records. A record cut off by the end of the bytes, an

@@ -70,7 +70,12 @@ bool ConsoleIsTerminal();
 // what is typed there while the window is up is a key of the window and
 // never waits for a later question); otherwise from the terminal. An
 // extended key is 0 followed by its PC scan code.
-bool KeyWaiting();     // never blocks
+// Never waits for a key. In graphics mode it paces the loop that polls it
+// to 70 passes a second, and a loop at rest (nothing held, queued, shown
+// late or moving, a whole quiet tick gone by) waits there for the next
+// event instead, so an idle screen takes no processor time; time-based
+// work reads TickMilliseconds, never counts polls.
+bool KeyWaiting();
 uint8_t ReadKeyByte(); // blocks until a byte is there
 bool InputEnded();     // true once the input source has ended (see notes)
 

@@ -46,7 +46,7 @@ struct ProgramExit {
 };
 
 // Empty queues and transcript, text mode, DAC zero, count -1, no shift
-// flags, no wheel notches, no window title.
+// flags, no wheel notches, no window title, no screen captures.
 void Reset();
 
 // Queue input.
@@ -89,6 +89,11 @@ void PushMousePath(std::initializer_list<MouseStep> steps);
 void PushMousePath(std::span<const MouseStep> steps);
 // Wheel notches turned (positive up, as MouseTakeWheel gives them).
 void PushWheel(int notches);
+// A copy of the screen, taken when the item after it is taken (as a shift
+// flags change takes effect), for a test to see what a loop had drawn then.
+void PushScreenCapture();
+// The copies taken since Reset, in order, 64,000 bytes each.
+const std::vector<std::vector<uint8_t>>& ScreenCaptures();
 size_t PendingInput(); // items left in the queue
 
 // The clock: Reset starts it at 0 with a step of kDefaultClockStep, about

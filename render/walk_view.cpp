@@ -198,9 +198,12 @@ Walker StepWalker(const WalkScene& scene, Walker walker, WalkInput input) {
   const int factor = input.fast ? 2 : 1;
   if (input.move != 0) {
     const auto heading = static_cast<size_t>(walker.heading);
-    const double length = walk::kStep * factor * input.move;
-    const auto dx = static_cast<int32_t>(std::lround(length * TrigTable().cosine[heading]));
-    const auto dy = static_cast<int32_t>(std::lround(length * TrigTable().sine[heading]));
+    // Shift doubles the rounded step, so that a fast walk keeps the
+    // direction of a slow one: (3, 2) at 30 degrees becomes (6, 4).
+    const double length = walk::kStep * input.move;
+    const auto dx =
+        factor * static_cast<int32_t>(std::lround(length * TrigTable().cosine[heading]));
+    const auto dy = factor * static_cast<int32_t>(std::lround(length * TrigTable().sine[heading]));
     if (dx != 0 && WalkerFits(scene, walker.x + dx, walker.y)) walker.x += dx;
     if (dy != 0 && WalkerFits(scene, walker.x, walker.y + dy)) walker.y += dy;
   }

@@ -123,13 +123,17 @@ peak_floor_first=$(peak "$work/floor" yes no "$build/floor_first_start")
 peak_warm=$(peak "$work/warm" no yes "$build/vexlan")
 peak_floor_warm=$(peak "$work/warm" no no "$build/floor_warm_start")
 peak_before_warm=0
-[ -z "$before" ] || peak_before_warm=$(peak "$work/warm" no yes "$before")
+peak_before_first=0
+if [ -n "$before" ]; then
+  peak_before_warm=$(peak "$work/warm" no yes "$before")
+  peak_before_first=$(peak "$work/before" yes yes "$before")
+fi
 
 python3 - "$work" "$rounds" "$peak_first" "$peak_floor_first" "$peak_warm" "$peak_floor_warm" \
-  "$peak_before_warm" <<'EOF'
+  "$peak_before_warm" "$peak_before_first" <<'EOF'
 import json, statistics, sys
 work, rounds = sys.argv[1], int(sys.argv[2])
-peaks = [int(v) for v in sys.argv[3:8]]
+peaks = [int(v) for v in sys.argv[3:9]]
 times = {}
 for group in ("first", "warm"):
     for r in range(1, rounds + 1):
@@ -149,6 +153,9 @@ print("== peak resident memory (median of 5, MiB)")
 for label, ours, floor in (("first", peaks[0], peaks[1]), ("warm", peaks[2], peaks[3])):
     print(f"{label:>6}: {ours / 1024:8.1f} MiB  floor: {floor / 1024:8.1f} MiB   "
           f"ratio {ours / floor:.2f}")
+if peaks[5]:
+    print(f"{'before':>6}: {peaks[5] / 1024:8.1f} MiB  first floor: {peaks[1] / 1024:7.1f} MiB   "
+          f"ratio {peaks[5] / peaks[1]:.2f}")
 if peaks[4]:
     print(f"{'before':>6}: {peaks[4] / 1024:8.1f} MiB  warm floor: {peaks[3] / 1024:8.1f} MiB   "
           f"ratio {peaks[4] / peaks[3]:.2f}")

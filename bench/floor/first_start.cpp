@@ -1,9 +1,11 @@
 // floor_first_start: the floor of a first start. In the current directory it
 // reads the WAD named by "vexlan.ini" with one read, finds icon lumps
-// through a hash of their upper-cased names, decodes each picture whole
-// into one scratch buffer, samples its 16x16 icon and writes "wall.bin",
-// "sprite.bin" and "info.bin", each with one write, byte for byte what the
-// editor writes after compiling "wall.def", "sprite.def" and "info.def".
+// through a hash of their upper-cased names, samples each lump's 16x16 icon
+// straight from its bytes the first time a line names it at an alignment
+// (the pixels sampled and nothing more: a post picture's sampled columns
+// alone are walked) and writes "wall.bin", "sprite.bin" and "info.bin",
+// each with one write, byte for byte what the editor writes after
+// compiling "wall.def", "sprite.def" and "info.def".
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -26,6 +28,13 @@ struct Entry {
 std::vector<uint8_t> gWad;
 std::vector<Entry> gEntries;
 std::vector<int32_t> gTable; // open addressing: index + 1, 0 for free
+// For each entry and alignment (entry * 2 + alignment) the offset of its
+// icon in gIcons, once sampled.
+constexpr int32_t kNotSampled = -1;
+constexpr int32_t kNoIcon = -2;
+std::vector<int32_t> gIconOf;
+std::vector<uint8_t> gIcons;
+std::array<uint8_t, 65536> gColumn; // the post column walked last
 uint64_t gMask = 0;
 int gShift = 60;
 
@@ -53,6 +62,7 @@ void ReadDirectory(const std::string& wadName) {
     floor_io::Fail("bad directory in", wadName);
   }
   gEntries.resize(static_cast<size_t>(count));
+  gIconOf.assign(2 * static_cast<size_t>(count), kNotSampled);
   size_t capacity = 16;
   gShift = 60;
   while (capacity < 2 * gEntries.size()) {
@@ -126,106 +136,148 @@ Kind Classify(int32_t k) {
   return Kind::None;
 }
 
-// The decoded picture: row after row in the scratch buffer.
-struct Picture {
-  uint32_t width = 0;
-  uint32_t height = 0;
-};
+// The 16x16 icon sampled straight from the lump's bytes, row after row:
+// the pixels the sampling picks and nothing else. Column pictures are
+// indexed where they lie; a post picture has only the columns that are
+// sampled walked. False when the lump is too short or a walked column's
+// posts leave it; every column's posts are checked, as the editor does.
+class Sampler {
+ public:
+  Sampler(std::span<const uint8_t> lump, Kind kind) : lump_(lump), kind_(kind) {}
 
-std::array<uint8_t, 65536> gScratch;
-
-bool DecodeColumns(std::span<const uint8_t> lump, uint32_t w, uint32_t h, size_t start,
-                   Picture& picture) {
-  if (lump.size() < start + size_t{w} * h) return false;
-  for (uint32_t x = 0; x < w; ++x) {
-    const uint8_t* column = lump.data() + start + size_t{x} * h;
-    for (uint32_t y = 0; y < h; ++y) gScratch[size_t{y} * w + x] = column[y];
+  bool Icon(bool top, uint8_t* icon) {
+    switch (kind_) {
+      case Kind::Wall:
+        return Columns(64, 64, 0) && Sample(top, icon);
+      case Kind::Floor:
+        return Columns(128, 128, 8) && Sample(top, icon);
+      case Kind::Sky:
+        return Columns(256, 200, 0) && Sample(top, icon);
+      case Kind::Shape:
+      case Kind::Masked:
+        if (lump_.size() < 6) return false;
+        width_ = GetU16(lump_, 2);
+        height_ = GetU16(lump_, 4);
+        table_ = kind_ == Kind::Masked ? 12 : 10;
+        if (width_ * height_ >= 65532 || lump_.size() < table_ + 2 * size_t{width_}) return false;
+        for (uint32_t x = 0; x < width_; ++x) {
+          if (!WalkColumn(x, false)) return false; // a damaged picture gives no icon
+        }
+        return Sample(top, icon);
+      case Kind::None:
+        break;
+    }
+    return false;
   }
-  picture = {w, h};
-  return true;
-}
 
-bool DecodePosts(std::span<const uint8_t> lump, bool masked, Picture& picture) {
-  const size_t table = masked ? 12 : 10;
-  if (lump.size() < 6) return false;
-  const uint32_t w = GetU16(lump, 2);
-  const uint32_t h = GetU16(lump, 4);
-  if (w * h >= 65532 || lump.size() < table + 2 * size_t{w}) return false;
-  std::memset(gScratch.data(), 255, size_t{w} * h);
-  const size_t size = lump.size();
-  for (uint32_t x = 0; x < w; ++x) {
-    size_t p = GetU16(lump, table + 2 * x);
+ private:
+  bool Columns(uint32_t w, uint32_t h, size_t start) {
+    width_ = w;
+    height_ = h;
+    start_ = start;
+    return lump_.size() >= start + size_t{w} * h;
+  }
+  // The picture's pixel (x, y), or none when its column is damaged.
+  bool At(uint32_t x, uint32_t y, uint8_t& pixel) {
+    if (kind_ != Kind::Shape && kind_ != Kind::Masked) {
+      pixel = lump_[start_ + size_t{x} * height_ + y];
+      return true;
+    }
+    if (x != column_ && !WalkColumn(x, true)) return false;
+    pixel = columnPixels_[y];
+    return true;
+  }
+  // Column x's posts, checked, and their pixels into columnPixels_ when
+  // `copy` is set.
+  bool WalkColumn(uint32_t x, bool copy) {
+    const bool masked = kind_ == Kind::Masked;
+    if (copy) std::memset(columnPixels_.data(), 255, height_);
+    const size_t size = lump_.size();
+    size_t p = GetU16(lump_, table_ + 2 * x);
     for (;;) {
       if (p >= size) return false;
-      const uint32_t top = lump[p];
+      const uint32_t top = lump_[p];
       if (top == 255) break;
       if (p + 1 >= size) return false;
-      const uint32_t length = lump[p + 1];
-      if (top + length > h) return false;
+      const uint32_t length = lump_[p + 1];
+      if (top + length > height_) return false;
       if (masked) {
         if (p + 2 >= size) return false;
-        if (lump[p + 2] == 254) {
-          for (uint32_t k = 0; k < length; ++k) gScratch[size_t{top + k} * w + x] = 32;
+        if (lump_[p + 2] == 254) {
+          if (copy) std::memset(columnPixels_.data() + top, 32, length);
           p += 3;
           continue;
         }
       }
       if (p + 2 + length > size) return false;
-      for (uint32_t k = 0; k < length; ++k) gScratch[size_t{top + k} * w + x] = lump[p + 2 + k];
+      if (copy) std::memcpy(columnPixels_.data() + top, lump_.data() + p + 2, length);
       p += 2 + length;
     }
+    if (copy) column_ = x;
+    return true;
   }
-  picture = {w, h};
-  return true;
-}
+  // The editor's sampling of a picture of the size found.
+  bool Sample(bool top, uint8_t* icon) {
+    std::memset(icon, 255, 256);
+    const uint32_t w = width_;
+    const uint32_t h = height_;
+    // Column by column, so that a post picture walks each column once.
+    const auto fill = [&](uint32_t columns, uint32_t rows, uint32_t left, uint32_t first,
+                          auto sourceX, auto sourceY) {
+      for (uint32_t x = 0; x < columns; ++x) {
+        for (uint32_t y = 0; y < rows; ++y) {
+          if (!At(sourceX(x), sourceY(y), icon[(y + first) * 16 + x + left])) return false;
+        }
+      }
+      return true;
+    };
+    const auto times = [](uint32_t k) { return [k](uint32_t v) { return k * v; }; };
+    if (w == 64 && h == 64) return fill(16, 16, 0, 0, times(4), times(4));
+    if (w == 64 && h == 44) return fill(16, 11, 0, top ? 0 : 5, times(4), times(4));
+    if (w <= 128 && h <= 128) {
+      const uint32_t left = 16 * (128 - w) / 256;
+      const uint32_t first = top ? 0 : 16 * (128 - h) / 128;
+      return fill(16 * w / 128, 16 * h / 128, left, first, times(8), times(8));
+    }
+    if (w == 256 && h == 200) {
+      const auto step = [](uint32_t v) { return 200 * v / 16; };
+      return fill(16, 16, 0, 0, step, step);
+    }
+    return true; // a size the editor samples nothing of: a blank icon
+  }
 
-bool Decode(Kind kind, const Entry& entry, Picture& picture) {
+  std::span<const uint8_t> lump_;
+  Kind kind_;
+  uint32_t width_ = 0;
+  uint32_t height_ = 0;
+  size_t start_ = 0;
+  size_t table_ = 0;
+  uint32_t column_ = UINT32_MAX; // the post column walked last
+  std::array<uint8_t, 65536>& columnPixels_ = gColumn;
+};
+
+// The icon of an entry at an alignment, sampled the first time it is asked
+// for: its offset in gIcons, or kNoIcon.
+
+int32_t IconOf(int32_t k, Kind kind, bool top) {
+  int32_t& known = gIconOf[2 * static_cast<size_t>(k) + (top ? 1 : 0)];
+  if (known != kNotSampled) return known;
+  known = kNoIcon;
+  const Entry& entry = gEntries[static_cast<size_t>(k)];
   if (entry.size <= 0 || entry.offset < 0 ||
       int64_t{entry.offset} + entry.size > static_cast<int64_t>(gWad.size())) {
-    return false;
+    return known;
   }
-  const std::span<const uint8_t> lump(gWad.data() + entry.offset, static_cast<size_t>(entry.size));
-  switch (kind) {
-    case Kind::Wall:
-      return DecodeColumns(lump, 64, 64, 0, picture);
-    case Kind::Floor:
-      return DecodeColumns(lump, 128, 128, 8, picture);
-    case Kind::Sky:
-      return DecodeColumns(lump, 256, 200, 0, picture);
-    case Kind::Shape:
-      return DecodePosts(lump, false, picture);
-    case Kind::Masked:
-      return DecodePosts(lump, true, picture);
-    case Kind::None:
-      break;
+  const size_t at = gIcons.size();
+  gIcons.resize(at + 256);
+  Sampler sampler(
+      std::span<const uint8_t>(gWad.data() + entry.offset, static_cast<size_t>(entry.size)), kind);
+  if (sampler.Icon(top, gIcons.data() + at)) {
+    known = static_cast<int32_t>(at);
+  } else {
+    gIcons.resize(at);
   }
-  return false;
-}
-
-// The 16x16 icon of the picture in the scratch buffer, row after row.
-void SampleIcon(const Picture& picture, bool top, uint8_t* icon) {
-  std::memset(icon, 255, 256);
-  const uint32_t w = picture.width;
-  const uint32_t h = picture.height;
-  auto at = [&](uint32_t x, uint32_t y) { return gScratch[size_t{y} * w + x]; };
-  if (w == 64 && h == 64) {
-    for (uint32_t y = 0; y < 16; ++y)
-      for (uint32_t x = 0; x < 16; ++x) icon[y * 16 + x] = at(4 * x, 4 * y);
-  } else if (w == 64 && h == 44) {
-    const uint32_t r = top ? 0 : 5;
-    for (uint32_t y = 0; y < 11; ++y)
-      for (uint32_t x = 0; x < 16; ++x) icon[(y + r) * 16 + x] = at(4 * x, 4 * y);
-  } else if (w <= 128 && h <= 128) {
-    const uint32_t columns = 16 * w / 128;
-    const uint32_t rows = 16 * h / 128;
-    const uint32_t s = 16 * (128 - w) / 256;
-    const uint32_t r = top ? 0 : 16 * (128 - h) / 128;
-    for (uint32_t y = 0; y < rows; ++y)
-      for (uint32_t x = 0; x < columns; ++x) icon[(y + r) * 16 + x + s] = at(8 * x, 8 * y);
-  } else if (w == 256 && h == 200) {
-    for (uint32_t y = 0; y < 16; ++y)
-      for (uint32_t x = 0; x < 16; ++x) icon[y * 16 + x] = at(200 * x / 16, 200 * y / 16);
-  }
+  return known;
 }
 
 bool ParseId(std::string_view text, uint16_t& id) {
@@ -289,9 +341,8 @@ void Compile(const char* definitions, const char* compiled, std::vector<uint8_t>
       if (!alignment.empty() && alignment != "0" && alignment != "1") {
         floor_io::Fail("bad alignment in", definitions);
       }
-      Picture picture;
-      if (Decode(kind, gEntries[static_cast<size_t>(k)], picture)) {
-        SampleIcon(picture, alignment == "1", icon.data());
+      if (const int32_t at = IconOf(k, kind, alignment == "1"); at != kNoIcon) {
+        std::memcpy(icon.data(), gIcons.data() + at, 256);
         hasIcon = true;
       }
     }

@@ -6,18 +6,23 @@
 // in the measured sessions, paced to 70 passes a second and presenting at
 // most once per pass, only when the screen changed:
 //
-//   drag  the cell of 16 x 16 pixels under a pointer that sweeps over the
-//         middle of the map as scripts/measure-window.sh moves it (16
-//         window pixels every 10 ms), painted the first time the pointer
-//         enters it, and the status line (rows 190-199) cleared and, a pass
-//         later, written again whenever the pointer's cell changes;
-//   edge  the map drawn anew (the same pixels, an empty level) and the
-//         status line cleared and written again for every cell the view
-//         scrolls, 15 cells a second;
-//   idle  nothing.
+//   drag   the cells of 16 x 16 pixels under a pointer that sweeps over the
+//          middle of the map as scripts/measure-window.sh moves it (16
+//          window pixels a move, RATE moves a second, 100 unless given),
+//          painted along the line from each position's cell to the next
+//          one's as the editor's brush paints, and the status line (rows
+//          190-199) cleared and written again in the pass in which the
+//          pointer's cell changed;
+//   drag2  the same with cells of 2 x 2 pixels (the map at zoom 2);
+//   edge   the map drawn anew (the same pixels, an empty level) and the
+//          status line cleared and written again for every cell the view
+//          scrolls, 15 cells a second;
+//   edge2  the same with cells of 2 x 2 pixels;
+//   walk   a changed 320 x 192 picture every pass (a first-person view
+//          while its walker moves), through SDL's software renderer;
+//   idle   nothing.
 //
-// That is what the editor shows in those sessions: its status line is
-// presented once cleared and once written.
+// That is what the editor shows in those sessions.
 //
 // Only the rows that changed are converted and uploaded. VARIANT "surface"
 // draws without a renderer instead: the changed rows are scaled into the
@@ -99,14 +104,26 @@ void Fill(Screen& s, int x0, int y0, int w, int h, uint8_t colour) {
   }
 }
 
-// The map of an empty level: cells of one colour, their edges of another,
-// `offset` pixels along.
-void DrawMap(Screen& s, int offset) {
+// The map of an empty level: cells of `cell` pixels in one colour, their
+// edges of another (none for cells too small to show them).
+void DrawMap(Screen& s, int cell) {
   for (int y = 0; y < 190; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      const bool edge = (x + offset) % kCell == 0 || y % kCell == 0;
+      const bool edge = cell > 2 && (x % cell == 0 || y % cell == 0);
       s.pixels[y * kWidth + x] = edge ? 8 : 2;
     }
+  }
+}
+
+// The cells of the line from one cell to another, both included, each
+// painted (one step along the longer axis at a time).
+void PaintLine(Screen& s, int cell, int x0, int y0, int x1, int y1) {
+  const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+  for (int k = 0; k <= steps; ++k) {
+    const int x = steps == 0 ? x0 : x0 + (x1 - x0) * k / steps;
+    const int y = steps == 0 ? y0 : y0 + (y1 - y0) * k / steps;
+    const int inset = cell > 2 ? 1 : 0;
+    Fill(s, x * cell + inset, y * cell + inset, cell - inset, cell - inset, 4);
   }
 }
 
@@ -212,12 +229,19 @@ bool PresentSurface(Screen& s, SDL_Window* window) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: floor_sdl drag|edge|idle SECONDS [renderer|surface]\n");
+    std::fprintf(stderr,
+                 "usage: floor_sdl drag|drag2|edge|edge2|walk|idle SECONDS "
+                 "[renderer|surface [RATE]]\n");
     return 2;
   }
   const std::string mode = argv[1];
   const double seconds = std::atof(argv[2]);
   const bool surface = argc > 3 && std::string(argv[3]) == "surface";
+  const double rate = argc > 4 ? std::atof(argv[4]) : 100;
+  const int cell = mode == "drag2" || mode == "edge2" ? 2 : kCell;
+  const bool drag = mode == "drag" || mode == "drag2";
+  const bool edge = mode == "edge" || mode == "edge2";
+  if (mode == "walk") SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -245,7 +269,7 @@ int main(int argc, char** argv) {
     s.colours[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010305);
   }
   s.shown.fill(255);
-  DrawMap(s, 0);
+  DrawMap(s, cell);
   const auto present = [&] {
     return surface ? PresentSurface(s, window) : PresentRenderer(s, renderer, texture);
   };
@@ -264,7 +288,9 @@ int main(int argc, char** argv) {
   auto next = start;
   int lastCellX = -1;
   int lastCellY = -1;
+  int64_t lastMove = -1;
   int scrolled = 0;
+  int frame = 0;
   int statusPhase = 0;
   int statusCount = 0;
   // At most one present per display refresh.
@@ -301,24 +327,45 @@ int main(int argc, char** argv) {
       statusPhase = 1;
       ++statusCount;
     };
-    if (mode == "drag") {
-      const auto move = ms / 10;
-      const int x = kLeft + static_cast<int>(move % kPerRow) * kStep;
-      const int y = kTop + static_cast<int>((move / kPerRow) % kRows) * kRowStep;
-      const int cx = x * kWidth / kWindowWidth / kCell;
-      const int cy = y * kHeight / kWindowHeight / kCell;
-      if (cx != lastCellX || cy != lastCellY) {
-        Fill(s, cx * kCell + 1, cy * kCell + 1, kCell - 1, kCell - 1, 4);
+    // The status line cleared and written again at once, as the editor's
+    // pass draws it, with text that tells the pointer's cell.
+    const auto rewriteStatus = [&](int cx, int cy) {
+      Fill(s, 0, 190, kWidth, 10, 0);
+      for (int i = 0; i < 6; ++i) Fill(s, 16 + 12 * i, 192, 3, 6, 15);
+      Fill(s, 16 + 12 * (cx % 6), 192, 6, 3, 15);
+      Fill(s, 16 + 12 * (cy % 6), 195, 6, 3, 15);
+    };
+    if (drag) {
+      // Every move made since the last pass, each a line from the cell
+      // before it.
+      const auto moves = static_cast<int64_t>(static_cast<double>(ms) * rate / 1000);
+      bool moved = false;
+      for (int64_t move = lastMove + 1; move <= moves; ++move) {
+        const int x = kLeft + static_cast<int>(move % kPerRow) * kStep;
+        const int y = kTop + static_cast<int>((move / kPerRow) % kRows) * kRowStep;
+        const int cx = x * kWidth / kWindowWidth / cell;
+        const int cy = y * kHeight / kWindowHeight / cell;
+        if (cx == lastCellX && cy == lastCellY) continue;
+        PaintLine(s, cell, lastCellX < 0 ? cx : lastCellX, lastCellY < 0 ? cy : lastCellY, cx, cy);
         lastCellX = cx;
         lastCellY = cy;
-        clearStatus();
+        moved = true;
       }
-    } else if (mode == "edge") {
+      lastMove = std::max(lastMove, moves);
+      if (moved) rewriteStatus(lastCellX, lastCellY);
+    } else if (edge) {
       const int cells = static_cast<int>(ms * 15 / 1000);
       if (cells != scrolled) {
         scrolled = cells;
-        DrawMap(s, 0);
+        DrawMap(s, cell);
         clearStatus();
+      }
+    } else if (mode == "walk") {
+      // A picture that differs in every one of its rows from the last.
+      ++frame;
+      for (int y = 0; y < 192; ++y) {
+        uint8_t* row = &s.pixels[y * kWidth];
+        for (int x = 0; x < kWidth; ++x) row[x] = static_cast<uint8_t>((x + y + frame) & 63);
       }
     }
     if (now >= nextPresent && present()) {

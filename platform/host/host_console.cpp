@@ -223,10 +223,18 @@ platform::host::KeyByte TerminalReadKeyByte() {
   }
 }
 
+// What the window's poll needs to know of the terminal: whether its bytes
+// are keys of the window, and whether a key of it is there or on its way.
+platform::host::TerminalInput WindowView(Terminal& t) {
+  if (!t.inputTerminal || t.ended) return {};
+  return {true, PollTerminal(t) || t.decoder.Pending() || WaitForInput(0)};
+}
+
 // A key of the graphics screen: from the window, or typed on the terminal.
 bool GraphicsKeyWaiting() {
   Terminal& t = TerminalForMode();
-  const bool window = platform::host::VideoKeyWaiting(); // paces the loop, refreshes
+  // Paces the loop (or waits at rest, woken by the terminal too), refreshes.
+  const bool window = platform::host::VideoKeyWaiting(WindowView(t));
   if (platform::host::VideoWindowClosed()) return true;
   return (t.inputTerminal && PollTerminal(t)) || window;
 }
@@ -249,7 +257,7 @@ platform::host::KeyByte GraphicsReadKeyByte() {
       if (key.byte == 0) t.secondByteFrom = KeySource::kTerminal;
       return key;
     }
-    if (platform::host::VideoKeyQueued() || platform::host::VideoKeyWaiting()) {
+    if (platform::host::VideoKeyQueued() || platform::host::VideoKeyWaiting(WindowView(t))) {
       const bool closed = platform::host::VideoWindowClosed();
       const platform::host::KeyByte key = platform::host::VideoReadKeyByte();
       if (key.byte == 0 && !closed) t.secondByteFrom = KeySource::kWindow;

@@ -21,9 +21,16 @@ struct KeyByte {
 
 // Video half.
 bool VideoActive(); // mode 13h is on
+// What the terminal half tells the window's poll about standard input.
+struct TerminalInput {
+  bool watched = false; // a terminal whose bytes are keys of the window
+  bool busy = false;    // a key is decoded, or a key sequence waits for its end
+};
 // Shows what the pass drew, paces the loop to the next 1/70 s tick, then
-// takes the window's events; true when a window key byte is queued.
-bool VideoKeyWaiting();
+// takes the window's events; true when a window key byte is queued. When
+// the loop is at rest (see host_window_events.cpp) it waits for the next
+// event instead, a byte on a watched terminal included.
+bool VideoKeyWaiting(const TerminalInput& terminal = {});
 bool VideoKeyQueued();      // a window key byte is queued (or the window closed); never waits
 void VideoRefresh();        // shows a changed screen (at most once per display refresh)
 KeyByte VideoReadKeyByte(); // blocks (pumping events) until a window key byte
@@ -65,7 +72,11 @@ int MouseShowCount();              // the mouse driver's count
 struct WindowStats {
   uint64_t presents = 0;
   uint64_t rowsUploaded = 0;
+  uint64_t restWaits = 0; // polls that waited for the next event
 };
 WindowStats Stats();
+// Whether a poll of the keys at rest waits for the next event (the default)
+// or keeps the 1/70 s pace, as tests that poll a quiet window want.
+void SetWaitAtRest(bool wait);
 
 } // namespace platform::host

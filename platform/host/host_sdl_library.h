@@ -43,6 +43,7 @@ namespace platform::host {
   X(LockTexture)                \
   X(PeepEvents)                 \
   X(PumpEvents)                 \
+  X(PushEvent)                  \
   X(QuitSubSystem)              \
   X(RaiseWindow)                \
   X(RenderClear)                \

@@ -13,7 +13,8 @@
 // whose OpenGL is a software rasterizer (a virtual X server, a machine
 // without a GPU driver) every frame would be scaled by its worker threads at
 // several times the cost of SDL's own software renderer, so that one is
-// used there instead. That renderer would scale the whole picture again on
+// used there instead; where no graphics processor can be reached at all no
+// OpenGL context is made to find that out. That renderer would scale the whole picture again on
 // every present, whatever changed; so with it the backend scales a changed
 // row itself, into a texture of the picture's size (picking the source
 // pixels exactly as SDL's nearest scaling does), and copies only the bands
@@ -37,6 +38,7 @@
 // window still rests on an edge.
 #include "platform/host/host_window.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,13 +125,43 @@ bool RasterizesInSoftware(SDL_Renderer* renderer) {
          NamesSoftwareRasterizer(reinterpret_cast<const char*>(getString(kGlRenderer)));
 }
 
+// Whether an OpenGL driver could draw with a graphics processor here: a
+// DRM device node that this process may open, and no setting that asks
+// Mesa for its software rasterizer. Without one every OpenGL context would
+// be rasterized on the processor, by worker threads that stay for the
+// process's life once the first context has made them.
+bool GraphicsProcessorReachable() {
+  const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "0") != 0) return false;
+  DIR* devices = opendir("/dev/dri");
+  if (devices == nullptr) return false;
+  bool reachable = false;
+  while (const dirent* entry = readdir(devices)) {
+    if (std::strncmp(entry->d_name, "renderD", 7) != 0 &&
+        std::strncmp(entry->d_name, "card", 4) != 0) {
+      continue;
+    }
+    char path[sizeof "/dev/dri/" + sizeof entry->d_name];
+    std::snprintf(path, sizeof path, "/dev/dri/%s", entry->d_name);
+    if (access(path, R_OK | W_OK) == 0) {
+      reachable = true;
+      break;
+    }
+  }
+  closedir(devices);
+  return reachable;
+}
+
 // The accelerated renderer, unless it rasterizes in software or none can be
-// made: then SDL's software one. A renderer named through SDL's own setting
-// (SDL_RENDER_DRIVER) is taken as it is.
+// made: then SDL's software one. Where no graphics processor can be reached
+// the accelerated renderer is not even tried, so no OpenGL context is made.
+// A renderer named through SDL's own setting (SDL_RENDER_DRIVER) is taken
+// as it is.
 SDL_Renderer* MakeRenderer(SDL_Window* window) {
-  SDL_Renderer* renderer = sdl.CreateRenderer(window, -1, 0);
-  if (renderer != nullptr && sdl.GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
-      RasterizesInSoftware(renderer)) {
+  const bool named = sdl.GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  SDL_Renderer* renderer =
+      named || GraphicsProcessorReachable() ? sdl.CreateRenderer(window, -1, 0) : nullptr;
+  if (renderer != nullptr && !named && RasterizesInSoftware(renderer)) {
     sdl.DestroyRenderer(renderer);
     renderer = nullptr;
   }
@@ -343,12 +375,6 @@ bool UploadChanges() {
   return changed;
 }
 
-bool ChangePending() {
-  const Video& v = V();
-  return v.presentWanted || !v.textureValid || v.dac != v.uploadedDac ||
-         v.screen != v.uploadedScreen;
-}
-
 // The texture scaled into the renderer's back buffer; `whole`: all of it,
 // else, where the backend scales, only the bands of rows scaled since the
 // last draw (the window's surface holds the rest).
@@ -408,7 +434,14 @@ void Refresh() {
   sdl.RenderPresent(v.renderer);
   v.presentWanted = false;
   v.nextPresent = now + v.refreshPeriod;
+  v.activity = true;
   ++v.presents;
+}
+
+bool ChangePending() {
+  const Video& v = V();
+  return v.presentWanted || !v.textureValid || v.dac != v.uploadedDac ||
+         v.screen != v.uploadedScreen;
 }
 
 std::optional<Clock::time_point> HeldBackPresent() {
@@ -442,7 +475,9 @@ void DrawFrame() {
   v.presentWanted = true; // the back buffer was drawn over; present it anew
 }
 
-WindowStats Stats() { return {V().presents, V().rowsUploaded}; }
+WindowStats Stats() { return {V().presents, V().rowsUploaded, V().restWaits}; }
+
+void SetWaitAtRest(bool wait) { V().waitAtRest = wait; }
 
 WindowPoint LastPointerInWindow() { return {V().pointerX, V().pointerY}; }
 

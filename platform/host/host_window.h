@@ -56,6 +56,10 @@ struct Video {
   bool presentWanted = false; // the window needs the frame presented again
 
   std::deque<KeyByte> keys;
+  // Key bytes queued by a key's own press, not by its repeat while held:
+  // only those cut a paced sleep short.
+  uint64_t pressedKeyBytes = 0;
+  bool repeating = false;     // the last key event was a repeat (for its text)
   uint8_t textShiftFlags = 0; // those of the last key pressed, for the text it gives
   int showCount = -1;
   uint16_t buttons = 0;
@@ -70,8 +74,18 @@ struct Video {
   Clock::time_point nextPoll{};
   Clock::time_point lastSystemPump{}; // the window system last asked for its events
 
+  // The loop's pace (host_window_events.cpp): whether anything happened
+  // (an event taken, a frame presented) since the last poll of the keys,
+  // whether the last paced poll found the loop at rest with nothing
+  // happening, and whether a poll may then wait for the next event (the
+  // backend's tests turn that off to poll at an even pace).
+  bool activity = false;
+  bool quietTick = false;
+  bool waitAtRest = true;
+
   uint64_t presents = 0; // counts for the backend's tests
   uint64_t rowsUploaded = 0;
+  uint64_t restWaits = 0; // polls that waited for the next event
 };
 
 // The window state is the platform's own storage, never counted as the
@@ -95,6 +109,9 @@ MouseStatus DriverPosition(const Video& v, int x, int y);
 // when the window asked to be drawn again; at most once per display
 // refresh.
 void Refresh();
+// The screen or the DAC differs from what the window shows, or the window
+// asked to be drawn again.
+bool ChangePending();
 // While a change waits for the next display refresh: the moment it may be
 // shown.
 std::optional<Clock::time_point> HeldBackPresent();

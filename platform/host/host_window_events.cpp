@@ -1,14 +1,37 @@
 // The graphics window's input: its events, the PC key bytes of its keys,
 // the mouse buttons, and the pacing of the polls.
 //
-// Polls through KeyWaiting are paced to 70 a second, so an idle loop sleeps
-// most of the time. The pause comes after the refresh, never before it:
-// what a pass drew in answer to an event is on the screen before the loop
-// waits for the next tick, so a key or a click shows within one tick of
-// reaching the program. Button changes are queued from the events as they
-// come rather than sampled, so a click shorter than a poll is seen.
+// Polls through KeyWaiting are paced to 70 a second. The pause comes after
+// the refresh, never before it: what a pass drew in answer to an event is on
+// the screen before the loop waits for the next tick, so a key or a click
+// shows within one tick of reaching the program. Button changes are queued
+// from the events as they come rather than sampled, so a click shorter than
+// a poll is seen.
+//
+// At rest the loop does not tick at all: a poll waits for the window
+// system's next event (or a byte on a watched terminal) when nothing is
+// held or moving (no key or button down, no button change, wheel notch or
+// key byte waiting, the pointer not resting on an edge of the picture,
+// where the map scrolls, and no change waiting for the display refresh)
+// and a whole tick has just gone by without an event or a frame shown. The
+// quiet tick keeps a loop that drains the input (FlushInput) or finishes
+// what an event began over a pass or two from waiting. The clock is read as
+// time (TickMilliseconds), never counted in polls, so paces set per second
+// are kept however long a wait lasted.
+//
+// While a button is held (a drag), a pause sleeps through to the tick
+// instead of waking for every pointer move; the moves are queued by the
+// window system and taken in one go at the tick.
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -47,7 +70,11 @@ uint8_t ShiftFlagsOf(uint16_t mod) {
   return flags;
 }
 
-void PushKey(uint8_t byte, uint8_t shiftFlags) { V().keys.push_back({byte, shiftFlags}); }
+void PushKey(uint8_t byte, uint8_t shiftFlags) {
+  Video& v = V();
+  v.keys.push_back({byte, shiftFlags});
+  if (!v.repeating) ++v.pressedKeyBytes;
+}
 
 void PushExtended(uint8_t scan, uint8_t shiftFlags) {
   PushKey(0, shiftFlags);
@@ -155,6 +182,7 @@ void HeldAt() {
 void OnEvent(const SDL_Event& e) {
   const UncountedScope uncounted;
   Video& v = V();
+  v.activity = true;
   switch (e.type) {
     case SDL_QUIT:
       v.closed = true;
@@ -186,6 +214,7 @@ void OnEvent(const SDL_Event& e) {
       v.textureValid = false;
       break;
     case SDL_KEYDOWN:
+      v.repeating = e.key.repeat != 0;
       OnKeyDown(e.key.keysym);
       break;
     case SDL_TEXTINPUT:
@@ -248,11 +277,114 @@ void Pump() {
   Refresh();
 }
 
+namespace {
+
+// Wakes the window's wait for events when a watched terminal has bytes to
+// read: a thread of its own, made at the first wait, polls standard input
+// while armed and then pushes an event of no meaning of its own. Armed
+// again before each wait; a wake that nobody waits for costs one spare
+// event. It takes no signal (the main thread handles them all) and is never
+// joined: it only ever blocks in poll, and the process may end under it.
+class TerminalWaker {
+ public:
+  void Arm() {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!started_) Start();
+      armed_ = true;
+    }
+    wanted_.notify_one();
+  }
+
+ private:
+  void Start() {
+    const UncountedScope uncounted; // the platform's own, as the window state is
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    std::thread([this] { Run(); }).detach();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    started_ = true;
+  }
+  void Run() {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wanted_.wait(lock, [this] { return armed_; });
+      }
+      pollfd fd{STDIN_FILENO, POLLIN, 0};
+      if (poll(&fd, 1, -1) < 0 && errno == EINTR) continue;
+      {
+        const std::lock_guard lock(mutex_);
+        armed_ = false;
+      }
+      SDL_Event e{};
+      e.type = SDL_USEREVENT;
+      sdl.PushEvent(&e);
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wanted_;
+  bool started_ = false;
+  bool armed_ = false;
+};
+
+TerminalWaker& Waker() {
+  static TerminalWaker* waker = [] {
+    const UncountedScope uncounted;
+    return new TerminalWaker();
+  }();
+  return *waker;
+}
+
+// A key of the window held down now.
+bool AnyKeyHeld() {
+  int count = 0;
+  const uint8_t* keys = sdl.GetKeyboardState(&count);
+  if (keys == nullptr) return false;
+  for (int k = 0; k < count; ++k) {
+    if (keys[k] != 0) return true;
+  }
+  return false;
+}
+
+// The pointer rests on an edge of the picture, where the map scrolls.
+bool PointerOnEdge(const Video& v) {
+  if (!v.onPicture) return false;
+  const MouseStatus at = DriverPosition(v, v.pointerX, v.pointerY);
+  return at.x <= 1 || at.x >= 2 * kScreenWidth - 2 || at.y == 0 || at.y == kScreenHeight - 1;
+}
+
+// Nothing held, nothing waiting to be taken or shown, nothing moving: what
+// the next pass does depends on the next event alone.
+bool AtRest(const Video& v, const TerminalInput& terminal) {
+  return !terminal.busy && !v.closed && v.keys.empty() && v.buttons == 0 &&
+         v.pointerItems.empty() && v.wheel == 0 && !ChangePending() && !PointerOnEdge(v) &&
+         !AnyKeyHeld();
+}
+
+// Waits for the next event and takes it and those behind it.
+void WaitForEvents(const TerminalInput& terminal) {
+  if (terminal.watched) Waker().Arm();
+  SDL_Event e;
+  if (sdl.WaitEventTimeout(&e, -1) == 0) { // a failed wait: a tick's pause instead
+    std::this_thread::sleep_for(kPollPeriod);
+    return;
+  }
+  do {
+    OnEvent(e);
+  } while (sdl.PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
+}
+
 // Sleeps until `until`, waking on the way to show a change that waited
 // for the display refresh. A key, a button, the wheel or the window's close
 // ends the sleep at once, so that the pass that reads it can draw and show
 // what it changes before the next tick; true then. Events of pointer
-// motion alone are taken and the sleep goes on.
+// motion alone, and the bytes of a key's repeat while it is held, are taken
+// and the sleep goes on: a held key acts once a tick. While a button is held the
+// sleep is not broken for events at all: they are taken at the tick.
 bool SleepShowingChanges(Clock::time_point until) {
   Video& v = V();
   for (;;) {
@@ -262,8 +394,8 @@ bool SleepShowingChanges(Clock::time_point until) {
     }
     const auto ms = std::chrono::floor<std::chrono::milliseconds>(wake - Clock::now()).count();
     SDL_Event e;
-    if (ms > 0 && sdl.WaitEventTimeout(&e, static_cast<int>(ms)) != 0) {
-      const size_t keys = v.keys.size();
+    if (ms > 0 && v.buttons == 0 && sdl.WaitEventTimeout(&e, static_cast<int>(ms)) != 0) {
+      const uint64_t keys = v.pressedKeyBytes;
       const uint16_t buttons = v.buttons;
       const size_t changes = QueuedButtonChanges(v.pointerItems);
       const int wheel = v.wheel;
@@ -271,32 +403,52 @@ bool SleepShowingChanges(Clock::time_point until) {
       do {
         OnEvent(e);
       } while (sdl.PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
-      if (v.closed || v.keys.size() != keys || v.buttons != buttons ||
+      if (v.closed || v.pressedKeyBytes != keys || v.buttons != buttons ||
           QueuedButtonChanges(v.pointerItems) != changes || v.wheel != wheel) {
         return true;
       }
       continue;
     }
-    std::this_thread::sleep_until(wake); // the last part of a millisecond
+    std::this_thread::sleep_until(wake); // the last part of a millisecond, or all of it
     if (wake >= until) return false;
     Refresh();
   }
 }
 
-bool VideoKeyWaiting() {
+} // namespace
+
+bool VideoKeyWaiting(const TerminalInput& terminal) {
   Video& v = V();
   // What this pass drew is shown before the pause, not after it.
   Refresh();
+  const bool rest = AtRest(v, terminal);
+  if (rest && v.quietTick && !v.activity && v.waitAtRest) {
+    WaitForEvents(terminal);
+    ++v.restWaits;
+    v.activity = false;
+    v.quietTick = false;
+    v.nextPoll = Clock::now() + kPollPeriod; // the ticks start afresh from the event
+    Pump();
+    return VideoKeyQueued();
+  }
+  const bool calm = rest && !v.activity;
+  v.activity = false;
   auto now = Clock::now();
   if (now < v.nextPoll) {
     // Input cut the sleep short: this pass reads it, the tick stays where
     // it was.
-    if (SleepShowingChanges(v.nextPoll)) return VideoKeyQueued();
+    if (SleepShowingChanges(v.nextPoll)) {
+      v.activity = false;
+      v.quietTick = false;
+      return VideoKeyQueued();
+    }
     now = Clock::now();
   }
   // Keep to the 1/70 s ticks; after a long pass start counting afresh.
   v.nextPoll = now - v.nextPoll > kPollPeriod ? now + kPollPeriod : v.nextPoll + kPollPeriod;
   Pump();
+  v.quietTick = calm && !v.activity;
+  v.activity = false;
   return VideoKeyQueued();
 }
 

@@ -18,10 +18,11 @@
 
 namespace {
 
-// One item of the input queue. A shift flags change is no input of its
-// own: it takes effect when the item after it is taken.
+// One item of the input queue. A shift flags change and a screen capture
+// are no input of their own: they take effect when the item after them is
+// taken.
 struct Item {
-  enum class Kind : uint8_t { kKey, kMouse, kWheel, kShiftFlags };
+  enum class Kind : uint8_t { kKey, kMouse, kWheel, kShiftFlags, kCapture };
   Kind kind = Kind::kKey;
   uint8_t key = 0;
   uint8_t shiftFlags = 0;
@@ -59,6 +60,7 @@ struct ScriptState {
   uint32_t clockStep = script::kDefaultClockStep;
   uint8_t shiftFlags = 0;
   std::bitset<256> heldKeys;
+  std::vector<std::vector<uint8_t>> captures;
 };
 
 // The backend's queue and transcript are its own storage, never counted as
@@ -77,13 +79,22 @@ void LogSetupCall(const char* call) {
   State().setupCalls.emplace_back(call);
 }
 
-// Applies the shift flags changes at the front of the queue: the item
-// after them is being taken.
+bool IsInput(const Item& item) {
+  return item.kind != Item::Kind::kShiftFlags && item.kind != Item::Kind::kCapture;
+}
+
+// Applies the shift flags changes and takes the captures at the front of
+// the queue: the item after them is being taken.
 void ApplyShiftFlagsAtFront() {
   auto& s = State();
-  while (!s.queue.empty() && s.queue.front().kind == Item::Kind::kShiftFlags) {
-    s.shiftFlags = s.queue.front().shiftFlags;
-    s.heldKeys = s.queue.front().heldKeys;
+  while (!s.queue.empty() && !IsInput(s.queue.front())) {
+    if (s.queue.front().kind == Item::Kind::kCapture) {
+      const platform::UncountedScope uncounted;
+      s.captures.emplace_back(s.screen.begin(), s.screen.end());
+    } else {
+      s.shiftFlags = s.queue.front().shiftFlags;
+      s.heldKeys = s.queue.front().heldKeys;
+    }
     s.queue.pop_front();
   }
 }
@@ -91,7 +102,7 @@ void ApplyShiftFlagsAtFront() {
 // The first item that is input (a key byte or a mouse state), or null.
 const Item* FrontInput() {
   for (const Item& item : State().queue) {
-    if (item.kind != Item::Kind::kShiftFlags) return &item;
+    if (IsInput(item)) return &item;
   }
   return nullptr;
 }
@@ -168,6 +179,7 @@ void Reset() {
   s.clockStep = kDefaultClockStep;
   s.shiftFlags = 0;
   s.heldKeys.reset();
+  s.captures.clear();
 }
 
 void PushKeys(std::string_view bytes) {
@@ -183,7 +195,7 @@ void Enqueue(Item::Kind kind, Fill fill) {
   item.kind = kind;
   fill(item);
   State().queue.push_back(std::move(item));
-  if (kind != Item::Kind::kShiftFlags) State().ended = false;
+  if (IsInput(State().queue.back())) State().ended = false;
 }
 
 void PushKey(uint8_t byte) {
@@ -247,6 +259,10 @@ void PushMousePath(std::span<const MouseStep> steps) {
 void PushWheel(int notches) {
   Enqueue(Item::Kind::kWheel, [notches](Item& item) { item.wheel = notches; });
 }
+void PushScreenCapture() {
+  Enqueue(Item::Kind::kCapture, [](Item&) {});
+}
+const std::vector<std::vector<uint8_t>>& ScreenCaptures() { return State().captures; }
 size_t PendingInput() { return State().queue.size(); }
 
 void SetClockStep(uint32_t milliseconds) { State().clockStep = milliseconds; }

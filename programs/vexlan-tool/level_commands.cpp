@@ -185,6 +185,22 @@ std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& fi
   return LevelRead{LevelSlotName(entry), std::move(planes)};
 }
 
+std::optional<std::vector<int>> LevelSlots(const Invocation& call, const LevelDirectory& directory,
+                                           const std::string& file, size_t levelArgument) {
+  std::vector<int> slots;
+  if (levelArgument < call.positional.size()) {
+    const std::optional<int> slot =
+        SelectLevel(call, directory, file, call.positional[levelArgument]);
+    if (!slot) return std::nullopt;
+    slots.push_back(*slot);
+    return slots;
+  }
+  for (int slot = 0; slot < kLevelSlots; ++slot) {
+    if (directory.slots[static_cast<size_t>(slot)]) slots.push_back(slot);
+  }
+  return slots;
+}
+
 int ListCommand(Invocation& call) {
   const std::string& file = call.positional[0];
   const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
@@ -228,26 +244,18 @@ int CheckCommand(Invocation& call) {
   const Catalogues known = ViewsOf(data->catalogues);
   const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
   if (!directory) return kProblem;
-  std::vector<int> slots;
-  if (call.positional.size() == 2) {
-    const std::optional<int> slot = SelectLevel(call, *directory, file, call.positional[1]);
-    if (!slot) return kProblem;
-    slots.push_back(*slot);
-  } else {
-    for (int slot = 0; slot < kLevelSlots; ++slot) {
-      if (directory->slots[static_cast<size_t>(slot)]) slots.push_back(slot);
-    }
-  }
+  const std::optional<std::vector<int>> slots = LevelSlots(call, *directory, file, 1);
+  if (!slots) return kProblem;
   Findings findings;
   {
-    Progress progress(call, static_cast<int>(slots.size()));
-    for (size_t i = 0; i < slots.size(); ++i) {
+    Progress progress(call, static_cast<int>(slots->size()));
+    for (size_t i = 0; i < slots->size(); ++i) {
       progress.Step(static_cast<int>(i));
-      CheckLevel(call, known, file, slots[i], *directory->slots[static_cast<size_t>(slots[i])],
-                 findings);
+      const int slot = (*slots)[i];
+      CheckLevel(call, known, file, slot, *directory->slots[static_cast<size_t>(slot)], findings);
     }
   }
-  call.out << "checked " << slots.size() << (slots.size() == 1 ? " level: " : " levels: ")
+  call.out << "checked " << slots->size() << (slots->size() == 1 ? " level: " : " levels: ")
            << findings.unknownValues << " unknown values, " << findings.unreadablePlanes
            << " unreadable planes, " << findings.bothTags << " levels with both RLE tags\n";
   return findings.Total() == 0 ? kSuccess : kProblem;

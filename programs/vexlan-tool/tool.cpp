@@ -70,6 +70,31 @@ lowest slot wins).
   -C, --directory DIR   change to DIR first
 )",
        CheckCommand},
+      {"stats",
+       1,
+       2,
+       {{"--json", false}},
+       {},
+       R"(usage: vexlan-tool stats FILE [LEVEL] [--json] [-C DIR]
+Counts what the planes of one level of FILE hold, or of every level: for
+each of walls, sprites and info the number of cells holding a value other
+than 0, then each value the plane holds with its number of cells and the
+name of its object in the plane's catalogue (or "no object"), most cells
+first, values of as many cells smaller value first:
+  slot 0: NAME
+  walls: 1200 cells not 0, 3 values
+    CELLS VALUE NAME
+    15184     0 no object
+     1100     1 Grey stone
+Levels are parted by an empty line. The catalogues are obtained as for
+check. LEVEL is a slot number or a level name.
+  --json   one JSON object instead: {"file": FILE, "levels": [{"slot": N,
+           "name": NAME, "walls": {"nonZero": N, "values": [{"value": V,
+           "cells": N, "object": NAME or null}, ...]}, "sprites": ...,
+           "info": ...}, ...]}
+  -C, --directory DIR   change to DIR first
+)",
+       StatsCommand},
       {"export",
        1,
        2,
@@ -317,6 +342,21 @@ named that holds more levels than one), as diff(1).
   -C DIR   change to DIR first
 )",
        DiffCommand},
+      {"replace",
+       5,
+       5,
+       {},
+       {},
+       R"(usage: vexlan-tool replace FILE LEVEL PLANE OLD NEW [-C DIR]
+Every cell of the plane PLANE (walls, sprites or info) of the level LEVEL of
+the level file FILE that holds the value OLD gets the value NEW (both whole
+numbers from 0 to 65535), and prints "N cells replaced". The level is
+written back into its slot as put writes, the other slots kept byte for
+byte, FILE kept as FILE.~N~; when no cell holds OLD, FILE is left as it is.
+LEVEL is a slot number or a level name.
+  -C DIR   change to DIR first
+)",
+       ReplaceCommand},
   };
   return table;
 }
@@ -325,6 +365,7 @@ constexpr const char* kGeneralHelp = R"(usage: vexlan-tool [-C DIR] SUBCOMMAND A
 The Vexlan Editor's batch companion.
   list FILE [--json]                   the levels of a level file
   check FILE [LEVEL]                   levels against the object catalogues
+  stats FILE [LEVEL] [--json]          the values the planes hold, counted
   export FILE LEVEL [-o OUT.json]      one level as JSON (or .tmx, .tmj: a Tiled map)
   export FILE --all -o DIR             every level as Tiled maps of one world
   tilesets [-o DIR]                    the catalogues as Tiled tilesets
@@ -337,6 +378,7 @@ The Vexlan Editor's batch companion.
   remove PACK SLOT...                  slots of a level file emptied
   move PACK FROM TO                    a slot moved, the slots between shifted
   rename PACK SLOT NAME                a level renamed
+  replace FILE LEVEL PLANE OLD NEW     a value of a plane replaced by another
   diff FILE1[:SLOT] FILE2[:SLOT]       two level files (or levels) compared, cell by cell
 Every subcommand takes --help. -C DIR (--directory=DIR) changes to DIR
 first, so the data files and every file name are taken from there. Options

@@ -87,6 +87,8 @@ int RemoveCommand(Invocation& call);
 int MoveCommand(Invocation& call);
 int RenameCommand(Invocation& call);
 int DiffCommand(Invocation& call);
+int ReplaceCommand(Invocation& call);
+int StatsCommand(Invocation& call);
 
 // The settings of vexlan.ini when the current directory has one (its
 // reports are warning lines), otherwise the defaults.
@@ -97,6 +99,11 @@ Options ReadSettingsIfPresent(const Invocation& call);
 // case). None when no present slot matches.
 std::optional<int> FindLevel(const LevelDirectory& directory, const std::string& level);
 
+// The slot that the positional argument `levelArgument` names (see
+// SelectLevel) or, when the command line has no such argument, every used
+// slot in order; none after SelectLevel's error line.
+std::optional<std::vector<int>> LevelSlots(const Invocation& call, const LevelDirectory& directory,
+                                           const std::string& file, size_t levelArgument);
 // The level directory of FILE; none after one error line.
 std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file);
 // FILE opened as a pack, its directory read from the open file, with the

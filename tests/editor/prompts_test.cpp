@@ -209,11 +209,12 @@ TEST_F(PromptTest, HelpScreen) {
   SavePicture("editor_help.png");
 }
 
-// F1 on the help screen turns to the page of the editing keys; any key or
-// button closes that page, and a key other than F1 closes the first. Each
-// wait's event stands between two pairs of equal mouse states, which stop
-// the flushes before and after it (see MessageWaitsForAKeyOrAButton).
-TEST_F(PromptTest, HelpScreenSecondPage) {
+// F1 on the help screen turns to the page of the editing keys and F1 there
+// to the page of zoom and scrolling; any key or button closes a page, and
+// a key other than F1 closes the first. Each wait's event stands between
+// two pairs of equal mouse states, which stop the flushes before and after
+// it (see MessageWaitsForAKeyOrAButton).
+TEST_F(PromptTest, HelpScreenFurtherPages) {
   const auto pair = [](uint16_t buttons) {
     Mouse(buttons, 5, 5);
     Mouse(buttons, 5, 5);
@@ -228,14 +229,14 @@ TEST_F(PromptTest, HelpScreenSecondPage) {
   const struct {
     const char* what;
     std::function<void()> queue;
-    bool second;
+    int page; // the page shown last, from 1
   } cases[] = {
       {"F1 then a key",
        [&] {
          wait(f1);
          wait(x);
        },
-       true},
+       2},
       {"F1 then a button",
        [&] {
          wait(f1);
@@ -243,15 +244,52 @@ TEST_F(PromptTest, HelpScreenSecondPage) {
          Mouse(1, 5, 5);
          pair(1);
        },
-       true},
-      {"F1 twice",
+       2},
+      {"F1 twice, then a key",
        [&] {
          wait(f1);
          wait(f1);
+         wait(x);
        },
-       true},
-      {"another key closes the first page", [&] { wait(x); }, false},
+       3},
+      {"F1 three times",
+       [&] {
+         wait(f1);
+         wait(f1);
+         wait(f1);
+       },
+       3},
+      {"another key closes the first page", [&] { wait(x); }, 1},
   };
+  // Every editing key in full with Esc's two meanings; then zoom and the
+  // list's keys.
+  const std::vector<std::pair<int, std::string>> second = {
+      {0, "More keys"},
+      {7, "  B              Brush: draw object (a stroke joins the points it passes)"},
+      {14, "  E              Eraser: clear cells"},
+      {21, "  F              Fill: fill the area of equal cells under the cursor"},
+      {28, "  P              Shape fill: drag a rectangle and fill it"},
+      {35, "  L              Line: drag a straight line and draw it"},
+      {42, "  R              Select: drag a rectangle"},
+      {49, "  Ctrl-Z         Undo"},
+      {56, "  Ctrl-Y         Redo (also Ctrl-Shift-Z)"},
+      {91, "  Delete         Clear selection in active plane"},
+      {98, "  Ctrl-H         Replace a value in the active plane (in the selection, if any)"},
+      {105, "  Shift-F3 F4 F5 Lock or unlock walls, sprites, info (locked: no edit)"},
+      {119, "  W              Walk the level from the cell under the cursor (F1 there)"},
+      {133, "  Esc: leave the editor (after a pending drag, paste or selection)"},
+  };
+  const std::vector<std::pair<int, std::string>> third = {
+      {0, "Zoom and scrolling"},
+      {7, "  + or =        Zoom in: 2, 4, 8, 16 pixels a cell (also Ctrl-wheel up)"},
+      {14, "  -             Zoom out (also Ctrl-wheel down)"},
+      {21, "  Cursor keys   One cell"},
+      {42, "  Mouse wheel   Three rows a notch; a screen edge scrolls"},
+      {49, "                "},
+      {56, "Object list (F7): Up Down one row, PgUp PgDn twelve, Home first,"},
+      {63, "  End last twelve, mouse wheel three a notch, Esc leaves"},
+  };
+  const std::vector<std::pair<int, std::string>> first = {{7, "  F1  Show this help screen"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing_support::ResetAll();
@@ -261,34 +299,11 @@ TEST_F(PromptTest, HelpScreenSecondPage) {
     script::PushKey('y'); // for the editor to read next
     ShowHelp(state());
     EXPECT_EQ(script::PendingInput(), 2u);
-    const std::string first = "  F1  Show this help screen";
-    if (c.second) {
-      // Every key in full, Esc's two meanings, zoom and the list's keys.
-      const std::pair<int, std::string> lines[] = {
-          {0, "More keys"},
-          {7, "  B              Brush: draw object (a stroke joins the points it passes)"},
-          {14, "  E              Eraser: clear cells"},
-          {21, "  F              Fill: fill the area of equal cells under the cursor"},
-          {28, "  P              Shape fill: drag a rectangle and fill it"},
-          {35, "  R              Select: drag a rectangle"},
-          {42, "  Ctrl-Z         Undo"},
-          {49, "  Ctrl-Y         Redo (also Ctrl-Shift-Z)"},
-          {84, "  Delete         Clear selection in active plane"},
-          {98, "  W              Walk the level from the cell under the cursor (F1 there)"},
-          {112, "  Esc: leave the editor (after a pending drag, paste or selection)"},
-          {133, "  + or =        Zoom in: 2, 4, 8, 16 pixels a cell (also Ctrl-wheel up)"},
-          {140, "  -             Zoom out (also Ctrl-wheel down)"},
-          {147, "  Cursor keys   One cell"},
-          {168, "  Mouse wheel   Three rows a notch; a screen edge scrolls"},
-          {175, "Object list (F7): Up Down one row, PgUp PgDn twelve, Home first,"},
-          {182, "  End last twelve, mouse wheel three a notch, Esc leaves"},
-      };
-      for (const auto& [y, text] : lines)
-        EXPECT_EQ(ReadText(0, y, static_cast<int>(text.size()) + 1), text + " ");
-      if (std::string(c.what) == "F1 twice") SavePicture("editor_help_more.png");
-    } else {
-      EXPECT_EQ(ReadText(0, 7, static_cast<int>(first.size()) + 1), first + " ");
-    }
+    const auto& lines = c.page == 3 ? third : c.page == 2 ? second : first;
+    for (const auto& [y, text] : lines)
+      EXPECT_EQ(ReadText(0, y, static_cast<int>(text.size()) + 1), text + " ");
+    if (std::string(c.what) == "F1 twice, then a key") SavePicture("editor_help_view.png");
+    if (std::string(c.what) == "F1 then a key") SavePicture("editor_help_more.png");
     EXPECT_EQ(StatusText(0, 29), "Press any key to continue... ");
     EXPECT_TRUE(state().mapDirty);
     EXPECT_TRUE(state().statusDirty);

@@ -17,7 +17,6 @@ namespace {
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlV = 22;
 constexpr uint8_t kCtrlZ = 26;
-constexpr int kMapPixels = 190 * 320;
 
 using Cells = std::set<std::pair<int, int>>;
 

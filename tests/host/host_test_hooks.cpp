@@ -4,6 +4,7 @@
 #include "tests/host/host_test_hooks.h"
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 #include <termios.h>
 
 #include <cstring>
@@ -23,6 +24,16 @@ bool SdlAvailable() { return SdlFunction("SDL_PushEvent") != nullptr; }
 uint32_t TestWindowId() { return Window() != nullptr ? SDL_CALL(GetWindowID)(Window()) : 0; }
 
 void Push(SDL_Event& e) { SDL_CALL(PushEvent)(&e); }
+
+// The tests of this folder poll a window that is mostly quiet and count
+// on each poll coming back after a tick; the one test of the wait at rest
+// turns it on for itself.
+class PacedPolls : public testing::Environment {
+ public:
+  void SetUp() override { SetWaitAtRest(false); }
+};
+[[maybe_unused]] const testing::Environment* const kPacedPolls =
+    testing::AddGlobalTestEnvironment(new PacedPolls);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // For the host backend's own tests: feed the graphics window events and
 // read back what it shows, without the tests including SDL themselves.
-// Built on the backend's test seam (platform/host/host_internal.h).
+// Built on the backend's test seam (platform/host/host_internal.h). Every
+// test of the folder polls at the even 1/70 s pace (SetWaitAtRest(false)),
+// set before the first one runs.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -328,6 +329,87 @@ TEST_F(HostVideo, WheelNotchesAddUpUntilTaken) {
   EXPECT_EQ(platform::MouseTakeWheel(), 0) << "a new graphics session counts afresh";
 }
 
+// Pushes a pointer move to (x, y) after `delay`, unless it is stopped
+// first: the event that ends a poll's wait at rest, or the bound on a wait
+// that should never have begun.
+class LateMove {
+ public:
+  LateMove(std::chrono::milliseconds delay, int x, int y)
+      : thread_([this, delay, x, y] {
+          const auto until = std::chrono::steady_clock::now() + delay;
+          while (!stop_ && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+          if (!stop_) host::PushTestMouseMotion(x, y);
+        }) {}
+  ~LateMove() {
+    stop_ = true;
+    thread_.join();
+  }
+  LateMove(const LateMove&) = delete;
+  LateMove& operator=(const LateMove&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// With nothing held, waiting or moving, the poll after a quiet tick waits
+// for the next event, and the event ends the wait; a button held, the
+// pointer resting on an edge of the picture or a wheel notch not yet taken
+// keeps the polls ticking, as does a drawing pass.
+TEST_F(HostVideo, AQuietLoopWaitsForTheNextEventAndABusyOneTicks) {
+  struct Case {
+    const char* name;
+    void (*setup)();
+    void (*pass)(int k); // what each pass does before it polls the keys
+    bool waits;
+  };
+  const auto nothing = [] {};
+  const auto quietPass = [](int) {};
+  const Case cases[] = {
+      {"at rest", nothing, quietPass, true},
+      {"a button held",
+       [] {
+         host::PushTestMouseButton(1, true);
+         while (platform::MouseTakeButtonChange()) {
+         }
+       },
+       quietPass, false},
+      {"the pointer on the left edge", [] { host::PushTestMouseMotion(0, 360); }, quietPass, false},
+      {"the pointer on the bottom edge", [] { host::PushTestMouseMotion(480, 719); }, quietPass,
+       false},
+      {"a wheel notch", [] { host::PushTestWheel(1, false); }, quietPass, false},
+      {"every pass draws", nothing,
+       [](int k) { platform::ScreenMemory()[5] = static_cast<uint8_t>(k + 10); }, false},
+  };
+  for (const Case& c : cases) {
+    host::PushTestMouseButtonAt(1, false, 480, 360);
+    while (platform::MouseTakeButtonChange()) {
+    }
+    platform::MouseTakeWheel();
+    Settle();
+    c.setup();
+    platform::MouseRead();
+    const uint64_t before = host::Stats().restWaits;
+    host::SetWaitAtRest(true);
+    {
+      // The move ends a wait at rest; in a case that must not wait, it only
+      // bounds a wrong one.
+      const LateMove move(std::chrono::milliseconds(c.waits ? 150 : 1000), 500, 300);
+      for (int k = 0; k < 5 && host::Stats().restWaits == before; ++k) {
+        c.pass(k);
+        platform::KeyWaiting();
+      }
+      if (c.waits) {
+        EXPECT_EQ(host::LastPointerInWindow().x, 500) << c.name << ": the move ended the wait";
+      }
+    }
+    host::SetWaitAtRest(false);
+    EXPECT_EQ(host::Stats().restWaits, before + (c.waits ? 1 : 0)) << c.name;
+  }
+}
+
 TEST_F(HostVideo, TheTickCountsMilliseconds) {
   const uint32_t before = platform::TickMilliseconds();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -417,6 +499,7 @@ TEST_F(HostVideo, CtrlWithALetterIsItsControlCode) {
       {'a', kCtrl, {1}},
       {'c', kCtrl, {3}},
       {'g', kCtrl, {7}},
+      {'h', kCtrl, {8}}, // as Backspace gives it; the shift flags tell them apart
       {'v', kCtrl, {22}},
       {'x', kCtrl, {24}},
       {'y', kCtrl, {25}},

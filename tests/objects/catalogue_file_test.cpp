@@ -98,6 +98,57 @@ TEST_F(CatalogueFileTest, ACompiledCatalogueReadsBackTheSame) {
   EXPECT_EQ(FindObjectById(*read, 3), after[1]);
 }
 
+// A catalogue read from its file is written back from its block as it is;
+// once an icon, a name, an id or the objects changed, the records are made
+// anew from the objects.
+TEST_F(CatalogueFileTest, ACatalogueChangedAfterReadingIsWrittenAsChanged) {
+  ObjectCatalogue made;
+  made.objects.reserve(3);
+  SetObjectIcon(made, Append(made, 1), 16, 16, PatternIcon(1).pixels);
+  SetObjectName(made, Append(made, 2), "Two");
+  SetObjectName(made, Append(made, 3), "Three");
+  ASSERT_TRUE(WriteCatalogue("made.bin", &made));
+  const std::vector<uint8_t> original = ReadFile("made.bin");
+  struct Case {
+    const char* name;
+    void (*change)(ObjectCatalogue&);
+  };
+  const Case cases[] = {
+      {"unchanged", [](ObjectCatalogue&) {}},
+      {"a new name", [](ObjectCatalogue& c) { SetObjectName(c, c.objects[1], "Deux"); }},
+      {"a name taken away", [](ObjectCatalogue& c) { SetObjectName(c, c.objects[2], {}); }},
+      {"a new icon",
+       [](ObjectCatalogue& c) { SetObjectIcon(c, c.objects[1], 16, 16, PatternIcon(9).pixels); }},
+      {"another id", [](ObjectCatalogue& c) { c.objects[0].id = 7; }},
+      {"the last object gone", [](ObjectCatalogue& c) { c.objects.pop_back(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = ValueOrNone(ReadCatalogue("made.bin"));
+    ASSERT_NE(read, nullptr);
+    c.change(*read);
+    ASSERT_TRUE(WriteCatalogue("changed.bin", read.get()));
+    auto back = ValueOrNone(ReadCatalogue("changed.bin"));
+    ASSERT_NE(back, nullptr);
+    const auto expected = Objects(read.get());
+    const auto got = Objects(back.get());
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i]->id, expected[i]->id) << i;
+      EXPECT_EQ(ObjectName(*got[i]), ObjectName(*expected[i])) << i;
+      ASSERT_EQ(ObjectIcon(*got[i]).has_value(), ObjectIcon(*expected[i]).has_value()) << i;
+      if (ObjectIcon(*got[i])) {
+        EXPECT_TRUE(
+            std::ranges::equal(ObjectIcon(*got[i])->pixels, ObjectIcon(*expected[i])->pixels))
+            << i;
+      }
+    }
+    if (c.change == cases[0].change) {
+      EXPECT_EQ(ReadFile("changed.bin"), original);
+    }
+  }
+}
+
 TEST_F(CatalogueFileTest, AnEmptyCatalogueIsAnEmptyFileAndReadsAsNoneSilently) {
   WriteFile("empty.bin", std::string("junk"));
   ASSERT_TRUE(WriteCatalogue("empty.bin", nullptr));

@@ -186,6 +186,8 @@ TEST(Walker, StopsAQuarterCellFromAWallAndSlidesAlongIt) {
   EXPECT_EQ(walker.y, 1400);
   // Shift doubles the step; back moves the other way; turns wrap.
   EXPECT_EQ(StepWalker(scene, {300, 1000, 0}, {1, 1, true}), (Walker{308, 1000, 4}));
+  // Twice the slow step (3, 2) at 30 degrees, not a step of 8 rounded.
+  EXPECT_EQ(StepWalker(scene, {300, 1000, 30}, {1, 0, true}), (Walker{306, 1004, 30}));
   EXPECT_EQ(StepWalker(scene, {300, 1000, 0}, {-1, -1, false}), (Walker{296, 1000, 358}));
   EXPECT_EQ(TurnWalker({0, 0, 359}, 3).heading, 2);
   EXPECT_EQ(WalkStatusText({475, 1005, 30}), "Walk 4.75, 10.05 facing 30");

@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 #include "tests/support/editor_fixture.h"
 #include "tests/support/level_fixture.h"
+#include "tests/support/wad_builder.h"
 
 namespace editor_test {
 namespace {
@@ -705,6 +706,66 @@ TEST_F(CommandTest, ASaveOverAFileThatIsNoLevelFileAsks) {
       EXPECT_EQ(SavedWalls("target.dat")->cells[4 * 128 + 4], 9);
       EXPECT_EQ(*gProgram.openLevelFileName, "target.dat");
     }
+  }
+}
+
+// New and Edit hand the program's WAD to the editor: the walk view then
+// draws a wall with the lump that wall.def names, not with its icon.
+TEST_F(CommandTest, TheWalkViewOfNewAndEditDrawsTheWadsWallPictures) {
+  const struct {
+    const char* command;
+    void (*run)();
+    const char* levelName; // Edit's answer, before the editor
+  } cases[] = {{"New", NewCommand, ""}, {"Edit", EditCommand, "Open\r"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    testing_support::ResetAll();
+    SetUp();
+    testing_support::WriteFile(
+        "walls.wad",
+        wad_builder::BuildWad(
+            {{"WALLSTRT", {}}, {"BRICK", wad_builder::ColumnLump(64, 64, 0)}, {"WALLSTOP", {}}}));
+    testing_support::WriteFile("wall.def", std::string("\"1\" \"BRICK\" \"0\" \"Brick\"\n"));
+    Result<std::unique_ptr<WadDirectory>> wad = ReadWadDirectory("walls.wad");
+    ASSERT_TRUE(wad);
+    gProgram.wadDirectory = std::move(*wad);
+    gProgram.catalogues[PlaneId::Walls] = MakeCatalogue({{1, "Brick", IconKind::Brick, 20}});
+    if (c.run == EditCommand) Open("open.rtl", {{0, "Open", 0}});
+
+    // Wall 1 painted at (12, 5); W at (10, 5) faces its west face.
+    Keys(c.levelName);
+    Extended(0x42);
+    Keys("1\r");
+    Click(CellX(12), CellY(5));
+    Mouse(0, CellX(10), CellY(5));
+    Keys("w");
+    Mouse(0, CellX(10), CellY(5));
+    script::PushScreenCapture();
+    Mouse(0, CellX(10), CellY(5));
+    c.run(); // the input's end leaves the walk view, the editor and the save
+    ASSERT_EQ(script::ScreenCaptures().size(), 1u);
+
+    std::unique_ptr<Plane> walls = NewPlane();
+    walls->cells[5 * kPlaneSide + 12] = 1;
+    const PlaneViews level{walls.get(), nullptr, nullptr};
+    Palette palette;
+    const std::vector<uint8_t> rgb = PaletteFile();
+    for (size_t i = 0; i < 768; ++i) palette.rgb[i] = static_cast<uint8_t>(rgb[i] / 4);
+    const auto mapArea = [&](const WadDirectory* from) {
+      const WalkPictures pictures =
+          LoadWalkPictures(from, ViewsOf(gProgram.catalogues), ReadWalkLumpNames());
+      std::vector<uint8_t> view(walk::kViewPixels);
+      ComposeWalkView(BuildWalkScene(level, pictures, palette), {1050, 550, 0},
+                      std::span<uint8_t, walk::kViewPixels>(view));
+      view.resize(static_cast<size_t>(190) * walk::kViewWidth);
+      return view;
+    };
+    const std::vector<uint8_t> shown(script::ScreenCaptures()[0].begin(),
+                                     script::ScreenCaptures()[0].begin() + 190 * 320);
+    EXPECT_EQ(shown, mapArea(gProgram.wadDirectory.get()));
+    EXPECT_NE(shown, mapArea(nullptr)) << "the icon would look the same";
+    // The middle column is the lump's column 32 (the face's middle).
+    EXPECT_EQ(shown[96 * 320 + 160], wad_builder::PatternPixel(32, 32));
   }
 }
 

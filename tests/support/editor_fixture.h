@@ -12,9 +12,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/edit_history.h"
@@ -330,6 +332,70 @@ inline void Click(int x, int y, uint16_t button = 1) {
 // The screen position of the middle of view cell (i, j).
 inline int CellX(int i) { return i * 16 + 8; }
 inline int CellY(int j) { return j * 16 + 8; }
+
+// A key byte typed `times` times; an extended key by its scan code.
+inline void Key(uint8_t code, int times = 1) {
+  for (int n = 0; n < times; ++n) script::PushKey(code);
+}
+inline void Scan(uint8_t scan, int times = 1) {
+  for (int n = 0; n < times; ++n) Extended(scan);
+}
+// F8 with the digits typed and Enter.
+inline void SetValue(const std::string& digits) {
+  Extended(0x42);
+  Keys(digits + "\r");
+}
+
+// A left-button drag over view cells, from the first to the last.
+inline void Drag(std::initializer_list<std::pair<int, int>> cells) {
+  const auto first = *cells.begin();
+  Mouse(0, CellX(first.first), CellY(first.second));
+  for (const auto& [i, j] : cells) Mouse(1, CellX(i), CellY(j));
+  const auto last = *(cells.end() - 1);
+  Mouse(0, CellX(last.first), CellY(last.second));
+}
+
+// The first cell where two planes differ, or "" when they are equal.
+inline std::string PlaneDifference(const Plane& got, const Plane& want) {
+  for (int k = 0; k < kPlaneCells; ++k) {
+    if (got.cells[static_cast<size_t>(k)] != want.cells[static_cast<size_t>(k)])
+      return "cell (" + std::to_string(k % 128) + ", " + std::to_string(k / 128) + ") holds " +
+             std::to_string(got.cells[static_cast<size_t>(k)]) + ", not " +
+             std::to_string(want.cells[static_cast<size_t>(k)]);
+  }
+  return "";
+}
+
+// The first pixel of the map area where the screen differs, or "".
+constexpr int kMapPixels = 190 * 320;
+inline std::string MapDifference(const std::vector<uint8_t>& want) {
+  for (int k = 0; k < kMapPixels; ++k) {
+    if (script::Screen()[k] != want[static_cast<size_t>(k)])
+      return "pixel (" + std::to_string(k % 320) + ", " + std::to_string(k / 320) + ") is " +
+             std::to_string(script::Screen()[k]) + ", not " +
+             std::to_string(want[static_cast<size_t>(k)]);
+  }
+  return "";
+}
+
+// The map area as a walls plane of values without objects shows it, with
+// empty sprites and info planes; with the grid's colour on every pixel
+// whose x or y is a multiple of 16.
+inline std::vector<uint8_t> ExpectedMap(const Plane& walls, int originX, int originY,
+                                        std::optional<uint8_t> grid = std::nullopt) {
+  std::vector<uint8_t> want(kMapPixels);
+  for (int y = 0; y < 190; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const int cx = originX + x / 16, cy = originY + y / 16;
+      uint8_t pixel = cx < 128 && cy < 128
+                          ? static_cast<uint8_t>(walls.cells[static_cast<size_t>(cy * 128 + cx)])
+                          : 0;
+      if (grid && (x % 16 == 0 || y % 16 == 0)) pixel = *grid;
+      want[static_cast<size_t>(y * 320 + x)] = pixel;
+    }
+  }
+  return want;
+}
 
 // ---- Fixtures -----------------------------------------------------------------
 // Owns the planes and catalogues that the editor is given, and the editor's
