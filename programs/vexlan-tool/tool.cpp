@@ -367,7 +367,7 @@ The Vexlan Editor's batch companion.
   check FILE [LEVEL]                   levels against the object catalogues
   stats FILE [LEVEL] [--json]          the values the planes hold, counted
   export FILE LEVEL [-o OUT.json]      one level as JSON (or .tmx, .tmj: a Tiled map)
-  export FILE --all -o DIR             every level as Tiled maps of one world
+         FILE --all -o DIR             every level as Tiled maps of one world
   tilesets [-o DIR]                    the catalogues as Tiled tilesets
   import IN.json -o FILE [--name NAME] a JSON level (or Tiled map, or world) as a level file
   extract WAD LUMP [-o OUT.png]        a WAD picture as PNG
