@@ -67,11 +67,11 @@ std::string ValueWithoutObject(size_t plane, uint16_t value) {
 
 } // namespace
 
-bool WriteIfChanged(const std::string& name, std::string_view bytes, bool keepBackup) {
+bool WriteIfChanged(const std::string& name, std::string_view bytes) {
   const Reasoned<std::string> present = ReadInput(name == "-" ? "./-" : name);
   if (present && *present == bytes) return true;
   ReplacementFile file;
-  return file.Create(name, keepBackup ? Backups::kNumbered : Backups::kNone) &&
+  return file.Create(name, Backups::kNumbered) &&
          file.WriteAt(0, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) &&
          file.Commit();
 }
@@ -110,9 +110,9 @@ bool WriteEmbeddedMap(const Invocation& call, const TiledArt& art, const std::st
     map.tilesets.push_back(std::move(tileset));
   }
   for (const auto& [file, bytes] : pictures) {
-    if (!WriteIfChanged(file, bytes, true)) return Unwritten(call, file);
+    if (!WriteIfChanged(file, bytes)) return Unwritten(call, file);
   }
-  return WriteIfChanged(output, TiledMapText(map, format), true) || Unwritten(call, output);
+  return WriteIfChanged(output, TiledMapText(map, format)) || Unwritten(call, output);
 }
 
 bool MakeFolder(const Invocation& call, const std::string& folder) {
@@ -167,10 +167,10 @@ bool WriteTilesetFiles(const Invocation& call, const std::string& folder, const 
     const std::string picture = InFolder(folder, set.tileset.image);
     const std::optional<std::string> png =
         EncodeTilesetPng(set.tiles, set.tileset.columns, palette);
-    if (!png || !WriteIfChanged(picture, *png, false)) return Unwritten(call, picture);
+    if (!png || !WriteIfChanged(picture, *png)) return Unwritten(call, picture);
   }
   const std::string file = InFolder(folder, set.tileset.source);
-  return WriteIfChanged(file, TsxText(set.tileset), false) || Unwritten(call, file);
+  return WriteIfChanged(file, TsxText(set.tileset)) || Unwritten(call, file);
 }
 
 bool WriteMapOnTilesets(const Invocation& call, const TiledArt& art,
@@ -222,7 +222,7 @@ bool WriteMapOnTilesets(const Invocation& call, const TiledArt& art,
     if (!WriteTilesetFiles(call, folder, extra, *art.palette)) return false;
     map.tilesets.push_back(extra.tileset);
   }
-  return WriteIfChanged(output, TiledMapText(map, format), true) || Unwritten(call, output);
+  return WriteIfChanged(output, TiledMapText(map, format)) || Unwritten(call, output);
 }
 
 int ExportTiled(const Invocation& call, const std::string& name, const PlaneViews& planes,

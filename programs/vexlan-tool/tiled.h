@@ -141,9 +141,9 @@ bool WriteTilesetFiles(const Invocation& call, const std::string& folder, const 
 // Makes the folder and those above it when missing; false after the error
 // line.
 bool MakeFolder(const Invocation& call, const std::string& folder);
-// Writes the file unless it holds exactly these bytes; false when the
-// writing fails.
-bool WriteIfChanged(const std::string& name, std::string_view bytes, bool keepBackup);
+// Writes the file unless it holds exactly these bytes, keeping the file it
+// replaces as a numbered backup; false when the writing fails.
+bool WriteIfChanged(const std::string& name, std::string_view bytes);
 
 // The map OUT of the level, referring to the catalogue tilesets (written
 // beside it already) and, when the level uses values that no object has,

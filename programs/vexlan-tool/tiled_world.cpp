@@ -165,9 +165,8 @@ int ExportTiledWorld(const Invocation& call, const std::string& file, const std:
   const std::string base = std::filesystem::path(file).filename().string();
   const std::string world = (std::filesystem::path(folder) / (base + ".world")).string();
   const std::string project = (std::filesystem::path(folder) / (base + ".tiled-project")).string();
-  if (!WriteIfChanged(world, WorldText(maps), true))
-    return call.Fail(world + ": cannot be written");
-  if (!WriteIfChanged(project, ProjectText(), true)) {
+  if (!WriteIfChanged(world, WorldText(maps))) return call.Fail(world + ": cannot be written");
+  if (!WriteIfChanged(project, ProjectText())) {
     return call.Fail(project + ": cannot be written");
   }
   return kSuccess;

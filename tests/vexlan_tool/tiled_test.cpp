@@ -998,7 +998,7 @@ bool Rewritten(const std::string& file) {
 // The tilesets of the whole catalogues: a tile for the first object of
 // every id but 0, in catalogue order, with its value and name; a second
 // run writes nothing, and a changed catalogue rewrites its tileset alone,
-// without a backup.
+// keeping the replaced file as a numbered backup.
 TEST_F(TiledTest, TilesetsHoldEveryObjectAndAreRewrittenOnlyWhenChanged) {
   {
     std::ofstream walls("wall.def", std::ios::app);
@@ -1046,7 +1046,9 @@ TEST_F(TiledTest, TilesetsHoldEveryObjectAndAreRewrittenOnlyWhenChanged) {
   for (const char* file : {"walls.png", "sprites.tsx", "sprites.png", "info.tsx", "info.png"}) {
     EXPECT_FALSE(Rewritten(std::string("sets/") + file)) << file;
   }
-  EXPECT_EQ(FilesIn("sets").size(), 6u); // no backup
+  EXPECT_EQ(FilesIn("sets"),
+            (std::vector<std::string>{"info.png", "info.tsx", "sprites.png", "sprites.tsx",
+                                      "walls.png", "walls.tsx", "walls.tsx.~1~"}));
 }
 
 // Maps refer to the tilesets of their folder; a level whose values all
