@@ -8,8 +8,8 @@
 //   player in gold, in the shades of the demo's palette. It is drawn once
 //   at 16 x 16 and every larger size is that picture with each pixel
 //   repeated, so the sizes look alike and stay sharp.
-// - The PNGs are the indexed ones that vexlan-tool writes, through the
-//   palette as the editor loads it from vexlan.pal.
+// - The PNGs are the render layer's indexed ones, through the palette as
+//   the editor loads it from vexlan.pal.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "platform/replacement_file.h"
 #include "programs/demo/demo_internal.h"
-#include "programs/vexlan-tool/tool_internal.h"
+#include "render/png_file.h"
 
 namespace {
 
@@ -98,8 +99,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder, failed);
     const std::string file = (folder / "org.example.vexlan.png").string();
     const std::optional<std::string> png =
-        vexlan_tool::EncodeIndexedPng(IconAt(size), palette, vexlan_tool::Colour255::Opaque);
-    if (failed || !png || !vexlan_tool::WriteOutput(file, *png, std::cout)) {
+        EncodeIndexedPng(IconAt(size), palette, Colour255::Opaque);
+    ReplacementFile out;
+    if (failed || !png || !out.Create(file, Backups::kNone) ||
+        !out.WriteAt(0, std::span(reinterpret_cast<const uint8_t*>(png->data()), png->size())) ||
+        !out.Commit()) {
       std::cerr << "vexlan-icon: " << file << ": cannot be written\n";
       return 1;
     }
