@@ -33,7 +33,8 @@ FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 8
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev \
            libbenchmark-dev libpng-dev nlohmann-json3-dev clang libclang-rt-14-dev xvfb xauth xdotool x11-apps python3 \
-           man-db groff-base lintian libpugixml-dev libzstd-dev tiled
+           man-db groff-base lintian libpugixml-dev libzstd-dev tiled \
+           desktop-file-utils appstream bash-completion
 
 .PHONY: deps configure build programs run demo check test sanitize bench fuzz fuzz-build \
         fuzz-smoke lint clean release install install-strip uninstall deb release-check clang-check
@@ -82,7 +83,8 @@ test: build
 release: deps
 	[ -f $(RELEASE_BUILD)/CMakeCache.txt ] || \
 	  cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVEXLAN_WERROR=OFF >/dev/null
-	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target vexlan vexlan-demo vexlan-tool vexlan_man vexlan_changelog
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target vexlan vexlan-demo vexlan-tool vexlan_man vexlan_changelog \
+	  vexlan_icons
 
 release-check: release
 

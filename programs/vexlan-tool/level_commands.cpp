@@ -116,28 +116,26 @@ Options ReadSettingsIfPresent(const Invocation& call) {
   return std::move(settings.options);
 }
 
-namespace {
-
-// The cells of the level whose values no object of the catalogues has,
-// counted in one warning line; nothing when the catalogues cannot be
-// obtained from the current directory.
-void WarnOfUnknownValues(const Invocation& call, const LevelData& level) {
+void WarnOfImported(const Invocation& call, const std::vector<ImportedLevel>& levels) {
   StartupLoad load = ::LoadStartupData();
-  if (load.failure) return;
   const Catalogues known = ViewsOf(load.data.catalogues);
-  size_t unknown = 0;
-  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
-    for (const uint16_t value : level.planes[plane]->cells) {
-      unknown += KnownValue(known, plane, value) ? 0 : 1;
+  for (const ImportedLevel& imported : levels) {
+    const std::string lead = "warning: " + (imported.where.empty() ? "" : imported.where + ": ");
+    for (const std::string& warning : imported.level->warnings) call.Fail(lead + warning);
+    // Nothing is said when the catalogues cannot be obtained.
+    if (load.failure) continue;
+    size_t unknown = 0;
+    for (size_t plane = 0; plane < kPlaneCount; ++plane) {
+      for (const uint16_t value : imported.level->planes[plane]->cells) {
+        unknown += KnownValue(known, plane, value) ? 0 : 1;
+      }
     }
+    if (unknown == 0) continue;
+    call.Fail(lead + std::to_string(unknown) +
+              (unknown == 1 ? " cell holds a value" : " cells hold values") +
+              " that no object has (see vexlan-tool check)");
   }
-  if (unknown == 0) return;
-  call.Fail("warning: " + std::to_string(unknown) +
-            (unknown == 1 ? " cell holds a value" : " cells hold values") +
-            " that no object has (see vexlan-tool check)");
 }
-
-} // namespace
 
 namespace {
 
@@ -187,6 +185,22 @@ std::optional<LevelRead> ReadLevel(const Invocation& call, const std::string& fi
   return LevelRead{LevelSlotName(entry), std::move(planes)};
 }
 
+std::optional<std::vector<int>> LevelSlots(const Invocation& call, const LevelDirectory& directory,
+                                           const std::string& file, size_t levelArgument) {
+  std::vector<int> slots;
+  if (levelArgument < call.positional.size()) {
+    const std::optional<int> slot =
+        SelectLevel(call, directory, file, call.positional[levelArgument]);
+    if (!slot) return std::nullopt;
+    slots.push_back(*slot);
+    return slots;
+  }
+  for (int slot = 0; slot < kLevelSlots; ++slot) {
+    if (directory.slots[static_cast<size_t>(slot)]) slots.push_back(slot);
+  }
+  return slots;
+}
+
 int ListCommand(Invocation& call) {
   const std::string& file = call.positional[0];
   const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
@@ -230,26 +244,18 @@ int CheckCommand(Invocation& call) {
   const Catalogues known = ViewsOf(data->catalogues);
   const std::unique_ptr<LevelDirectory> directory = ReadDirectory(call, file);
   if (!directory) return kProblem;
-  std::vector<int> slots;
-  if (call.positional.size() == 2) {
-    const std::optional<int> slot = SelectLevel(call, *directory, file, call.positional[1]);
-    if (!slot) return kProblem;
-    slots.push_back(*slot);
-  } else {
-    for (int slot = 0; slot < kLevelSlots; ++slot) {
-      if (directory->slots[static_cast<size_t>(slot)]) slots.push_back(slot);
-    }
-  }
+  const std::optional<std::vector<int>> slots = LevelSlots(call, *directory, file, 1);
+  if (!slots) return kProblem;
   Findings findings;
   {
-    Progress progress(call, static_cast<int>(slots.size()));
-    for (size_t i = 0; i < slots.size(); ++i) {
+    Progress progress(call, static_cast<int>(slots->size()));
+    for (size_t i = 0; i < slots->size(); ++i) {
       progress.Step(static_cast<int>(i));
-      CheckLevel(call, known, file, slots[i], *directory->slots[static_cast<size_t>(slots[i])],
-                 findings);
+      const int slot = (*slots)[i];
+      CheckLevel(call, known, file, slot, *directory->slots[static_cast<size_t>(slot)], findings);
     }
   }
-  call.out << "checked " << slots.size() << (slots.size() == 1 ? " level: " : " levels: ")
+  call.out << "checked " << slots->size() << (slots->size() == 1 ? " level: " : " levels: ")
            << findings.unknownValues << " unknown values, " << findings.unreadablePlanes
            << " unreadable planes, " << findings.bothTags << " levels with both RLE tags\n";
   return findings.Total() == 0 ? kSuccess : kProblem;
@@ -257,13 +263,19 @@ int CheckCommand(Invocation& call) {
 
 int ExportCommand(Invocation& call) {
   const std::string& file = call.positional[0];
+  if (call.Has("--all")) {
+    if (call.positional.size() != 1) return call.Usage("export --all takes no LEVEL");
+    if (!call.Has("-o")) return call.Usage("export --all needs -o DIR");
+    return ExportTiledWorld(call, file, call.Value("-o"));
+  }
+  if (call.positional.size() != 2) return call.Usage("export needs FILE and LEVEL");
+  const std::string output = call.Has("-o") ? call.Value("-o") : "-";
+  const std::optional<TiledFormat> format = TiledFormatOf(output);
+  if (call.Has("--embed") && !format) return call.Usage("--embed is for .tmx and .tmj maps");
   const std::optional<LevelRead> level = ReadLevel(call, file, call.positional[1]);
   if (!level) return kProblem;
   const PlaneViews planes = ViewsOf(level->planes);
-  const std::string output = call.Has("-o") ? call.Value("-o") : "-";
-  if (const auto format = TiledFormatOf(output)) {
-    return ExportTiled(call, level->name, planes, output, *format);
-  }
+  if (format) return ExportTiled(call, level->name, planes, output, *format);
   if (!WriteOutput(output, LevelToJson(level->name, planes), call.out)) {
     return call.OutputFailed(output);
   }
@@ -273,6 +285,10 @@ int ExportCommand(Invocation& call) {
 int ImportCommand(Invocation& call) {
   const std::string& input = call.positional[0];
   const std::string& output = call.Value("-o");
+  if (IsTiledWorld(input)) {
+    if (call.Has("--name")) return call.Usage("--name names one level, and a world holds several");
+    return ImportTiledWorld(call, input, output);
+  }
   if (call.Has("--name") && call.Value("--name").size() > kLevelNameBytes) {
     return call.Fail("the level name is longer than 23 bytes");
   }
@@ -285,8 +301,7 @@ int ImportCommand(Invocation& call) {
   const Result<LevelDirectory> written =
       WriteLevelFile(output.c_str(), name.c_str(), ViewsOf(level->planes), options);
   if (!written) return call.Fail(output + ": " + ErrorText(written.error(), FileName::kLeftOut));
-  for (const std::string& warning : level->warnings) call.Fail("warning: " + warning);
-  WarnOfUnknownValues(call, *level);
+  WarnOfImported(call, {{"", &*level}});
   return kSuccess;
 }
 

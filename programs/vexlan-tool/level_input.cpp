@@ -1,5 +1,6 @@
 // import's input: the file read and turned into a level, JSON or a Tiled
 // map, every failure one line that names the file.
+#include <filesystem>
 #include <new>
 
 #include "platform/out_of_memory.h"
@@ -9,7 +10,8 @@
 
 namespace vexlan_tool {
 
-std::optional<LevelData> ReadImportedLevel(const Invocation& call, const std::string& input) {
+std::optional<LevelData> ReadImportedLevel(const Invocation& call, const std::string& input,
+                                           const std::optional<std::string>& tiledName) {
   // The counted allocator ends the program when memory runs out: with this
   // line and code while the input is read. Where the allocator throws
   // instead (sanitizer builds) the same line is given here.
@@ -23,7 +25,10 @@ std::optional<LevelData> ReadImportedLevel(const Invocation& call, const std::st
       return std::nullopt;
     }
     Reasoned<LevelData> level =
-        TiledFormatOf(input) ? LevelFromTiled(*text, input) : LevelFromJson(*text);
+        TiledFormatOf(input)
+            ? LevelFromTiled(*text, input,
+                             tiledName.value_or(std::filesystem::path(input).stem().string()))
+            : LevelFromJson(*text);
     if (!level) {
       call.Fail(input + ": " + level.reason());
       return std::nullopt;

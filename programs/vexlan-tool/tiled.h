@@ -48,8 +48,9 @@
 #include "core/planes.h"
 #include "level/level.h"
 #include "programs/vexlan-tool/reasoned.h"
+#include "render/cell_picture.h"
+#include "startup/startup_data.h"
 
-struct IconTables;
 struct Palette;
 
 namespace vexlan_tool {
@@ -82,10 +83,12 @@ std::optional<std::string> EncodeTilesetPng(const std::vector<TilePicture>& tile
 // ---- Writing ------------------------------------------------------------------
 struct TiledTileset {
   std::string name;  // the plane's name
-  std::string image; // the picture's file name, beside the map
+  std::string image; // the picture's file name, beside the map or tileset
   int columns = 0;
   uint32_t firstGid = 1;
-  std::vector<uint16_t> values; // tile i stands for values[i]
+  std::vector<uint16_t> values;   // tile i stands for values[i]
+  std::vector<std::string> names; // tile i's `name` property (UTF-8); "" or none: no name
+  std::string source;             // the TSX file that holds it; "": inside the map
 };
 struct TiledMap {
   std::string name;                     // the level name as UTF-8
@@ -93,6 +96,8 @@ struct TiledMap {
   std::vector<TiledTileset> tilesets;
 };
 std::string TiledMapText(const TiledMap& map, TiledFormat format);
+// A tileset file of its own (TSX) for a map's <tileset firstgid source>.
+std::string TsxText(const TiledTileset& tileset);
 
 // ---- Reading ------------------------------------------------------------------
 // The text of the tileset file that a map names (its `source` as written),
@@ -108,14 +113,71 @@ struct TiledLevel {
 Reasoned<TiledLevel> ReadTiledMap(std::string_view text, TiledFormat format,
                                   const TilesetReader& readTileset);
 
+// ---- Shared tilesets -----------------------------------------------------------
+// What the tiles of every exported map are drawn from.
+struct TiledArt {
+  std::unique_ptr<Palette> palette;
+  StartupData data;
+  IconTables icons; // of data's catalogues
+};
+// vexlan.pal and the catalogues of the current directory, as render reads
+// them; none after the error line.
+std::unique_ptr<TiledArt> LoadTiledArt(const Invocation& call);
+
+// A tileset with the pictures of its tiles.
+struct DrawnTileset {
+  TiledTileset tileset;
+  std::vector<TilePicture> tiles;
+};
+// walls.tsx, sprites.tsx and info.tsx: a tile for the first object of every
+// id but 0 (an empty cell) of each catalogue, in catalogue order, named as
+// the object is.
+PerPlane<DrawnTileset> CatalogueTilesets(const TiledArt& art);
+// Writes the tileset file and its picture into `folder`, each only when it
+// does not hold these bytes already, and without a backup; false after the
+// error line.
+bool WriteTilesetFiles(const Invocation& call, const std::string& folder, const DrawnTileset& set,
+                       const Palette& palette);
+// Makes the folder and those above it when missing; false after the error
+// line.
+bool MakeFolder(const Invocation& call, const std::string& folder);
+// Writes the file unless it holds exactly these bytes, keeping the file it
+// replaces as a numbered backup; false when the writing fails.
+bool WriteIfChanged(const std::string& name, std::string_view bytes);
+
+// The map OUT of the level, referring to the catalogue tilesets (written
+// beside it already) and, when the level uses values that no object has,
+// to OUT-extra.tsx, written beside it with its picture. False after the
+// error line.
+bool WriteMapOnTilesets(const Invocation& call, const TiledArt& art,
+                        const PerPlane<DrawnTileset>& shared, const std::string& name,
+                        const PlaneViews& planes, const std::string& output, TiledFormat format);
+
+// The self-contained map OUT: inside it a tileset per plane of the values
+// that the level uses, each with its picture beside the map
+// (OUT-walls.png, OUT-sprites.png, OUT-info.png). False after the error
+// line.
+bool WriteEmbeddedMap(const Invocation& call, const TiledArt& art, const std::string& name,
+                      const PlaneViews& planes, const std::string& output, TiledFormat format);
+
 // ---- The subcommands' parts ---------------------------------------------------
-// export to OUT.tmx or OUT.tmj: the map, and the tileset pictures beside it.
+// export to OUT.tmx or OUT.tmj: the map, and its tilesets beside it (with
+// --embed inside it, their pictures beside it).
 int ExportTiled(const Invocation& call, const std::string& name, const PlaneViews& planes,
                 const std::string& output, TiledFormat format);
+// export FILE --all -o DIR: every level of FILE as DIR/NN-name.tmx, the
+// tilesets once, DIR/FILE.world and DIR/FILE.tiled-project.
+int ExportTiledWorld(const Invocation& call, const std::string& file, const std::string& folder);
 // import from IN.tmx or IN.tmj: the level of the map whose text is given,
 // its tileset files looked up beside it. The name is the map's `name`
-// property, or else the file name without its extension; the reading's
-// warnings go with the level.
-Reasoned<LevelData> LevelFromTiled(std::string_view text, const std::string& input);
+// property, or else `fallbackName`; the reading's warnings go with the
+// level.
+Reasoned<LevelData> LevelFromTiled(std::string_view text, const std::string& input,
+                                   const std::string& fallbackName);
+// Whether the file name ends in .world (any case): a Tiled world.
+bool IsTiledWorld(const std::string& name);
+// import DIR/FILE.world -o PACK: each map of the world into the slot that
+// its file name's number gives.
+int ImportTiledWorld(const Invocation& call, const std::string& input, const std::string& output);
 
 } // namespace vexlan_tool

@@ -18,7 +18,12 @@ constexpr std::array<size_t, kPlaneCount> kLayerOrder = {static_cast<size_t>(Pla
                                                          static_cast<size_t>(PlaneId::Sprites)};
 
 int Rows(const TiledTileset& tileset) {
+  if (tileset.columns == 0) return 0;
   return (static_cast<int>(tileset.values.size()) + tileset.columns - 1) / tileset.columns;
+}
+
+std::string TileName(const TiledTileset& tileset, size_t id) {
+  return id < tileset.names.size() ? tileset.names[id] : std::string();
 }
 
 std::string CsvRows(const std::vector<uint32_t>& gids) {
@@ -35,10 +40,49 @@ void SetAttributes(pugi::xml_node node,
   for (const auto& [name, value] : attributes) node.append_attribute(name) = value.c_str();
 }
 
-std::string TmxText(const TiledMap& map) {
-  pugi::xml_document document;
+// The attributes and children of a <tileset> element: the tiles' picture
+// and each tile's properties, its name (when it has one) and its value.
+void SetTilesetElement(pugi::xml_node node, const TiledTileset& tileset) {
+  const std::string tile = std::to_string(kTilePixels);
+  SetAttributes(node, {{"name", tileset.name},
+                       {"tilewidth", tile},
+                       {"tileheight", tile},
+                       {"tilecount", std::to_string(tileset.values.size())},
+                       {"columns", std::to_string(tileset.columns)}});
+  if (!tileset.values.empty()) {
+    SetAttributes(node.append_child("image"),
+                  {{"source", tileset.image},
+                   {"width", std::to_string(tileset.columns * kTilePixels)},
+                   {"height", std::to_string(Rows(tileset) * kTilePixels)}});
+  }
+  for (size_t id = 0; id < tileset.values.size(); ++id) {
+    pugi::xml_node entry = node.append_child("tile");
+    SetAttributes(entry, {{"id", std::to_string(id)}});
+    pugi::xml_node properties = entry.append_child("properties");
+    if (const std::string name = TileName(tileset, id); !name.empty()) {
+      SetAttributes(properties.append_child("property"), {{"name", "name"}, {"value", name}});
+    }
+    SetAttributes(
+        properties.append_child("property"),
+        {{"name", "value"}, {"type", "int"}, {"value", std::to_string(tileset.values[id])}});
+  }
+}
+
+std::string XmlText(const pugi::xml_document& document) {
+  std::ostringstream text;
+  document.save(text, " ");
+  return text.str();
+}
+
+pugi::xml_node AppendDeclaration(pugi::xml_document& document) {
   pugi::xml_node declaration = document.append_child(pugi::node_declaration);
   SetAttributes(declaration, {{"version", "1.0"}, {"encoding", "UTF-8"}});
+  return declaration;
+}
+
+std::string TmxText(const TiledMap& map) {
+  pugi::xml_document document;
+  AppendDeclaration(document);
   pugi::xml_node root = document.append_child("map");
   const std::string side = std::to_string(kPlaneSide);
   const std::string tile = std::to_string(kTilePixels);
@@ -57,22 +101,11 @@ std::string TmxText(const TiledMap& map) {
   SetAttributes(name, {{"name", "name"}, {"value", map.name}});
   for (const TiledTileset& tileset : map.tilesets) {
     pugi::xml_node node = root.append_child("tileset");
-    SetAttributes(node, {{"firstgid", std::to_string(tileset.firstGid)},
-                         {"name", tileset.name},
-                         {"tilewidth", tile},
-                         {"tileheight", tile},
-                         {"tilecount", std::to_string(tileset.values.size())},
-                         {"columns", std::to_string(tileset.columns)}});
-    SetAttributes(node.append_child("image"),
-                  {{"source", tileset.image},
-                   {"width", std::to_string(tileset.columns * kTilePixels)},
-                   {"height", std::to_string(Rows(tileset) * kTilePixels)}});
-    for (size_t id = 0; id < tileset.values.size(); ++id) {
-      pugi::xml_node entry = node.append_child("tile");
-      SetAttributes(entry, {{"id", std::to_string(id)}});
-      SetAttributes(
-          entry.append_child("properties").append_child("property"),
-          {{"name", "value"}, {"type", "int"}, {"value", std::to_string(tileset.values[id])}});
+    SetAttributes(node, {{"firstgid", std::to_string(tileset.firstGid)}});
+    if (tileset.source.empty()) {
+      SetTilesetElement(node, tileset);
+    } else {
+      SetAttributes(node, {{"source", tileset.source}});
     }
   }
   for (size_t k = 0; k < kLayerOrder.size(); ++k) {
@@ -86,20 +119,25 @@ std::string TmxText(const TiledMap& map) {
     SetAttributes(data, {{"encoding", "csv"}});
     data.append_child(pugi::node_pcdata).set_value(CsvRows(map.gids[plane]).c_str());
   }
-  std::ostringstream text;
-  document.save(text, " ");
-  return text.str();
+  return XmlText(document);
 }
 
 std::string TmjText(const TiledMap& map) {
   using Json = nlohmann::ordered_json;
   Json tilesets = Json::array();
   for (const TiledTileset& tileset : map.tilesets) {
+    if (!tileset.source.empty()) {
+      tilesets.push_back({{"firstgid", tileset.firstGid}, {"source", tileset.source}});
+      continue;
+    }
     Json tiles = Json::array();
     for (size_t id = 0; id < tileset.values.size(); ++id) {
-      tiles.push_back(
-          {{"id", id},
-           {"properties", {{{"name", "value"}, {"type", "int"}, {"value", tileset.values[id]}}}}});
+      Json properties = Json::array();
+      if (const std::string name = TileName(tileset, id); !name.empty()) {
+        properties.push_back({{"name", "name"}, {"type", "string"}, {"value", name}});
+      }
+      properties.push_back({{"name", "value"}, {"type", "int"}, {"value", tileset.values[id]}});
+      tiles.push_back({{"id", id}, {"properties", properties}});
     }
     tilesets.push_back({{"columns", tileset.columns},
                         {"firstgid", tileset.firstGid},
@@ -163,6 +201,15 @@ std::optional<TiledFormat> TiledFormatOf(const std::string& name) {
 
 std::string TiledMapText(const TiledMap& map, TiledFormat format) {
   return format == TiledFormat::Tmx ? TmxText(map) : TmjText(map);
+}
+
+std::string TsxText(const TiledTileset& tileset) {
+  pugi::xml_document document;
+  AppendDeclaration(document);
+  pugi::xml_node root = document.append_child("tileset");
+  SetAttributes(root, {{"version", kTiledVersion}, {"tiledversion", kTiledProgramVersion}});
+  SetTilesetElement(root, tileset);
+  return XmlText(document);
 }
 
 } // namespace vexlan_tool

@@ -70,33 +70,87 @@ lowest slot wins).
   -C, --directory DIR   change to DIR first
 )",
        CheckCommand},
-      {"export",
+      {"stats",
+       1,
        2,
-       2,
-       {{"-o", true}},
+       {{"--json", false}},
        {},
-       R"(usage: vexlan-tool export FILE LEVEL [-o OUT.json|OUT.tmx|OUT.tmj]
+       R"(usage: vexlan-tool stats FILE [LEVEL] [--json] [-C DIR]
+Counts what the planes of one level of FILE hold, or of every level: for
+each of walls, sprites and info the number of cells holding a value other
+than 0, then each value the plane holds with its number of cells and the
+name of its object in the plane's catalogue (or "no object"), most cells
+first, values of as many cells smaller value first:
+  slot 0: NAME
+  walls: 1200 cells not 0, 3 values
+    CELLS VALUE NAME
+    15184     0 no object
+     1100     1 Grey stone
+Levels are parted by an empty line. The catalogues are obtained as for
+check. LEVEL is a slot number or a level name.
+  --json   one JSON object instead: {"file": FILE, "levels": [{"slot": N,
+           "name": NAME, "walls": {"nonZero": N, "values": [{"value": V,
+           "cells": N, "object": NAME or null}, ...]}, "sprites": ...,
+           "info": ...}, ...]}
+  -C, --directory DIR   change to DIR first
+)",
+       StatsCommand},
+      {"export",
+       1,
+       2,
+       {{"-o", true}, {"--all", false}, {"--embed", false}},
+       {},
+       R"(usage: vexlan-tool export FILE LEVEL [-o OUT.json|OUT.tmx|OUT.tmj] [--embed]
+       vexlan-tool export FILE --all -o DIR [--embed]
 Writes the name and the three planes of one level of FILE as JSON:
 {"name": ..., "walls": [128 rows of 128 numbers], "sprites": ..., "info": ...}
 Row y holds the cells (0, y) to (127, y). Without -o, or with OUT.json
 "-", the JSON goes to standard output.
 OUT.tmx (or OUT.tmj, Tiled's JSON format) is a map for the Tiled map
-editor: tile layers walls, info and sprites from bottom to top, and beside
-it one tileset picture per plane (OUT-walls.png, OUT-sprites.png,
-OUT-info.png) with a tile for each value the level uses, drawn as the map
-editor draws it; each tile's int property "value" is its plane value. The
-catalogues and vexlan.pal are read as for render.
+editor: tile layers walls, info and sprites from bottom to top. It refers to
+the tilesets walls.tsx, sprites.tsx and info.tsx beside it, written there as
+the tilesets command writes them (a tile for every object), and, only when
+the level uses values that no object has (a next level, a height, a
+position), to OUT-extra.tsx with a tile for each of them. Each tile's int
+property "value" is its plane value; value 0 is an empty cell. A tileset is
+rewritten only when it changes. The catalogues and vexlan.pal are read as
+for render.
+--all writes every level of FILE into the folder DIR (made when missing):
+DIR/NN-name.tmx for slot NN (the name's letters and digits in lower case,
+'-' between), the tilesets once, DIR/FILE.world, Tiled's world of the maps
+in rows of ten by slot, and DIR/FILE.tiled-project, a Tiled project of DIR.
 LEVEL is a slot number or a level name.
-  -o, --output OUT      the file to write
+  -o, --output OUT      the file (or with --all the folder) to write
+  --all                 every level of FILE, as a Tiled world
+  --embed               the tilesets inside the map, of the values the level
+                        uses, their pictures beside it (OUT-walls.png,
+                        OUT-sprites.png, OUT-info.png)
   -C, --directory DIR   change to DIR first
 )",
        ExportCommand},
+      {"tilesets",
+       0,
+       0,
+       {{"-o", true}},
+       {},
+       R"(usage: vexlan-tool tilesets [-o DIR]
+Writes the Tiled tilesets of the whole catalogues into DIR (by default the
+current directory): walls.tsx, sprites.tsx and info.tsx with their pictures
+walls.png, sprites.png and info.png. Each holds one tile for every object of
+its catalogue in catalogue order (the first object of an id), drawn as the
+map editor draws it, with the int property "value" (the object's id) and the
+object's name as the property "name". A file is rewritten only when its
+bytes change. The catalogues and vexlan.pal are read as for render.
+  -o, --output DIR      the folder to write into
+  -C, --directory DIR   change to DIR first
+)",
+       TilesetsCommand},
       {"import",
        1,
        1,
        {{"-o", true}, {"--name", true}, {"--force", false}},
        {"-o"},
-       R"(usage: vexlan-tool import IN.json|IN.tmx|IN.tmj -o FILE [--name NAME] [--force]
+       R"(usage: vexlan-tool import IN.json|IN.tmx|IN.tmj|IN.world -o FILE [--name NAME] [--force]
 Writes the level of IN.json ("-" reads standard input) as a level file that
 holds this one level, as the editor saves a level: the file kind and flags
 come from vexlan.ini of the current directory when there is one, the file is
@@ -115,6 +169,11 @@ tilesets are refused.
 Cells whose value no object of the catalogues has (as check finds them)
 are written as they are, with one warning line that counts them; the
 catalogues are obtained as for check, when the current directory has them.
+IN.world is a Tiled world, as export --all writes it: each map that it lists
+(file names beside the world) goes into the slot that its file name begins
+with (NN-name.tmx), the maps without one into the slots left in the world's
+order, each named by its property "name" or else its file name without the
+number. A map that is refused refuses the world, and nothing is written.
 IN must be a regular file (or standard input) of at most 64 MB.
   -o, --output FILE     the level file to write
   --name NAME           the level name instead of the one in IN (at most 23 bytes)
@@ -283,6 +342,21 @@ named that holds more levels than one), as diff(1).
   -C DIR   change to DIR first
 )",
        DiffCommand},
+      {"replace",
+       5,
+       5,
+       {},
+       {},
+       R"(usage: vexlan-tool replace FILE LEVEL PLANE OLD NEW [-C DIR]
+Every cell of the plane PLANE (walls, sprites or info) of the level LEVEL of
+the level file FILE that holds the value OLD gets the value NEW (both whole
+numbers from 0 to 65535), and prints "N cells replaced". The level is
+written back into its slot as put writes, the other slots kept byte for
+byte, FILE kept as FILE.~N~; when no cell holds OLD, FILE is left as it is.
+LEVEL is a slot number or a level name.
+  -C DIR   change to DIR first
+)",
+       ReplaceCommand},
   };
   return table;
 }
@@ -291,8 +365,11 @@ constexpr const char* kGeneralHelp = R"(usage: vexlan-tool [-C DIR] SUBCOMMAND A
 The Vexlan Editor's batch companion.
   list FILE [--json]                   the levels of a level file
   check FILE [LEVEL]                   levels against the object catalogues
+  stats FILE [LEVEL] [--json]          the values the planes hold, counted
   export FILE LEVEL [-o OUT.json]      one level as JSON (or .tmx, .tmj: a Tiled map)
-  import IN.json -o FILE [--name NAME] a JSON level (or Tiled map) as a level file
+         FILE --all -o DIR             every level as Tiled maps of one world
+  tilesets [-o DIR]                    the catalogues as Tiled tilesets
+  import IN.json -o FILE [--name NAME] a JSON level (or Tiled map, or world) as a level file
   extract WAD LUMP [-o OUT.png]        a WAD picture as PNG
   render FILE LEVEL [-o OUT.png]       a whole level as PNG, as the map shows it
   view FILE LEVEL --at X,Y --facing D  the first-person view at a place, as PNG
@@ -301,6 +378,7 @@ The Vexlan Editor's batch companion.
   remove PACK SLOT...                  slots of a level file emptied
   move PACK FROM TO                    a slot moved, the slots between shifted
   rename PACK SLOT NAME                a level renamed
+  replace FILE LEVEL PLANE OLD NEW     a value of a plane replaced by another
   diff FILE1[:SLOT] FILE2[:SLOT]       two level files (or levels) compared, cell by cell
 Every subcommand takes --help. -C DIR (--directory=DIR) changes to DIR
 first, so the data files and every file name are taken from there. Options

@@ -21,6 +21,7 @@
 #include "level/level_pack.h"
 #include "platform/file_lock.h"
 #include "programs/vexlan-tool/reasoned.h"
+#include "render/png_file.h"
 #include "startup/startup_data.h"
 
 struct CellLayers;
@@ -76,6 +77,7 @@ std::string NameText(std::string_view name, NameForm form = NameForm::kPlain);
 int ListCommand(Invocation& call);
 int CheckCommand(Invocation& call);
 int ExportCommand(Invocation& call);
+int TilesetsCommand(Invocation& call);
 int ImportCommand(Invocation& call);
 int ExtractCommand(Invocation& call);
 int RenderCommand(Invocation& call);
@@ -86,6 +88,8 @@ int RemoveCommand(Invocation& call);
 int MoveCommand(Invocation& call);
 int RenameCommand(Invocation& call);
 int DiffCommand(Invocation& call);
+int ReplaceCommand(Invocation& call);
+int StatsCommand(Invocation& call);
 
 // The settings of vexlan.ini when the current directory has one (its
 // reports are warning lines), otherwise the defaults.
@@ -96,6 +100,11 @@ Options ReadSettingsIfPresent(const Invocation& call);
 // case). None when no present slot matches.
 std::optional<int> FindLevel(const LevelDirectory& directory, const std::string& level);
 
+// The slot that the positional argument `levelArgument` names (see
+// SelectLevel) or, when the command line has no such argument, every used
+// slot in order; none after SelectLevel's error line.
+std::optional<std::vector<int>> LevelSlots(const Invocation& call, const LevelDirectory& directory,
+                                           const std::string& file, size_t levelArgument);
 // The level directory of FILE; none after one error line.
 std::unique_ptr<LevelDirectory> ReadDirectory(const Invocation& call, const std::string& file);
 // FILE opened as a pack, its directory read from the open file, with the
@@ -181,8 +190,20 @@ Reasoned<LevelData> LevelFromJson(std::string_view text);
 // import's input: the file IN (or standard input for "-") read as a JSON
 // level or, by its extension, a Tiled map. None after one error line
 // "IN: <reason>", running out of memory included ("IN: out of memory",
-// exit code 1 when the counted allocator ends the program).
-std::optional<LevelData> ReadImportedLevel(const Invocation& call, const std::string& input);
+// exit code 1 when the counted allocator ends the program). A map without
+// a `name` property is named `tiledName`, by default IN's file name
+// without its extension.
+std::optional<LevelData> ReadImportedLevel(const Invocation& call, const std::string& input,
+                                           const std::optional<std::string>& tiledName = {});
+// An imported level and what leads its warning lines ("" for nothing).
+struct ImportedLevel {
+  std::string where;
+  const LevelData* level = nullptr;
+};
+// After an import has been written: the warnings of each level's reading
+// and, when the current directory has the catalogues, one line for each
+// level whose cells hold values that no object has, which counts them.
+void WarnOfImported(const Invocation& call, const std::vector<ImportedLevel>& levels);
 // Arrays and objects within each other; a level needs 3, a Tiled tileset a
 // few more (a Tiled map takes two more for each group it holds).
 inline constexpr size_t kJsonDepthLimit = 64;
@@ -190,40 +211,6 @@ inline constexpr size_t kJsonDepthLimit = 64;
 // found in one pass that builds nothing and stops there; a malformed text
 // is within (its parse says what is wrong with it).
 bool JsonNestedWithin(std::string_view text, size_t limit);
-
-// ---- PNG --------------------------------------------------------------------
-// Whether colour 255 is see-through in a PNG (a picture's transparent
-// pixels) or a colour like any other (a copy of what the screen shows).
-enum class Colour255 { Transparent, Opaque };
-// An 8-bit indexed PNG of the image through the palette (6-bit components
-// widened to 8 bits). None when libpng fails or the image is empty.
-std::optional<std::string> EncodeIndexedPng(const Image& image, const Palette& palette,
-                                            Colour255 colour255 = Colour255::Transparent);
-
-// The same written a row at a time, top to bottom, to the file NAME
-// (beside it, moved over it by Finish) or, for "-", to `out`; only libpng's
-// own buffers are held, whatever the size of the picture.
-class IndexedPngWriter {
- public:
-  IndexedPngWriter();
-  ~IndexedPngWriter(); // a file not finished is removed
-  IndexedPngWriter(const IndexedPngWriter&) = delete;
-  IndexedPngWriter& operator=(const IndexedPngWriter&) = delete;
-
-  // Makes the output and writes the header; false when either fails or the
-  // picture is empty.
-  bool Begin(const std::string& name, std::ostream& out, uint32_t width, uint32_t height,
-             const Palette& palette, Colour255 colour255);
-  // The next row of `width` pixels; false once anything has failed.
-  bool WriteRow(std::span<const uint8_t> row);
-  // After the last row: ends the picture and moves the file over NAME.
-  bool Finish();
-
-  struct Parts;
-
- private:
-  std::unique_ptr<Parts> parts_;
-};
 
 // ---- render -----------------------------------------------------------------
 // The rows of render's picture of the level at `scale` (1 to 31), top to

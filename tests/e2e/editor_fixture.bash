@@ -102,6 +102,35 @@ wait_title() {
   return 1
 }
 
+# Waits up to 5 s for the editor's window title to be exactly the text.
+expect_title() {
+  local title=""
+  for _ in $(seq 50); do
+    title=$(xdotool getwindowname "$wid" 2>/dev/null)
+    [ "$title" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "window title \"$title\", not \"$1\""
+}
+# Presses the keys and gives the editor time to act on them.
+key() {
+  xdotool key "$@"
+  sleep 0.2
+}
+# A left-button drag through the points x y, x y ..., in screen pixels.
+drag() {
+  pointer "$1" "$2"
+  xdotool mousedown 1
+  sleep 0.15
+  shift 2
+  while [ $# -ge 2 ]; do
+    pointer "$1" "$2"
+    shift 2
+  done
+  xdotool mouseup 1
+  sleep 0.15
+}
+
 # Runs the Python program read from standard input, with the arguments
 # given, after a preamble that defines level(path, slot): the slot's
 # (used, name, offsets, [walls, sprites, info]) with the planes unpacked.

@@ -9,32 +9,6 @@
 # shellcheck source=tests/e2e/editor_fixture.bash
 source "$(dirname "$0")/editor_fixture.bash"
 
-expect_title() {
-  local title=""
-  for _ in $(seq 50); do
-    title=$(xdotool getwindowname "$wid" 2>/dev/null)
-    [ "$title" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "window title \"$title\", not \"$1\""
-}
-key() {
-  xdotool key "$@"
-  sleep 0.2
-}
-drag() { # through the points x y, x y ..., in screen pixels
-  pointer "$1" "$2"
-  xdotool mousedown 1
-  sleep 0.15
-  shift 2
-  while [ $# -ge 2 ]; do
-    pointer "$1" "$2"
-    shift 2
-  done
-  xdotool mouseup 1
-  sleep 0.15
-}
-
 xdotool mousemove 0 0
 printf 'n\r' >&3
 enter_window || fail "New opened no window"

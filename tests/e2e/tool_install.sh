@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make install into a scratch DESTDIR (prefix and PREFIX), then the installed
-# programs: stripped, the demo maker writes a directory, vexlan-tool works on
+# programs: stripped, with the desktop entry, icons, AppStream data and bash
+# completion beside them; the demo maker writes a directory, vexlan-tool works on
 # it (a level drawn as a PNG among the rest) with results on standard output
 # only, its usage errors are one line with exit code 2, and every installed
 # manual page renders without a warning; make uninstall leaves the tree
@@ -67,6 +68,12 @@ code=$?
 [ "$code" -eq 2 ] || fail "a usage error exited with $code"
 [ -s out.txt ] && fail "a usage error printed on stdout"
 [ "$(wc -l <err.txt)" -eq 1 ] || fail "a usage error printed $(wc -l <err.txt) lines"
+
+share="$root/usr/local/share"
+for file in applications/org.example.vexlan.desktop metainfo/org.example.vexlan.metainfo.xml \
+  bash-completion/completions/vexlan-tool icons/hicolor/{16x16,32x32,48x48,256x256}/apps/org.example.vexlan.png; do
+  [ -s "$share/$file" ] || fail "$file is not installed"
+done
 
 man1="$root/usr/local/share/man/man1"
 for page in vexlan vexlan-demo vexlan-tool; do

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "programs/vexlan-tool/tool_internal.h"
+#include "render/png_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Image image;
   image.width = static_cast<uint16_t>(data[0] % 65);
   image.height = static_cast<uint16_t>(data[1] % 65);
-  const auto colour255 =
-      (data[2] & 1) != 0 ? vexlan_tool::Colour255::Transparent : vexlan_tool::Colour255::Opaque;
+  const auto colour255 = (data[2] & 1) != 0 ? Colour255::Transparent : Colour255::Opaque;
   size_t next = 3;
   auto take = [&]() -> uint8_t { return next < size ? data[next++] : 0; };
   Palette palette;
@@ -28,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   image.pixels.resize(size_t{image.width} * image.height);
   for (uint8_t& pixel : image.pixels) pixel = take();
 
-  const std::optional<std::string> png = vexlan_tool::EncodeIndexedPng(image, palette, colour255);
+  const std::optional<std::string> png = EncodeIndexedPng(image, palette, colour255);
   Check(png.has_value() == (image.width != 0 && image.height != 0));
   if (!png) return 0;
 
   std::ostringstream stream;
-  vexlan_tool::IndexedPngWriter writer;
+  IndexedPngWriter writer;
   Check(writer.Begin("-", stream, image.width, image.height, palette, colour255));
   for (size_t y = 0; y < image.height; ++y) {
     Check(writer.WriteRow(std::span(image.pixels).subspan(y * image.width, image.width)));
@@ -51,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto widen = [](uint8_t six) { return static_cast<uint8_t>((six << 2) | (six >> 4)); };
   for (size_t i = 0; i < image.pixels.size(); ++i) {
     const uint8_t index = image.pixels[i];
-    const bool clear = colour255 == vexlan_tool::Colour255::Transparent && index == 255;
+    const bool clear = colour255 == Colour255::Transparent && index == 255;
     const uint8_t* pixel = &rgba[i * 4];
     Check(pixel[3] == (clear ? 0 : 255));
     if (clear) continue; // the simplified reader keeps no colour under alpha 0

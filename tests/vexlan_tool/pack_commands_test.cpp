@@ -228,9 +228,13 @@ TEST_F(PackCommandTest, AChangeWaitsForAnotherProgramsLockAndGivesUp) {
             platform::LockState::kLocked);
   WriteFile("level.json", LevelJsonOf("Imported"));
   const std::vector<std::vector<std::string>> changes = {
-      {"put", "pack.rtl", "1", "src.rtl"}, {"remove", "pack.rtl", "0"},
-      {"move", "pack.rtl", "0", "2"},      {"rename", "pack.rtl", "0", "New"},
-      {"build", "pack.rtl", "src.rtl"},    {"import", "level.json", "-o", "pack.rtl"},
+      {"put", "pack.rtl", "1", "src.rtl"},
+      {"remove", "pack.rtl", "0"},
+      {"move", "pack.rtl", "0", "2"},
+      {"rename", "pack.rtl", "0", "New"},
+      {"build", "pack.rtl", "src.rtl"},
+      {"import", "level.json", "-o", "pack.rtl"},
+      {"replace", "pack.rtl", "0", "walls", "1", "2"},
   };
   const std::vector<std::string> files = DirectoryEntries();
   for (const auto& arguments : changes) {

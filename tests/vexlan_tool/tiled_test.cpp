@@ -9,12 +9,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 
 #ifdef VEXLAN_HAVE_ZSTD
@@ -85,6 +88,23 @@ Rgba ReadRgba(const std::string& file) {
   return rgba;
 }
 
+// A tileset of a map, inside it or in a file of its own (kept in `file`),
+// and the folder that its picture's name starts from.
+struct TilesetOfMap {
+  std::shared_ptr<pugi::xml_document> file;
+  pugi::xml_node node;
+  std::filesystem::path folder;
+};
+
+TilesetOfMap FindTileset(const std::filesystem::path& folder, const pugi::xml_node& tileset) {
+  const pugi::xml_attribute source = tileset.attribute("source");
+  if (!source) return {nullptr, tileset, folder};
+  const std::filesystem::path path = folder / source.as_string();
+  auto file = std::make_shared<pugi::xml_document>();
+  EXPECT_TRUE(file->load_file(path.c_str())) << path;
+  return {file, file->child("tileset"), path.parent_path()};
+}
+
 // The map drawn from its tileset pictures, layer by layer from the bottom,
 // each drawn pixel over what lies below; `only` keeps one layer.
 Rgba ComposeTmx(const std::string& file, const std::string& only = "") {
@@ -96,9 +116,13 @@ Rgba ComposeTmx(const std::string& file, const std::string& only = "") {
     Rgba picture;
   };
   std::vector<Set> sets;
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   for (const pugi::xml_node& tileset : map.children("tileset")) {
-    sets.push_back({tileset.attribute("firstgid").as_uint(), tileset.attribute("columns").as_uint(),
-                    ReadRgba(tileset.child("image").attribute("source").as_string())});
+    const TilesetOfMap found = FindTileset(folder, tileset);
+    sets.push_back(
+        {tileset.attribute("firstgid").as_uint(), found.node.attribute("columns").as_uint(),
+         ReadRgba(
+             (found.folder / found.node.child("image").attribute("source").as_string()).string())});
   }
   Rgba out{2048, 2048, std::vector<uint8_t>(2048 * 2048 * 4, 0)};
   for (const pugi::xml_node& layer : map.children("layer")) {
@@ -298,14 +322,19 @@ void SetEncodedWalls(pugi::xml_document& document, const std::string& text,
   data.text().set(text.c_str());
 }
 
-// The gid of the exported tile that stands for `value` in the tileset of
-// the plane `set`.
-uint32_t GidOf(const pugi::xml_document& document, const char* set, uint16_t value) {
-  const pugi::xml_node tileset =
-      document.child("map").find_child_by_attribute("tileset", "name", set);
-  for (const pugi::xml_node& tile : tileset.children("tile")) {
-    if (tile.child("properties").child("property").attribute("value").as_uint() == value) {
-      return tileset.attribute("firstgid").as_uint() + tile.attribute("id").as_uint();
+// The gid of the exported tile that stands for `value` in the tileset
+// named `set` (inside the map in the folder, or in a file of its own).
+uint32_t GidOf(const pugi::xml_document& document, const std::string& set, uint16_t value,
+               const std::filesystem::path& folder = ".") {
+  for (const pugi::xml_node& use : document.child("map").children("tileset")) {
+    const TilesetOfMap tileset = FindTileset(folder, use);
+    if (set != tileset.node.attribute("name").as_string()) continue;
+    for (const pugi::xml_node& tile : tileset.node.children("tile")) {
+      const pugi::xml_node property =
+          tile.child("properties").find_child_by_attribute("property", "name", "value");
+      if (property.attribute("value").as_uint() == value) {
+        return use.attribute("firstgid").as_uint() + tile.attribute("id").as_uint();
+      }
     }
   }
   ADD_FAILURE() << "no tile for " << value << " in " << set;
@@ -318,13 +347,25 @@ using TiledTest = tool_fixture::DemoDirectoryTest;
 // the layers in the order the map display draws them, and the map drawn
 // from its tileset pictures the same as render's picture, whole and layer
 // by layer.
+// The two forms of an exported map: on the shared tilesets, and with its
+// tilesets inside it.
+const std::vector<std::vector<std::string>> kForms = {{}, {"--embed"}};
+
+std::vector<std::string> Joined(std::vector<std::string> arguments,
+                                const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
 TEST_F(TiledTest, DemoLevelsRoundTripAndLookAsRendered) {
-  for (const int slot : {0, 1, 2, 3}) {
+  for (const auto& [slot, form] : {std::pair(0, kForms[0]), std::pair(1, kForms[0]),
+                                   std::pair(2, kForms[1]), std::pair(3, kForms[0])}) {
     SCOPED_TRACE(slot);
+    SCOPED_TRACE(form.empty() ? "shared tilesets" : "embedded tilesets");
     const std::string level = std::to_string(slot);
     for (const char* out : {"level.tmx", "level.tmj"}) {
       SCOPED_TRACE(out);
-      Succeeds({"export", "demo.rtl", level, "-o", out});
+      Succeeds(Joined({"export", "demo.rtl", level, "-o", out}, form));
       Succeeds({"import", out, "-o", "back.rtl"});
       EXPECT_EQ(LevelJson("back.rtl"), LevelJson("demo.rtl", level));
     }
@@ -375,16 +416,19 @@ class TiledFixtureTest : public TiledTest {
 };
 
 TEST_F(TiledFixtureTest, TrickyCellsRoundTripAndLookAsRendered) {
-  for (const char* out : {"fixture.tmx", "fixture.tmj"}) {
-    SCOPED_TRACE(out);
-    Succeeds({"export", "fixture.rtl", "0", "-o", out});
-    Succeeds({"import", out, "-o", "back.rtl"});
-    EXPECT_EQ(LevelJson("back.rtl"), LevelJson("fixture.rtl"));
-  }
-  EXPECT_EQ(Mismatches(ComposeTmx("fixture.tmx"), Render("fixture.rtl", "0", "")), 0u);
-  for (const char* plane : {"walls", "sprites", "info"}) {
-    EXPECT_EQ(Mismatches(ComposeTmx("fixture.tmx", plane), Render("fixture.rtl", "0", plane)), 0u)
-        << plane;
+  for (const std::vector<std::string>& form : kForms) {
+    SCOPED_TRACE(form.empty() ? "shared tilesets" : "embedded tilesets");
+    for (const char* out : {"fixture.tmx", "fixture.tmj"}) {
+      SCOPED_TRACE(out);
+      Succeeds(Joined({"export", "fixture.rtl", "0", "-o", out}, form));
+      Succeeds({"import", out, "-o", "back.rtl"});
+      EXPECT_EQ(LevelJson("back.rtl"), LevelJson("fixture.rtl"));
+    }
+    EXPECT_EQ(Mismatches(ComposeTmx("fixture.tmx"), Render("fixture.rtl", "0", "")), 0u);
+    for (const char* plane : {"walls", "sprites", "info"}) {
+      EXPECT_EQ(Mismatches(ComposeTmx("fixture.tmx", plane), Render("fixture.rtl", "0", plane)), 0u)
+          << plane;
+    }
   }
   // --name wins over the map's name; a map without one is named after its
   // file.
@@ -469,8 +513,8 @@ TEST_F(TiledFixtureTest, EveryLayerEncodingReadsTheSamePlanes) {
 // does, in a folder beside the map: TSX from TMX, TSJ from TMJ and each
 // from the other.
 TEST_F(TiledFixtureTest, ExternalTilesetsAreRead) {
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx", "--embed"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj", "--embed"});
   std::filesystem::create_directory("maps");
   std::filesystem::create_directory("maps/sets");
   pugi::xml_document tmx;
@@ -513,34 +557,52 @@ TEST_F(TiledFixtureTest, ExternalTilesetsAreRead) {
   }
 }
 
-// A map painted in Tiled with the exported tiles: cells set to other tiles
-// of the same tileset, to a tile of the other tileset of its kind, and a
-// cell erased import with exactly those values.
+// A map painted in Tiled with the shared tilesets: a cell of every object
+// of every catalogue (most of them not in the level), cells set to values
+// that the level has without an object (from its extra tileset) and a cell
+// erased import with exactly those values, and the painted map looks as
+// render draws the imported level.
 TEST_F(TiledFixtureTest, AMapPaintedInTiledImportsThePaintedValues) {
   Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
   pugi::xml_document document;
   ASSERT_TRUE(document.load_file("fixture.tmx"));
-  std::vector<uint32_t> walls = CsvGids(Layer(document, "walls"));
-  std::vector<uint32_t> sprites = CsvGids(Layer(document, "sprites"));
-  std::vector<uint32_t> info = CsvGids(Layer(document, "info"));
-  walls[0] = GidOf(document, "walls", 900); // (0, 0)
-  walls[7 * 128 + 9] = GidOf(document, "walls", 261);
-  sprites[1 * 128 + 1] = 0; // erased
-  sprites[100 * 128 + 50] = GidOf(document, "sprites", 0x03FF);
-  info[3 * 128 + 3] = GidOf(document, "info", 10 * 256 + 20);
-  SetCsv(Layer(document, "walls"), walls);
-  SetCsv(Layer(document, "sprites"), sprites);
-  SetCsv(Layer(document, "info"), info);
+  PerPlane<std::vector<uint32_t>> gids;
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
+    gids[plane] = CsvGids(Layer(document, kPlaneNames[plane]));
+  }
+  nlohmann::json expected = Planes("fixture.rtl");
+  const auto paint = [&](PlaneId plane, size_t x, size_t y, uint32_t gid, uint16_t value) {
+    gids[plane][y * 128 + x] = gid;
+    expected[kPlaneNames[static_cast<size_t>(plane)]][y][x] = value;
+  };
+  const StartupData data = std::move(LoadStartupData().data);
+  size_t painted = 0;
+  for (const PlaneId plane : {PlaneId::Walls, PlaneId::Sprites, PlaneId::Info}) {
+    const ObjectCatalogue* catalogue = data.catalogues[plane].get();
+    size_t k = 0;
+    for (const ObjectDef* object = FirstObject(catalogue); object != nullptr;
+         object = NextObject(catalogue, object), ++k) {
+      const size_t x = k % 64 * 2;
+      const size_t y = 20 + 10 * static_cast<size_t>(plane) + k / 64;
+      paint(plane, x, y, GidOf(document, kPlaneNames[static_cast<size_t>(plane)], object->id),
+            object->id);
+      ++painted;
+    }
+  }
+  testing_support::ResetAll();
+  ASSERT_GT(painted, 30u);
+  paint(PlaneId::Walls, 0, 0, GidOf(document, "fixture-extra", 900), 900);
+  paint(PlaneId::Walls, 9, 7, GidOf(document, "fixture-extra", 261), 261);
+  paint(PlaneId::Sprites, 1, 1, 0, 0); // erased
+  paint(PlaneId::Sprites, 50, 100, GidOf(document, "fixture-extra", 0x03FF), 0x03FF);
+  paint(PlaneId::Info, 3, 3, GidOf(document, "fixture-extra", 10 * 256 + 20), 10 * 256 + 20);
+  for (size_t plane = 0; plane < kPlaneCount; ++plane) {
+    SetCsv(Layer(document, kPlaneNames[plane]), gids[plane]);
+  }
   SaveXml(document, "painted.tmx");
   Succeeds({"import", "painted.tmx", "-o", "painted.rtl"});
-
-  nlohmann::json expected = Planes("fixture.rtl");
-  expected["walls"][0][0] = 900;
-  expected["walls"][7][9] = 261;
-  expected["sprites"][1][1] = 0;
-  expected["sprites"][100][50] = 0x03FF;
-  expected["info"][3][3] = 10 * 256 + 20;
   EXPECT_EQ(Planes("painted.rtl"), expected);
+  EXPECT_EQ(Mismatches(ComposeTmx("painted.tmx"), Render("painted.rtl", "0", "")), 0u);
 }
 
 // Maps as Tiled users leave them: layer names in another case of letters,
@@ -550,8 +612,8 @@ TEST_F(TiledFixtureTest, AMapPaintedInTiledImportsThePaintedValues) {
 // warning, and the cells whose values no object has are counted in the
 // same warning as JSON import gives.
 TEST_F(TiledFixtureTest, LooselyNamedLayersImportWithWarnings) {
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx", "--embed"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj", "--embed"});
   Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.json"});
   const Result json = Tool({"import", "fixture.json", "-o", "json.rtl"});
   ASSERT_EQ(json.code, 0);
@@ -682,8 +744,8 @@ struct Refusal {
 // Each map that is not a level: exit 1, one line naming the input, and the
 // level file that was there before left as it was.
 TEST_F(TiledFixtureTest, MapsThatHoldNoLevelAreRefused) {
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx"});
-  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmx", "--embed"});
+  Succeeds({"export", "fixture.rtl", "0", "-o", "fixture.tmj", "--embed"});
   const auto setGid = [](pugi::xml_document& document, const char* layer, size_t cell,
                          uint32_t gid) {
     std::vector<uint32_t> gids = CsvGids(Layer(document, layer));
@@ -889,6 +951,258 @@ TEST_F(TiledFixtureTest, MapsThatHoldNoLevelAreRefused) {
   refuse("absent.tmx", "cannot be read");
 }
 
+// ---- Shared tilesets and worlds ---------------------------------------------
+// The files of a folder, by name.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The value and name properties of a tileset file's tiles, in tile order.
+std::vector<std::pair<int, std::string>> TilesOf(const std::string& tsx) {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_file(tsx.c_str())) << tsx;
+  std::vector<std::pair<int, std::string>> tiles;
+  int id = 0;
+  for (const pugi::xml_node& tile : document.child("tileset").children("tile")) {
+    EXPECT_EQ(tile.attribute("id").as_int(), id++);
+    const pugi::xml_node properties = tile.child("properties");
+    tiles.emplace_back(
+        properties.find_child_by_attribute("property", "name", "value").attribute("value").as_int(),
+        properties.find_child_by_attribute("property", "name", "name")
+            .attribute("value")
+            .as_string());
+  }
+  return tiles;
+}
+
+// Files whose times were set long ago, to tell later whether they were
+// written again.
+const std::filesystem::file_time_type kLongAgo =
+    std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+
+void AgeFiles(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::filesystem::last_write_time(entry.path(), kLongAgo);
+  }
+}
+
+bool Rewritten(const std::string& file) {
+  return std::filesystem::last_write_time(file) != kLongAgo;
+}
+
+// The tilesets of the whole catalogues: a tile for the first object of
+// every id but 0, in catalogue order, with its value and name; a second
+// run writes nothing, and a changed catalogue rewrites its tileset alone,
+// keeping the replaced file as a numbered backup.
+TEST_F(TiledTest, TilesetsHoldEveryObjectAndAreRewrittenOnlyWhenChanged) {
+  {
+    std::ofstream walls("wall.def", std::ios::app);
+    walls << "\"1\" \"STONES\" \"0\" \"Second brick\"\n\"0\" \"PANEL\" \"0\" \"Nothing\"\n";
+  }
+  Succeeds({"tilesets", "-o", "sets"});
+  EXPECT_EQ(FilesIn("sets"), (std::vector<std::string>{"info.png", "info.tsx", "sprites.png",
+                                                       "sprites.tsx", "walls.png", "walls.tsx"}));
+  const StartupData data = std::move(LoadStartupData().data);
+  for (const PlaneId plane : {PlaneId::Walls, PlaneId::Sprites, PlaneId::Info}) {
+    SCOPED_TRACE(kPlaneNames[static_cast<size_t>(plane)]);
+    const std::vector<std::pair<int, std::string>> tiles =
+        TilesOf(std::string("sets/") + kPlaneNames[static_cast<size_t>(plane)] + ".tsx");
+    std::set<int> ids;
+    const ObjectCatalogue* catalogue = data.catalogues[plane].get();
+    for (const ObjectDef* object = FirstObject(catalogue); object != nullptr;
+         object = NextObject(catalogue, object)) {
+      if (object->id != 0) ids.insert(object->id);
+    }
+    EXPECT_EQ(tiles.size(), ids.size());
+    std::set<int> values;
+    for (const auto& [value, name] : tiles) {
+      EXPECT_TRUE(values.insert(value).second) << value << " twice";
+      EXPECT_NE(value, 0);
+      EXPECT_FALSE(name.empty()) << value;
+    }
+  }
+  testing_support::ResetAll();
+  const std::vector<std::pair<int, std::string>> walls = TilesOf("sets/walls.tsx");
+  ASSERT_GE(walls.size(), 2u);
+  EXPECT_EQ(walls[0], std::pair(1, std::string("Red brick")));
+  EXPECT_EQ(walls[1], std::pair(2, std::string("Grey stone")));
+
+  AgeFiles("sets");
+  Succeeds({"tilesets", "-o", "sets"});
+  for (const std::string& file : FilesIn("sets")) EXPECT_FALSE(Rewritten("sets/" + file)) << file;
+
+  std::string definitions = ReadText("wall.def");
+  definitions.replace(definitions.find("Red brick"), 9, "Dark brick");
+  WriteFile("wall.def", definitions);
+  std::filesystem::remove("wall.bin");
+  Succeeds({"tilesets", "-o", "sets"});
+  EXPECT_EQ(TilesOf("sets/walls.tsx")[0], std::pair(1, std::string("Dark brick")));
+  EXPECT_TRUE(Rewritten("sets/walls.tsx"));
+  for (const char* file : {"walls.png", "sprites.tsx", "sprites.png", "info.tsx", "info.png"}) {
+    EXPECT_FALSE(Rewritten(std::string("sets/") + file)) << file;
+  }
+  EXPECT_EQ(FilesIn("sets"),
+            (std::vector<std::string>{"info.png", "info.tsx", "sprites.png", "sprites.tsx",
+                                      "walls.png", "walls.tsx", "walls.tsx.~1~"}));
+}
+
+// Maps refer to the tilesets of their folder; a level whose values all
+// have objects gets no tileset of its own, one with values that none has
+// gets OUT-extra.tsx with a tile for each, named as the status line names
+// it; value 0 is gid 0 in every layer; exporting again leaves no backup.
+TEST_F(TiledFixtureTest, MapsShareTheTilesetsAndHaveAnExtraOneOnlyWhenNeeded) {
+  std::filesystem::create_directory("maps");
+  for (int round = 0; round < 2; ++round) {
+    Succeeds({"export", "demo.rtl", "1", "-o", "maps/cellars.tmx"});
+    Succeeds({"export", "demo.rtl", "1", "-o", "maps/cellars.tmj"});
+    Succeeds({"export", "fixture.rtl", "0", "-o", "maps/fixture.tmx"});
+  }
+  EXPECT_EQ(FilesIn("maps"),
+            (std::vector<std::string>{"cellars.tmj", "cellars.tmx", "fixture-extra.png",
+                                      "fixture-extra.tsx", "fixture.tmx", "info.png", "info.tsx",
+                                      "sprites.png", "sprites.tsx", "walls.png", "walls.tsx"}));
+  const nlohmann::json tmj = LoadJson("maps/cellars.tmj");
+  std::vector<std::string> sources;
+  for (const nlohmann::json& tileset : tmj["tilesets"]) sources.push_back(tileset["source"]);
+  EXPECT_EQ(sources, (std::vector<std::string>{"walls.tsx", "sprites.tsx", "info.tsx"}));
+
+  const std::vector<std::pair<int, std::string>> extra = TilesOf("maps/fixture-extra.tsx");
+  const auto has = [&extra](int value, const std::string& name) {
+    return std::find(extra.begin(), extra.end(), std::pair(value, name)) != extra.end();
+  };
+  EXPECT_TRUE(has(261, "walls value 261 (no object)"));
+  EXPECT_TRUE(has(0x03FF, "sprites value 1023 (no object)"));
+  EXPECT_TRUE(has(0xE205, "Next level: 5"));
+  EXPECT_TRUE(has(10 * 256 + 20, "XY position or delay time: 10,20"));
+  EXPECT_FALSE(has(0, ""));
+
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_file("maps/fixture.tmx"));
+  const nlohmann::json planes = Planes("fixture.rtl");
+  for (const char* plane : {"walls", "sprites", "info"}) {
+    const std::vector<uint32_t> gids = CsvGids(Layer(document, plane));
+    for (size_t cell = 0; cell < gids.size(); ++cell) {
+      if ((gids[cell] == 0) != (planes[plane][cell / 128][cell % 128] == 0)) {
+        ADD_FAILURE() << plane << " cell " << cell << " gid " << gids[cell];
+        break;
+      }
+    }
+  }
+  Succeeds({"import", "maps/fixture.tmx", "-o", "back.rtl"});
+  EXPECT_EQ(Planes("back.rtl"), planes);
+}
+
+// A pack of levels in slots 0, 3 and 11 as a world: a map per level named by
+// its slot and name, the shared tilesets once, the world in rows of ten by
+// slot and a project of the folder; importing the world gives the pack
+// again, the same slots, names and cells.
+TEST_F(TiledFixtureTest, APackGoesToAWorldAndBack) {
+  Succeeds({"put", "pack.rtl", "0", "demo.rtl", "0"});
+  Succeeds({"put", "pack.rtl", "3", "demo.rtl", "1"});
+  Succeeds({"put", "pack.rtl", "11", "fixture.rtl"});
+  Succeeds({"export", "pack.rtl", "--all", "-o", "world"});
+  EXPECT_EQ(FilesIn("world"), (std::vector<std::string>{
+                                  "00-entry-hall.tmx", "03-stone-cellars.tmx", "11-caf-x-extra.png",
+                                  "11-caf-x-extra.tsx", "11-caf-x.tmx", "info.png", "info.tsx",
+                                  "pack.rtl.tiled-project", "pack.rtl.world", "sprites.png",
+                                  "sprites.tsx", "walls.png", "walls.tsx"}));
+  const nlohmann::json world = LoadJson("world/pack.rtl.world");
+  EXPECT_EQ(world["type"], "world");
+  const nlohmann::json expectedMaps = {
+      {{"fileName", "00-entry-hall.tmx"}, {"height", 2048}, {"width", 2048}, {"x", 0}, {"y", 0}},
+      {{"fileName", "03-stone-cellars.tmx"},
+       {"height", 2048},
+       {"width", 2048},
+       {"x", 3 * 2064},
+       {"y", 0}},
+      {{"fileName", "11-caf-x.tmx"}, {"height", 2048}, {"width", 2048}, {"x", 2064}, {"y", 2064}},
+  };
+  EXPECT_EQ(world["maps"], expectedMaps);
+  EXPECT_EQ(LoadJson("world/pack.rtl.tiled-project")["folders"], nlohmann::json({"."}));
+
+  Succeeds({"import", "world/pack.rtl.world", "-o", "back.rtl"});
+  const Result same = Tool({"diff", "pack.rtl", "back.rtl"});
+  EXPECT_EQ(same.code, 0) << same.out << same.err;
+  EXPECT_EQ(same.out, "");
+
+  // Exported again: nothing is rewritten.
+  AgeFiles("world");
+  Succeeds({"export", "pack.rtl", "--all", "-o", "world"});
+  for (const std::string& file : FilesIn("world")) {
+    EXPECT_FALSE(Rewritten("world/" + file)) << file;
+  }
+
+  // Maps whose names carry no slot go into the slots left, in the world's
+  // order, named after their files when they have no name property.
+  std::filesystem::create_directory("plain");
+  for (const std::string& file : FilesIn("world")) {
+    std::filesystem::copy_file("world/" + file, "plain/" + file);
+  }
+  pugi::xml_document cellars;
+  ASSERT_TRUE(cellars.load_file("world/03-stone-cellars.tmx"));
+  cellars.child("map").remove_child("properties");
+  SaveXml(cellars, "plain/cellars.tmx");
+  std::filesystem::rename("plain/00-entry-hall.tmx", "plain/hall.tmx");
+  WriteFile("plain/plain.world", nlohmann::json({{"maps",
+                                                  {{{"fileName", "11-caf-x.tmx"}},
+                                                   {{"fileName", "cellars.tmx"}},
+                                                   {{"fileName", "hall.tmx"}}}}})
+                                     .dump());
+  Succeeds({"import", "plain/plain.world", "-o", "plain.rtl"});
+  const Result listed = Tool({"list", "plain.rtl", "--json"});
+  const nlohmann::json list = nlohmann::json::parse(listed.out);
+  std::vector<std::pair<int, std::string>> slots;
+  for (const nlohmann::json& level : list["levels"]) {
+    slots.emplace_back(level["slot"], level["name"]);
+  }
+  EXPECT_EQ(slots, (std::vector<std::pair<int, std::string>>{
+                       {0, "cellars"}, {1, "Entry hall"}, {11, "Caf\u00e9 <&> \"x\""}}));
+}
+
+// A world that cannot be read, or one of whose maps is refused, writes
+// nothing, with one line that names the world or the map.
+TEST_F(TiledFixtureTest, WorldsThatHoldNoPackAreRefused) {
+  std::filesystem::create_directory("w");
+  Succeeds({"export", "fixture.rtl", "0", "-o", "w/05-a.tmx"});
+  std::filesystem::copy_file("w/05-a.tmx", "w/05-b.tmx");
+  pugi::xml_document narrow;
+  ASSERT_TRUE(narrow.load_file("w/05-a.tmx"));
+  narrow.child("map").attribute("width") = 64;
+  SaveXml(narrow, "w/narrow.tmx");
+  const auto world = [](const std::vector<std::string>& files) {
+    nlohmann::json maps = nlohmann::json::array();
+    for (const std::string& file : files) maps.push_back({{"fileName", file}});
+    return nlohmann::json({{"maps", maps}, {"type", "world"}}).dump();
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {world({"05-a.tmx", "05-b.tmx"}), "w/t.world: w/05-a.tmx and w/05-b.tmx are both slot 5"},
+      {world({"05-a.tmx", "narrow.tmx"}), "w/narrow.tmx: the map is 64 x 128 cells, not 128 x 128"},
+      {world({"gone.tmx"}), "w/gone.tmx: cannot be read (No such file or directory)"},
+      {world({"05-a.png"}), "w/05-a.png: not a .tmx or .tmj map"},
+      {world({}), "w/t.world: the world lists no maps"},
+      {R"({"maps": [{"x": 0}]})", "w/t.world: not a Tiled world: a map without a fileName"},
+      {R"({"patterns": []})", "w/t.world: not a Tiled world: no list of maps"},
+      {R"({"maps": [)", "w/t.world: malformed JSON"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    WriteFile("w/t.world", text);
+    const Result result = Tool({"import", "w/t.world", "-o", "out.rtl"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, "vexlan-tool: " + message + "\n");
+    EXPECT_FALSE(std::filesystem::exists("out.rtl"));
+  }
+  EXPECT_EQ(Tool({"import", "w/t.world", "-o", "out.rtl", "--name", "x"}).code, 2);
+  EXPECT_EQ(Tool({"export", "fixture.rtl", "0", "--all", "-o", "w"}).code, 2);
+  EXPECT_EQ(Tool({"export", "fixture.rtl", "--all"}).code, 2);
+  EXPECT_EQ(Tool({"export", "fixture.rtl", "0", "-o", "x.json", "--embed"}).code, 2);
+}
+
 // ---- Tiled's own programs -----------------------------------------------------
 bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -917,13 +1231,14 @@ int RasterizeAtOnce(const std::vector<std::pair<std::string, std::string>>& runs
 }
 
 // tmxrasterizer draws every demo level's map as render draws the level,
-// whole and layer by layer.
+// whole and layer by layer. (Its pictures are named apart from the
+// tilesets' walls.png, sprites.png and info.png, which the runs read.)
 TEST_F(TiledTest, TiledsRasterizerDrawsTheMapAsRender) {
   if (!OnPath("tmxrasterizer")) GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is absent";
   const std::vector<std::string> planes = {"walls", "sprites", "info"};
   std::vector<std::pair<std::string, std::string>> runs = {{"", "tiled.png"}};
   for (const std::string& plane : planes)
-    runs.emplace_back("--show-layer " + plane, plane + ".png");
+    runs.emplace_back("--show-layer " + plane, "tiled-" + plane + ".png");
   for (const int slot : {0, 1, 2, 3}) {
     SCOPED_TRACE(slot);
     const std::string level = std::to_string(slot);
@@ -931,7 +1246,8 @@ TEST_F(TiledTest, TiledsRasterizerDrawsTheMapAsRender) {
     ASSERT_EQ(RasterizeAtOnce(runs), 0) << ReadText("tiled.log");
     EXPECT_EQ(Mismatches(ReadRgba("tiled.png"), Render("demo.rtl", level, "")), 0u);
     for (const std::string& plane : planes) {
-      EXPECT_EQ(Mismatches(ReadRgba(plane + ".png"), Render("demo.rtl", level, plane)), 0u)
+      EXPECT_EQ(Mismatches(ReadRgba("tiled-" + plane + ".png"), Render("demo.rtl", level, plane)),
+                0u)
           << plane;
     }
   }
@@ -955,6 +1271,83 @@ TEST_F(TiledTest, MapsResavedByTiledImportTheSamePlanes) {
     Succeeds({"import", command.substr(command.rfind(' ') + 1), "-o", "back.rtl"});
     EXPECT_EQ(LevelJson("back.rtl"), expected);
   }
+}
+
+// The pack of the world tests of Tiled's programs: a demo level in slot 0
+// and the fixture (with its extra tileset) in slot 11, exported to the
+// folder "world".
+void ExportSmallWorld() {
+  Succeeds({"put", "pack.rtl", "0", "demo.rtl", "0"});
+  Succeeds({"put", "pack.rtl", "11", "fixture.rtl"});
+  Succeeds({"export", "pack.rtl", "--all", "-o", "world"});
+}
+
+// The pixels of the rectangle of the picture at (left, top).
+Rgba Cut(const Rgba& picture, uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
+  Rgba part{width, height, std::vector<uint8_t>(size_t{width} * height * 4, 0)};
+  for (uint32_t y = 0; y < height && top + y < picture.height; ++y) {
+    const size_t from = (size_t{top + y} * picture.width + left) * 4;
+    const size_t length =
+        size_t{std::min(width, picture.width - std::min(left, picture.width))} * 4;
+    std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(from), length,
+                part.pixels.begin() + static_cast<std::ptrdiff_t>(size_t{y} * width * 4));
+  }
+  return part;
+}
+
+// tmxrasterizer draws the world as the levels' renders placed at the
+// world's offsets, and nothing between them.
+TEST_F(TiledFixtureTest, TiledsRasterizerDrawsTheWorldAsTheLevelsRenders) {
+  if (!OnPath("tmxrasterizer")) GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is absent";
+  ExportSmallWorld();
+  ASSERT_EQ(Shell("tmxrasterizer --no-smoothing world/pack.rtl.world world.png"), 0)
+      << ReadText("tiled.log");
+  Rgba picture = ReadRgba("world.png");
+  ASSERT_EQ(picture.width, 2064u + 2048u);
+  ASSERT_EQ(picture.height, 2064u + 2048u);
+  const nlohmann::json world = LoadJson("world/pack.rtl.world");
+  ASSERT_EQ(world["maps"].size(), 2u);
+  for (const nlohmann::json& map : world["maps"]) {
+    const std::string file = map["fileName"];
+    SCOPED_TRACE(file);
+    const uint32_t x = map["x"], y = map["y"];
+    EXPECT_EQ(Mismatches(Cut(picture, x, y, 2048, 2048), Render("pack.rtl", file.substr(0, 2), "")),
+              0u);
+    for (uint32_t row = y; row < y + 2048; ++row) {
+      std::fill_n(picture.pixels.begin() +
+                      static_cast<std::ptrdiff_t>((size_t{row} * picture.width + x) * 4),
+                  2048 * 4, 0);
+    }
+  }
+  // With the maps cleared, nothing is left.
+  const auto drawn = std::find_if(picture.pixels.begin(), picture.pixels.end(),
+                                  [](uint8_t byte) { return byte != 0; });
+  const size_t at = static_cast<size_t>(drawn - picture.pixels.begin()) / 4;
+  EXPECT_EQ(drawn, picture.pixels.end())
+      << "a pixel at (" << at % picture.width << ", " << at / picture.width << ")";
+}
+
+// Each map of a world loaded and saved again by Tiled, as JSON: the world
+// of the saved maps imports the same pack.
+TEST_F(TiledFixtureTest, AWorldResavedByTiledImportsTheSamePack) {
+  if (!OnPath("tiled")) GTEST_SKIP() << "tiled (Debian package tiled) is absent";
+  ExportSmallWorld();
+  nlohmann::json world = LoadJson("world/pack.rtl.world");
+  std::string script = "pids=\n";
+  for (nlohmann::json& map : world["maps"]) {
+    std::string file = map["fileName"];
+    const std::string saved = file.substr(0, file.size() - 4) + ".tmj";
+    script +=
+        "tiled --export-map json world/" + file + " world/" + saved + " & pids=\"$pids $!\"\n";
+    map["fileName"] = saved;
+  }
+  script += "status=0\nfor pid in $pids; do wait \"$pid\" || status=1; done\nexit $status\n";
+  WriteFile("resave.sh", script);
+  ASSERT_EQ(Shell("sh resave.sh"), 0) << ReadText("tiled.log");
+  WriteFile("world/resaved.world", world.dump());
+  Succeeds({"import", "world/resaved.world", "-o", "back.rtl"});
+  const Result same = Tool({"diff", "pack.rtl", "back.rtl"});
+  EXPECT_EQ(same.code, 0) << same.out << same.err;
 }
 
 } // namespace

@@ -5,14 +5,13 @@
 // progress, so every call into it is made from one of the small functions
 // below, each with its own setjmp and nothing in its frame that a jump
 // could skip the destruction of.
+#include "render/png_file.h"
+
 #include <png.h>
 
 #include <array>
 
 #include "platform/replacement_file.h"
-#include "programs/vexlan-tool/tool_internal.h"
-
-namespace vexlan_tool {
 
 // Where the bytes go: a string, a stream or a file written beside its
 // target; `failed` once a write went wrong.
@@ -143,5 +142,3 @@ bool IndexedPngWriter::Finish() {
   if (!parts_->failed && parts_->stream != nullptr) parts_->failed = !parts_->stream->flush();
   return !parts_->failed;
 }
-
-} // namespace vexlan_tool
