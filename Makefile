@@ -80,9 +80,10 @@ test: build
 # The programs as a user or a packager builds them: Release with Debian's
 # hardening flags, warnings not errors. A folder that is already configured
 # is built as it was configured.
+# Configured every time: a build folder made before a target was added
+# would otherwise not know the target's name.
 release: deps
-	[ -f $(RELEASE_BUILD)/CMakeCache.txt ] || \
-	  cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVEXLAN_WERROR=OFF >/dev/null
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVEXLAN_WERROR=OFF >/dev/null
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target vexlan vexlan-demo vexlan-tool vexlan_man vexlan_changelog \
 	  vexlan_icons
 
