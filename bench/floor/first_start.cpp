@@ -6,7 +6,9 @@
 // alone are walked) and writes "wall.bin", "sprite.bin" and "info.bin",
 // each with one write, byte for byte what the editor writes after
 // compiling "wall.def", "sprite.def" and "info.def", each flushed to the
-// disk before it is renamed into place (floor_io.h says why).
+// disk before it is renamed into place (floor_io.h says why). The three
+// compiled catalogues are kept to the end, as the editor keeps them to run
+// on (floor_warm_start holds the same three).
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -373,9 +375,9 @@ void Compile(const char* definitions, const char* compiled, std::vector<uint8_t>
 
 int main() {
   ReadDirectory(floor_io::WadFilename());
-  std::vector<uint8_t> out;
-  Compile("wall.def", "wall.bin", out);
-  Compile("sprite.def", "sprite.bin", out);
-  Compile("info.def", "info.bin", out);
+  std::array<std::vector<uint8_t>, 3> catalogues;
+  Compile("wall.def", "wall.bin", catalogues[0]);
+  Compile("sprite.def", "sprite.bin", catalogues[1]);
+  Compile("info.def", "info.bin", catalogues[2]);
   return 0;
 }
