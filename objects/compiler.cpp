@@ -24,6 +24,7 @@
 // - An argument that holds a NUL byte is no number and names no lump.
 // - A file that opens but cannot be read is the read error
 //   "Error reading from file '...'." rather than a file without objects.
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -104,6 +105,23 @@ Result<bool> ParseArgument(std::string_view file, const std::string& line, size_
   return ReadQuotedArgument(file, line, position, argument);
 }
 
+Result<size_t> ParseArguments(std::string_view file, const std::string& line,
+                              std::span<std::string> arguments) {
+  for (std::string& argument : arguments) argument.clear();
+  size_t position = 0;
+  size_t count = 0;
+  for (std::string& argument : arguments) {
+    if (count > 0) {
+      if (EndsArguments(line, position)) break;
+      ++position;
+    }
+    const Result<bool> found = ParseArgument(file, line, position, argument);
+    if (!found) return found.error();
+    ++count;
+  }
+  return count;
+}
+
 Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName,
                                                             const WadDirectory& wad) {
   const Result<platform::File> opened = OpenFileForReading(fileName);
@@ -123,28 +141,16 @@ Result<std::unique_ptr<ObjectCatalogue>> CompileDefinitions(const char* fileName
   std::vector<uint8_t> icons;
   DosLineReader reader(file);
   std::string line;
-  std::string number;
-  std::string iconName;
-  std::string alignmentText;
-  std::string name;
+  // Id, icon, alignment, name.
+  std::array<std::string, 4> arguments;
+  const std::string& number = arguments[0];
+  const std::string& iconName = arguments[1];
+  const std::string& alignmentText = arguments[2];
+  const std::string& name = arguments[3];
   while (reader.Next(line)) {
-    size_t p = 0;
-    // Each argument in turn: found (true), none (false) or a quoting error.
-    Result<bool> found = ParseArgument(fileName, line, p, number);
-    if (!found) return found.error();
-    if (EndsArguments(line, p)) continue;
-    ++p;
-    if (found = ParseArgument(fileName, line, p, iconName); !found) return found.error();
-    alignmentText.clear();
-    name.clear();
-    if (!EndsArguments(line, p)) {
-      ++p;
-      if (found = ParseArgument(fileName, line, p, alignmentText); !found) return found.error();
-      if (!EndsArguments(line, p)) {
-        ++p;
-        if (found = ParseArgument(fileName, line, p, name); !found) return found.error();
-      }
-    }
+    const Result<size_t> count = ParseArguments(fileName, line, arguments);
+    if (!count) return count.error();
+    if (*count < 2) continue;
 
     const auto id = ParseObjectId(number);
     if (!id) return SyntaxError(fileName, line, "Invalid numeric format.");

@@ -1,5 +1,6 @@
 // The lump that each id's first definition line names, read with the
 // compiler's own line and argument rules.
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -17,15 +18,13 @@ Result<std::unordered_map<uint16_t, std::string>> ReadDefinitionLumpNames(const 
   std::unordered_map<uint16_t, std::string> names;
   DosLineReader reader(file);
   std::string line;
-  std::string number;
-  std::string lump;
+  std::array<std::string, 2> arguments; // id, lump
   while (reader.Next(line)) {
-    size_t p = 0;
-    Result<bool> found = ParseArgument(fileName, line, p, number);
-    if (!found) return found.error();
-    if (EndsArguments(line, p)) continue;
-    ++p;
-    if (found = ParseArgument(fileName, line, p, lump); !found) return found.error();
+    const Result<size_t> count = ParseArguments(fileName, line, arguments);
+    if (!count) return count.error();
+    if (*count < 2) continue;
+    const std::string& number = arguments[0];
+    const std::string& lump = arguments[1];
     const std::optional<uint16_t> id = ParseObjectId(number);
     if (!id) return SyntaxError(fileName, line, "Invalid numeric format.");
     names.try_emplace(*id, lump);

@@ -118,6 +118,11 @@ const ObjectDef* NextObject(const ObjectCatalogue* catalogue, const ObjectDef* o
 // `position`: found (true) or none (false), or the line's quoting error.
 Result<bool> ParseArgument(std::string_view file, const std::string& line, size_t& position,
                            std::string& argument);
+// The quoted arguments of a definition line, at most arguments.size(), in
+// turn: how many the line has (a line that ends after its first has 1),
+// the rest left empty; or the line's quoting error.
+Result<size_t> ParseArguments(std::string_view file, const std::string& line,
+                              std::span<std::string> arguments);
 // The id of a definition line's first argument (ParseInteger's syntax, the
 // low 16 bits kept); none when it is empty, holds a zero byte or is no
 // number.
