@@ -20,11 +20,7 @@ xdotool key alt+F8
 sleep 0.1
 xdotool key 3 Return
 sleep 0.2
-pointer 168 168 # cell (10, 10)
-xdotool mousedown 1
-sleep 0.15
-xdotool mouseup 1
-sleep 0.15
+click_cell_10_10
 xdotool key Escape
 wait_hidden || fail "Escape did not leave the editor"
 wait_output "Level filename <demo.rtl>: " || fail "no save question with the open file's name"

@@ -81,17 +81,21 @@ enter_window() {
   sleep 0.3
 }
 
+# A left click on cell (10, 10).
+click_cell_10_10() {
+  pointer 168 168
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.15
+}
 # Sets the current value with F8 and clicks cell (10, 10) with it.
 paint_cell_10_10() {
   xdotool key F8
   sleep 0.1
   xdotool key "$1" Return
   sleep 0.2
-  pointer 168 168 # cell (10, 10)
-  xdotool mousedown 1
-  sleep 0.15
-  xdotool mouseup 1
-  sleep 0.15
+  click_cell_10_10
 }
 # Waits up to 5 s for a window whose title matches the pattern.
 wait_title() {
